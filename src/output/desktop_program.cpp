@@ -1,0 +1,43 @@
+#include "output/desktop_program.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace lumhold::output {
+
+namespace {
+
+DesktopProgram officeOr(const QString& module) {
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        return {QStringLiteral("soffice"), {module}};
+    }
+    return {QStringLiteral("xdg-open"), {}};
+}
+
+}  // namespace
+
+DesktopProgram defaultSpreadsheetProgram() {
+    return officeOr(QStringLiteral("--calc"));
+}
+
+DesktopProgram defaultWordProcessor() {
+    return officeOr(QStringLiteral("--writer"));
+}
+
+text::Result<QString> findProgram(const DesktopProgram& program) {
+    const QString name = program.program.trimmed();
+    if (!name.isEmpty()) {
+        if (name.contains(u'/')) {
+            const QFileInfo info(name);
+            if (info.isFile() && info.isExecutable()) {
+                return info.absoluteFilePath();
+            }
+        } else if (QString found = QStandardPaths::findExecutable(name); !found.isEmpty()) {
+            return found;
+        }
+    }
+    return text::Status::notFound(
+        QStringLiteral("找不到程式「%1」，請確認已安裝或在設定中指定程式").arg(name));
+}
+
+}  // namespace lumhold::output

@@ -1,0 +1,40 @@
+// The desktop programs that show what the output leaves for the person: the
+// spreadsheet program for workbooks and the word processor for documents. Which one
+// is used is a setting; these are its defaults and the check that it is installed.
+#pragma once
+
+#include "text/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace lumhold::output {
+
+// A program and the arguments that go before the file it is to open.
+struct DesktopProgram {
+    QString program;  // a name looked up on PATH, or a path
+    QStringList arguments;
+    bool operator==(const DesktopProgram&) const = default;
+};
+
+// "soffice --calc" when LibreOffice is installed, otherwise "xdg-open".
+DesktopProgram defaultSpreadsheetProgram();
+// "soffice --writer" when LibreOffice is installed, otherwise "xdg-open".
+DesktopProgram defaultWordProcessor();
+
+// The executable the program names: found on PATH, or the path itself when it is an
+// executable file. NotFound, naming the program, when there is none.
+text::Result<QString> findProgram(const DesktopProgram& program);
+
+// How a finished workbook reaches the person. The spreadsheet output asks ready()
+// before it makes anything, and view() once the file is written.
+class WorkbookViewer {
+public:
+    virtual ~WorkbookViewer() = default;
+    // Ok when the program that shows workbooks can be started.
+    virtual text::Status ready() = 0;
+    // Opens the saved workbook for the person; the program keeps running on its own.
+    virtual text::Status view(const QString& path) = 0;
+};
+
+}  // namespace lumhold::output
