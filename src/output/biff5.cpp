@@ -96,7 +96,7 @@ constexpr qsizetype kMinStream = 4096;
 constexpr char kFontName[] = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9";
 
 class Records {
-public:
+  public:
     QByteArray bytes;
 
     void begin(quint16 type) {
@@ -131,7 +131,7 @@ public:
         bytes.append(s);
     }
 
-private:
+  private:
     qsizetype start_ = 0;
 };
 
@@ -340,9 +340,10 @@ Result<QByteArray> biff5Stream(RowSource& source, const Biff5Options& options,
                               (kind == ColumnKind::Date && std::holds_alternative<QDate>(v)) ||
                               (kind == ColumnKind::Logical && std::holds_alternative<bool>(v));
             if (!fits) {
-                return Status::invalidArgument(
-                    QStringLiteral("第 %1 筆資料第 %2 欄的值不是%3").arg(row).arg(c + 1).arg(
-                        QString::fromUtf8(kindName(kind))));
+                return Status::invalidArgument(QStringLiteral("第 %1 筆資料第 %2 欄的值不是%3")
+                                                   .arg(row)
+                                                   .arg(c + 1)
+                                                   .arg(QString::fromUtf8(kindName(kind))));
             }
             if (const QByteArray* t = std::get_if<QByteArray>(&v)) {
                 label(row, int(c), *t);

@@ -37,7 +37,7 @@ using ExportValue = std::variant<std::monostate, QByteArray, double, QDate, bool
 
 // The rows to export, read once from the first to the last.
 class RowSource {
-public:
+  public:
     virtual ~RowSource() = default;
     virtual std::vector<ExportColumn> columns() const = 0;
     // Puts the next row's values into `row` (one per column, in column order) and
@@ -48,14 +48,14 @@ public:
 
 // A RowSource over rows held in memory.
 class RowList : public RowSource {
-public:
+  public:
     std::vector<ExportColumn> cols;
     std::vector<std::vector<ExportValue>> rows;
 
     std::vector<ExportColumn> columns() const override { return cols; }
     text::Result<bool> next(std::vector<ExportValue>& row) override;
 
-private:
+  private:
     size_t at_ = 0;
 };
 

@@ -144,8 +144,8 @@ Result<QString> r1c1ToA1(QStringView formula, int row, int column) {
         f = f.mid(1);
     }
     auto outside = [&] {
-        return Status::invalidArgument(
-            QStringLiteral("公式的參照超出工作表：%1（於 %2）").arg(formula, cellName(row, column)));
+        return Status::invalidArgument(QStringLiteral("公式的參照超出工作表：%1（於 %2）")
+                                           .arg(formula, cellName(row, column)));
     };
     if (!onSheet(row, column)) {
         return outside();
@@ -187,8 +187,7 @@ Result<QString> r1c1ToA1(QStringView formula, int row, int column) {
                 }
                 out += (c->relative ? QString() : QStringLiteral("$")) +
                        columnLetters(targetColumn) +
-                       (r->relative ? QString() : QStringLiteral("$")) +
-                       QString::number(targetRow);
+                       (r->relative ? QString() : QStringLiteral("$")) + QString::number(targetRow);
                 i = pos;
                 continue;
             }

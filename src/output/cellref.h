@@ -39,7 +39,9 @@ int columnNumber(QStringView letters);
 
 // "B3" for row 3, column 2; empty when the cell is outside the sheet.
 QString cellName(int row, int column);
-inline QString cellName(CellRef c) { return cellName(c.row, c.column); }
+inline QString cellName(CellRef c) {
+    return cellName(c.row, c.column);
+}
 // The cell of a name such as "B3", "b3" or "$B$3"; InvalidArgument for anything else.
 Result<CellRef> parseCellName(QStringView name);
 

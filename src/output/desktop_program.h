@@ -29,7 +29,7 @@ text::Result<QString> findProgram(const DesktopProgram& program);
 // How a finished workbook reaches the person. The spreadsheet output asks ready()
 // before it makes anything, and view() once the file is written.
 class WorkbookViewer {
-public:
+  public:
     virtual ~WorkbookViewer() = default;
     // Ok when the program that shows workbooks can be started.
     virtual text::Status ready() = 0;

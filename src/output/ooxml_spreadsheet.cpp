@@ -75,8 +75,9 @@ Status OoxmlSpreadsheet::show() {
     savedPath_ = *path;
     unsaved_ = false;
     if (Status s = viewer_.view(savedPath_); !s.ok()) {
-        return Status(s.kind(), QStringLiteral("活頁簿已存為 %1，但無法開啟：%2")
-                                    .arg(savedPath_, s.message()));
+        return Status(
+            s.kind(),
+            QStringLiteral("活頁簿已存為 %1，但無法開啟：%2").arg(savedPath_, s.message()));
     }
     return {};
 }
@@ -110,8 +111,9 @@ Status OoxmlSpreadsheet::writeSumFormula(int row, int column, int rows) {
         return written(s);
     }
     if (rows < 1 || row - rows < 1) {
-        return written(Status::invalidArgument(
-            QStringLiteral("加總公式的範圍不正確：%1 上方 %2 列").arg(cellName(row, column)).arg(rows)));
+        return written(Status::invalidArgument(QStringLiteral("加總公式的範圍不正確：%1 上方 %2 列")
+                                                   .arg(cellName(row, column))
+                                                   .arg(rows)));
     }
     return written(book_->writeFormulaR1C1(row, column, sumFormulaR1C1(rows)));
 }

@@ -17,7 +17,7 @@
 namespace lumhold::output {
 
 class OoxmlSpreadsheet : public Spreadsheet {
-public:
+  public:
     // `viewer` is not owned and must outlive this object.
     OoxmlSpreadsheet(QString outputFolder, WorkbookViewer& viewer);
 
@@ -35,7 +35,7 @@ public:
     // The file the last show() wrote; empty before.
     QString savedPath() const { return savedPath_; }
 
-private:
+  private:
     Status needWorkbook() const;
     Status written(Status s);
 

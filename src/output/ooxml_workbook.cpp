@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
-#include <pugixml.hpp>
 #include <zip.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -165,8 +165,8 @@ QString xmlSafe(const QString& text) {
     out.reserve(text.size());
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
-        const bool bad = (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE ||
-                         u == 0xFFFF;
+        const bool bad =
+            (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF;
         if (bad) {
             out += QStringLiteral("_x%1_").arg(unsigned(u), 4, 16, QChar(u'0')).toUpper();
         } else {
@@ -183,9 +183,8 @@ QString numberValue(double v) {
 // The part a relationship target names, from the folder of the part that holds the
 // relationships ("xl/" for xl/workbook.xml).
 std::string resolveTarget(const std::string& baseFolder, std::string_view target) {
-    std::string path = !target.empty() && target.front() == '/'
-                           ? std::string(target.substr(1))
-                           : baseFolder + std::string(target);
+    std::string path = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
+                                                                : baseFolder + std::string(target);
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
@@ -353,7 +352,7 @@ struct OoxmlWorkbook::Impl {
         std::optional<int> fontXf;
     };
 
-    QString sourceName;  // for messages
+    QString sourceName;                                       // for messages
     std::vector<std::pair<std::string, QByteArray>> entries;  // the package, in order
     std::set<std::string> dropped;
     XmlPart contentTypes;
@@ -410,8 +409,8 @@ struct OoxmlWorkbook::Impl {
             if (std::string_view(r.attribute("TargetMode").value()) == "External") {
                 continue;
             }
-            out[r.attribute("Id").value()] =
-                Rel{r.attribute("Type").value(), resolveTarget(base, r.attribute("Target").value())};
+            out[r.attribute("Id").value()] = Rel{
+                r.attribute("Type").value(), resolveTarget(base, r.attribute("Target").value())};
         }
         return out;
     }
@@ -495,7 +494,8 @@ struct OoxmlWorkbook::Impl {
         if (sheets.empty()) {
             return bad(QStringLiteral("沒有工作表"));
         }
-        pugi::xml_node view = child(child(workbook.doc.document_element(), "bookViews"), "workbookView");
+        pugi::xml_node view =
+            child(child(workbook.doc.document_element(), "bookViews"), "workbookView");
         active = std::clamp(view.attribute("activeTab").as_int(0), 0, int(sheets.size()) - 1);
         return {};
     }
@@ -680,7 +680,8 @@ struct OoxmlWorkbook::Impl {
         const char* v = child(c, "v").text().get();
         if (t == "s") {
             const int i = QString::fromUtf8(v).toInt();
-            return i >= 0 && size_t(i) < sharedStrings.size() ? sharedStrings[size_t(i)] : QString();
+            return i >= 0 && size_t(i) < sharedStrings.size() ? sharedStrings[size_t(i)]
+                                                              : QString();
         }
         if (t == "b") {
             return std::string_view(v) == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -697,7 +698,9 @@ struct OoxmlWorkbook::Impl {
 
     // --- styles ---
 
-    pugi::xml_node stylesRoot() { return styles ? styles->doc.document_element() : pugi::xml_node(); }
+    pugi::xml_node stylesRoot() {
+        return styles ? styles->doc.document_element() : pugi::xml_node();
+    }
 
     static void updateCount(pugi::xml_node list, std::string_view item) {
         if (pugi::xml_attribute count = list.attribute("count")) {
@@ -742,14 +745,15 @@ struct OoxmlWorkbook::Impl {
         pugi::xml_node fonts = child(root, "fonts");
         pugi::xml_node cellXfs = child(root, "cellXfs");
         if (!fonts) {
-            fonts = insertBefore(root, "fonts", firstOf(root, {"fills", "borders", "cellStyleXfs",
-                                                                "cellXfs", "cellStyles", "dxfs",
-                                                                "tableStyles", "colors", "extLst"}));
+            fonts = insertBefore(
+                root, "fonts",
+                firstOf(root, {"fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+                               "tableStyles", "colors", "extLst"}));
         }
         if (!cellXfs) {
-            cellXfs = insertBefore(root, "cellXfs",
-                                   firstOf(root, {"cellStyles", "dxfs", "tableStyles", "colors",
-                                                  "extLst"}));
+            cellXfs = insertBefore(
+                root, "cellXfs",
+                firstOf(root, {"cellStyles", "dxfs", "tableStyles", "colors", "extLst"}));
         }
         std::vector<pugi::xml_node> xfs = children(cellXfs, "xf");
         if (xfs.empty()) {
@@ -988,8 +992,8 @@ struct OoxmlWorkbook::Impl {
             if (!s.part) {
                 continue;
             }
-            for (pugi::xml_node sv : children(child(s.part->doc.document_element(), "sheetViews"),
-                                              "sheetView")) {
+            for (pugi::xml_node sv :
+                 children(child(s.part->doc.document_element(), "sheetViews"), "sheetView")) {
                 const bool selected = int(i) == active;
                 if (sv.attribute("tabSelected").as_bool() != selected) {
                     if (selected) {
@@ -1016,7 +1020,8 @@ struct OoxmlWorkbook::Impl {
         pugi::xml_node relsRoot = workbookRels.doc.document_element();
         for (pugi::xml_node r : children(relsRoot, "Relationship")) {
             if (endsWith(r.attribute("Type").value(), kRelCalcChain)) {
-                const std::string target = resolveTarget(workbookFolder, r.attribute("Target").value());
+                const std::string target =
+                    resolveTarget(workbookFolder, r.attribute("Target").value());
                 dropped.insert(target);
                 relsRoot.remove_child(r);
                 workbookRels.dirty = true;
@@ -1324,8 +1329,8 @@ Status OoxmlWorkbook::setFont(const QString& fontName, double size) {
         return s;
     }
     if (fontName.trimmed().isEmpty() || !(size >= 1 && size <= 409)) {
-        return Status::invalidArgument(QStringLiteral("字型不正確：%1 %2")
-                                           .arg(fontName, numberValue(size)));
+        return Status::invalidArgument(
+            QStringLiteral("字型不正確：%1 %2").arg(fontName, numberValue(size)));
     }
     d->ensureStyles();
     const std::string name = utf8(fontName);
@@ -1337,7 +1342,8 @@ Status OoxmlWorkbook::setFont(const QString& fontName, double size) {
     }
     for (auto& [r, rowNode] : sheet.rows) {
         if (rowNode.attribute("customFormat").as_bool() && rowNode.attribute("s")) {
-            rowNode.attribute("s").set_value(d->withFont(rowNode.attribute("s").as_int(), name, size));
+            rowNode.attribute("s").set_value(
+                d->withFont(rowNode.attribute("s").as_int(), name, size));
         }
     }
     bool colsChanged = false;
@@ -1370,8 +1376,8 @@ Status OoxmlWorkbook::fitColumns(ColumnRange columns) {
              it != cells.end() && it->first <= columns.last; ++it) {
             const int col = it->first;
             // As in spreadsheet programs, a cell merged across columns does not count.
-            const bool spanning = std::any_of(
-                sheet.merged.begin(), sheet.merged.end(), [&](const auto& m) {
+            const bool spanning =
+                std::any_of(sheet.merged.begin(), sheet.merged.end(), [&](const auto& m) {
                     return m.first.column != m.second.column && m.first.row <= r &&
                            r <= m.second.row && m.first.column <= col && col <= m.second.column;
                 });
@@ -1422,7 +1428,8 @@ Result<QString> OoxmlWorkbook::saveNew(const QString& folder, const QString& ste
                                    .arg(dir.filePath(stem + u'.' + fileSuffix()), why));
     };
     int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* zip =
+        zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip) {
         return failed(QStringLiteral("zip %1").arg(error));
     }

@@ -27,7 +27,7 @@
 namespace lumhold::output {
 
 class OoxmlWorkbook {
-public:
+  public:
     ~OoxmlWorkbook();
     OoxmlWorkbook(const OoxmlWorkbook&) = delete;
     OoxmlWorkbook& operator=(const OoxmlWorkbook&) = delete;
@@ -58,7 +58,7 @@ public:
     // half-written file is left behind on failure. Returns the path written.
     Result<QString> saveNew(const QString& folder, const QString& stem);
 
-private:
+  private:
     struct Impl;
     explicit OoxmlWorkbook(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;

@@ -47,8 +47,8 @@ Status RecordingSpreadsheet::show() {
 }
 
 Status RecordingSpreadsheet::addWorkbook(const std::optional<QString>& templatePath) {
-    const QString line = QStringLiteral("addWorkbook ") +
-                         (templatePath ? *templatePath : QStringLiteral("(blank)"));
+    const QString line =
+        QStringLiteral("addWorkbook ") + (templatePath ? *templatePath : QStringLiteral("(blank)"));
     if (!started_) {
         return record(line, Status::invalidArgument(QStringLiteral("試算表程式尚未啟動")));
     }
@@ -88,8 +88,8 @@ Status RecordingSpreadsheet::selectSheet(const QString& name) {
     }
     const int i = findSheet(sheetNames(), name);
     if (i < 0) {
-        return record(line, Status::notFound(
-                                QStringLiteral("範本檔中找不到工作表「%1」").arg(name)));
+        return record(line,
+                      Status::notFound(QStringLiteral("範本檔中找不到工作表「%1」").arg(name)));
     }
     workbook_->active = i;
     return record(line, {});
@@ -119,14 +119,13 @@ Status RecordingSpreadsheet::writeCell(int row, int column, const CellValue& val
     }
     Status s = needSheet();
     if (s.ok() && !onSheet(row, column)) {
-        s = Status::invalidArgument(QStringLiteral("儲存格超出工作表：第 %1 列第 %2 欄")
-                                        .arg(row)
-                                        .arg(column));
+        s = Status::invalidArgument(
+            QStringLiteral("儲存格超出工作表：第 %1 列第 %2 欄").arg(row).arg(column));
     }
     if (s.ok()) {
         if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d)) {
-            s = Status::invalidArgument(QStringLiteral("數值無法寫入儲存格 %1")
-                                            .arg(cellName(row, column)));
+            s = Status::invalidArgument(
+                QStringLiteral("數值無法寫入儲存格 %1").arg(cellName(row, column)));
         }
     }
     if (s.ok()) {
@@ -145,8 +144,9 @@ Status RecordingSpreadsheet::writeSumFormula(int row, int column, int rows) {
             .arg(rows);
     Status s = needSheet();
     if (s.ok() && (!onSheet(row, column) || rows < 1 || row - rows < 1)) {
-        s = Status::invalidArgument(
-            QStringLiteral("加總公式的範圍不正確：%1 上方 %2 列").arg(cellName(row, column)).arg(rows));
+        s = Status::invalidArgument(QStringLiteral("加總公式的範圍不正確：%1 上方 %2 列")
+                                        .arg(cellName(row, column))
+                                        .arg(rows));
     }
     if (s.ok()) {
         workbook_->sheets[workbook_->active].cells[{row, column}] =

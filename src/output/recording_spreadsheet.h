@@ -28,7 +28,7 @@ struct RecordedSheet {
 };
 
 class RecordingSpreadsheet : public Spreadsheet {
-public:
+  public:
     struct Options {
         // The sheets every template workbook has, and the one it opens on.
         QStringList templateSheets{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
@@ -78,7 +78,7 @@ public:
     QString text(const QString& sheetName, const QString& cell) const;
     std::optional<RecordedCell> cell(const QString& sheetName, const QString& cell) const;
 
-private:
+  private:
     struct Workbook {
         QString templatePath;
         std::vector<RecordedSheet> sheets;

@@ -33,7 +33,7 @@ using CellValue = std::variant<QString, double>;
 QString unitSheetName(int n);
 
 class Spreadsheet {
-public:
+  public:
     virtual ~Spreadsheet() = default;
 
     // Makes the spreadsheet program ready; NotFound when it is not installed.

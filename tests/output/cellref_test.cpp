@@ -17,8 +17,8 @@ TEST(ColumnLetters, RoundTripAtTheEdgesOfEachLetterCount) {
     const struct {
         int number;
         const char* letters;
-    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {702, "ZZ"}, {703, "AAA"},
-                 {16384, "XFD"}};
+    } cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},    {52, "AZ"},
+                 {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
     for (const auto& c : cases) {
         EXPECT_EQ(S(columnLetters(c.number)), c.letters);
         EXPECT_EQ(columnNumber(QString::fromLatin1(c.letters)), c.number) << c.letters;

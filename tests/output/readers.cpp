@@ -17,8 +17,7 @@ QJsonObject runPythonReader(const QString& script, const QStringList& arguments)
     }
     const QByteArray out = p.readAllStandardOutput();
     if (p.exitCode() != 0) {
-        return {{QStringLiteral("error"),
-                 QString::fromUtf8(out + p.readAllStandardError())}};
+        return {{QStringLiteral("error"), QString::fromUtf8(out + p.readAllStandardError())}};
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
@@ -38,10 +37,22 @@ std::unique_ptr<QTemporaryDir> freshFolder() {
 }
 
 QStringList folderEntries(const QString& folder) {
-    QStringList out = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                 QDir::NoDotAndDotDot,
-                                             QDir::Name);
+    QStringList out = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     return out;
 }
 
 }  // namespace lumhold::testing
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *os << (i ? ", " : "");
+        PrintTo(list[i], os);
+    }
+    *os << '}';
+}

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace lumhold::testing {
@@ -28,3 +29,7 @@ inline std::string S(const QString& s) {
 }
 
 }  // namespace lumhold::testing
+
+// Readable test output for Qt's strings.
+void PrintTo(const QString& s, std::ostream* os);
+void PrintTo(const QStringList& list, std::ostream* os);
