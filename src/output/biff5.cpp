@@ -139,8 +139,9 @@ void bof(Records& r, quint16 type) {
     r.begin(kBof);
     r.u16(kBiff5);
     r.u16(type);
-    r.u16(0x0DBB);  // build
-    r.u16(0x07CC);  // year 1996
+    // Excel 5.0's own build and year: readers tell a BIFF5 file from a BIFF7 one by them.
+    r.u16(2412);
+    r.u16(1993);
     r.end();
 }
 
@@ -441,7 +442,9 @@ Result<QByteArray> compoundFile(const QByteArray& stream) {
         const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
         out = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(memory)));
     }
-    gsf_output_close(memory);
+    if (!gsf_output_is_closed(memory)) {
+        gsf_output_close(memory);
+    }
     g_object_unref(memory);
     if (!ok || out.isEmpty()) {
         return Status::ioError(QStringLiteral("無法組成 MS-EXCEL 檔案"));
