@@ -24,6 +24,10 @@ DesktopProgram defaultWordProcessor() {
     return officeOr(QStringLiteral("--writer"));
 }
 
+bool startsWithoutFile(const DesktopProgram& program) {
+    return QFileInfo(program.program.trimmed()).fileName() != QStringLiteral("xdg-open");
+}
+
 text::Result<QString> findProgram(const DesktopProgram& program) {
     const QString name = program.program.trimmed();
     if (!name.isEmpty()) {

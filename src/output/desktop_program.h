@@ -22,6 +22,10 @@ DesktopProgram defaultSpreadsheetProgram();
 // "soffice --writer" when LibreOffice is installed, otherwise "xdg-open".
 DesktopProgram defaultWordProcessor();
 
+// True when starting the program without a file shows it empty, as a word processor
+// does; false for a launcher such as xdg-open, which needs a file.
+bool startsWithoutFile(const DesktopProgram& program);
+
 // The executable the program names: found on PATH, or the path itself when it is an
 // executable file. NotFound, naming the program, when there is none.
 text::Result<QString> findProgram(const DesktopProgram& program);
