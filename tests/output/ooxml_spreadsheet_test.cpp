@@ -340,6 +340,77 @@ TEST_F(TemplateFill, UnreadableTemplatesAreNamedInTheError) {
     EXPECT_FALSE(QFileInfo::exists(outFolder));
 }
 
+// A template written by hand the way some programs write them: the SpreadsheetML
+// namespace with a prefix, rows and cells whose addresses are implied by position,
+// texts in the shared-strings part.
+TEST_F(TemplateFill, PrefixedAndImpliedAddressesAreFilledInPlace) {
+    const QString path = out_->filePath(QStringLiteral("roll.xltx"));
+    writeZip(
+        path,
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/>"
+          "<Override PartName=\"/xl/worksheets/s1.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+          "<Override PartName=\"/xl/strings.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+          "</Types>"},
+         {"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml",
+          "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<x:sheets><x:sheet name=\"SHEET1\" sheetId=\"1\" "
+          "rel:id=\"a\"/></x:sheets></x:workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"a\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/worksheet\" Target=\"worksheets/s1.xml\"/>"
+          "<Relationship Id=\"b\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+         {"xl/strings.xml",
+          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<si><t>座號</t></si><si><r><t>學生</t></r><r><t>姓名姓名姓名</t></r></si></sst>"},
+         {"xl/worksheets/s1.xml",
+          "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<x:sheetData><x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c "
+          "t=\"s\"><x:v>1</x:v></x:c></x:row>"
+          "<x:row r=\"4\"><x:c><x:v>5</x:v></x:c></x:row></x:sheetData></x:worksheet>"}});
+    OoxmlSpreadsheet xl(outFolder, viewer);
+    ASSERT_OK(xl.start());
+    ASSERT_OK(xl.addWorkbook(path));
+    ASSERT_OK(xl.selectSheet(unitSheetName(1)));
+    ASSERT_OK(xl.writeCell(2, 1, QStringLiteral("01 ")));
+    ASSERT_OK(xl.writeCell(QStringLiteral("A4"), QStringLiteral("05 ")));
+    ASSERT_OK(xl.writeCell(3, 3, 3.0));
+    ASSERT_OK(xl.fitColumns(QStringLiteral("a:b")));
+    ASSERT_OK(xl.setFont(QStringLiteral("標楷體"), 14));
+    ASSERT_OK(xl.show());
+
+    const QJsonObject book = readBack(xl.savedPath());
+    const QJsonObject sheet = sheetNamed(book, QStringLiteral("SHEET1"));
+    EXPECT_EQ(S(book[QStringLiteral("workbookType")].toString()), "spreadsheetml.sheet.main+xml");
+    EXPECT_EQ(S(cellOf(sheet, "A1")[QStringLiteral("value")].toString()), "座號");
+    EXPECT_EQ(S(cellOf(sheet, "B1")[QStringLiteral("value")].toString()), "學生姓名姓名姓名");
+    EXPECT_EQ(S(cellOf(sheet, "A2")[QStringLiteral("value")].toString()), "01 ");
+    EXPECT_EQ(S(cellOf(sheet, "A4")[QStringLiteral("value")].toString()), "05 ");
+    EXPECT_EQ(cellOf(sheet, "C3")[QStringLiteral("value")].toInt(), 3);
+    EXPECT_EQ(S(cellOf(sheet, "B1")[QStringLiteral("font")].toString()), "標楷體");
+    EXPECT_EQ(cellOf(sheet, "A4")[QStringLiteral("size")].toDouble(), 14.0);
+    // The shared texts count: 學生姓名姓名姓名 is 16 units wide.
+    EXPECT_GT(widthOf(sheet, "B"), 16.0);
+    EXPECT_LT(widthOf(sheet, "A"), widthOf(sheet, "B"));
+}
+
 TEST_F(TemplateFill, TooFewSheetsOrATakenNameLeaveNothingBehind) {
     OoxmlSpreadsheet xl(outFolder, viewer);
     ASSERT_OK(xl.start());
