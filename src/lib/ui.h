@@ -69,7 +69,7 @@ struct DocumentRequest {
 };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // Shows a modal box and returns the button pressed (Ok for an Ok-only box).
@@ -98,7 +98,7 @@ void setUi(Ui* u);
 // Ok/Yes for boxes (the first button), cancel for dialogs, a started program with
 // exit code 0, a document opened.
 class ScriptedUi : public Ui {
-public:
+  public:
     using Call = std::variant<Message, FileRequest, FolderRequest, ProgramRequest, DocumentRequest>;
 
     Answer message(const Message& m) override;
@@ -123,7 +123,7 @@ public:
 
 // Installs a ScriptedUi for the lifetime of the object.
 class ScopedScriptedUi : public ScriptedUi {
-public:
+  public:
     ScopedScriptedUi() { setUi(this); }
     ~ScopedScriptedUi() override { setUi(nullptr); }
     ScopedScriptedUi(const ScopedScriptedUi&) = delete;
