@@ -1,13 +1,19 @@
 #include "output/desktop_program.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace lumhold::output {
 
 namespace {
 
-DesktopProgram officeOr(const QString& module) {
+DesktopProgram chosenOr(const char* variable, const QString& module) {
+    QStringList command = QProcess::splitCommand(qEnvironmentVariable(variable));
+    if (!command.isEmpty()) {
+        const QString program = command.takeFirst();
+        return {program, command};
+    }
     if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         return {QStringLiteral("soffice"), {module}};
     }
@@ -17,11 +23,11 @@ DesktopProgram officeOr(const QString& module) {
 }  // namespace
 
 DesktopProgram defaultSpreadsheetProgram() {
-    return officeOr(QStringLiteral("--calc"));
+    return chosenOr(kSpreadsheetVariable, QStringLiteral("--calc"));
 }
 
 DesktopProgram defaultWordProcessor() {
-    return officeOr(QStringLiteral("--writer"));
+    return chosenOr(kWordProcessorVariable, QStringLiteral("--writer"));
 }
 
 bool startsWithoutFile(const DesktopProgram& program) {

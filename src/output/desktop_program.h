@@ -17,9 +17,16 @@ struct DesktopProgram {
     bool operator==(const DesktopProgram&) const = default;
 };
 
-// "soffice --calc" when LibreOffice is installed, otherwise "xdg-open".
+// The environment variables that choose the programs, each holding the program and its
+// first arguments as a command line ("soffice --calc", "gnumeric"); never run through
+// a shell, only split into words.
+inline constexpr char kSpreadsheetVariable[] = "LUMHOLD_SPREADSHEET";
+inline constexpr char kWordProcessorVariable[] = "LUMHOLD_WORDPROCESSOR";
+
+// The program LUMHOLD_SPREADSHEET names; unset or empty, "soffice --calc" when
+// LibreOffice is installed, otherwise "xdg-open".
 DesktopProgram defaultSpreadsheetProgram();
-// "soffice --writer" when LibreOffice is installed, otherwise "xdg-open".
+// The same for documents: LUMHOLD_WORDPROCESSOR, else "soffice --writer" or "xdg-open".
 DesktopProgram defaultWordProcessor();
 
 // True when starting the program without a file shows it empty, as a word processor
