@@ -1,9 +1,10 @@
-// The program's entry point: it starts the application in the suite root folder
-// given by --root (or the current folder).
+// The program's entry point: it runs the system in the suite root folder given by
+// --root (or the current folder).
+#include "shell/startup.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,12 +17,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("folder"));
     parser.addOption(rootOption);
     parser.process(app);
-    if (parser.isSet(rootOption)) {
-        QDir::setCurrent(parser.value(rootOption));
-    }
+    const QString root = parser.isSet(rootOption) ? parser.value(rootOption) : QDir::currentPath();
 
-    QMainWindow window;
-    window.setWindowTitle(QString::fromUtf8("Tamrel生活輔導管理系統(學年學分版)"));
-    window.showMaximized();
-    return QApplication::exec();
+    lumhold::shell::Startup startup(lumhold::shell::programHooks());
+    return startup.exec(root);
 }
