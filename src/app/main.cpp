@@ -1,10 +1,34 @@
 // The program's entry point: it runs the system in the suite root folder given by
 // --root (or the current folder).
+#include "lib/qt_ui.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QProcess>
+
+namespace {
+
+// LUMHOLD_SPREADSHEET and LUMHOLD_WORDPROCESSOR name the program (with its first
+// arguments, "soffice --calc") that shows workbooks and documents left for the user;
+// unset, the desktop's own choice opens them.
+void configureDocumentPrograms() {
+    const std::pair<const char*, lumhold::lib::DocumentKind> kinds[] = {
+        {"LUMHOLD_SPREADSHEET", lumhold::lib::DocumentKind::Spreadsheet},
+        {"LUMHOLD_WORDPROCESSOR", lumhold::lib::DocumentKind::WordProcessor},
+    };
+    for (const auto& [variable, kind] : kinds) {
+        QStringList command = QProcess::splitCommand(qEnvironmentVariable(variable));
+        if (command.isEmpty()) {
+            continue;
+        }
+        const QString program = command.takeFirst();
+        lumhold::lib::qtUi().setDocumentProgram(kind, {program, command});
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,6 +43,7 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QString root = parser.isSet(rootOption) ? parser.value(rootOption) : QDir::currentPath();
 
+    configureDocumentPrograms();
     lumhold::shell::Startup startup(lumhold::shell::programHooks());
     return startup.exec(root);
 }

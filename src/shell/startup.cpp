@@ -8,10 +8,12 @@
 #include "shell/login_dialog.h"
 #include "shell/main_menu.h"
 #include "shell/sirno.h"
+#include "text/winpath.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 namespace lumhold::shell {
 
@@ -84,6 +86,9 @@ bool Startup::prepare(const QString& root) {
 
     // 6. The window, maximised, not to be closed during the run.
     window_ = std::make_unique<AppWindow>();
+    if (const std::optional<QString> icon = text::findNoCase(absolute, u"drag.ico")) {
+        window_->setWindowIcon(QIcon(*icon));
+    }
     applyTerm(*term, settings->text(QStringLiteral("s_ttl")).value_or(QString()));
     window_->beginRun();
     window_->showMaximized();
