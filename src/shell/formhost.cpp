@@ -1,0 +1,77 @@
+// The real form host: modeless forms become windows beside the others (sub-windows of the
+// work area when there is one), modal forms run in a local event loop until they close.
+#include "shell/formhost.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace lumhold::shell {
+
+namespace {
+
+// Ends a local event loop when the watched form is hidden (closed) or destroyed.
+class CloseWatcher : public QObject {
+  public:
+    CloseWatcher(QWidget* form, QEventLoop* loop) : loop_(loop) {
+        form->installEventFilter(this);
+        connect(form, &QObject::destroyed, loop, &QEventLoop::quit);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            loop_->quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEventLoop* loop_;
+};
+
+}  // namespace
+
+void WindowFormHost::showModeless(std::unique_ptr<QWidget> form) {
+    if (form == nullptr) {
+        return;
+    }
+    QWidget* w = form.release();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (area_ != nullptr) {
+        QMdiSubWindow* sub = area_->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return;
+    }
+    w->show();
+}
+
+void WindowFormHost::runModal(std::unique_ptr<QWidget> form) {
+    if (form == nullptr) {
+        return;
+    }
+    // The host deletes the form itself once the loop has ended, so that a form that
+    // deletes itself on close does not leave the pointer dangling.
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPointer<QWidget> guard(form.get());
+    if (auto* dialog = qobject_cast<QDialog*>(form.get())) {
+        dialog->exec();
+    } else {
+        form->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        CloseWatcher watcher(form.get(), &loop);
+        form->show();
+        if (guard != nullptr && guard->isVisible()) {
+            loop.exec();
+        }
+    }
+    if (guard == nullptr) {
+        (void)form.release();  // it deleted itself
+    }
+}
+
+}  // namespace lumhold::shell
