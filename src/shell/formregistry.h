@@ -24,7 +24,8 @@
 namespace lumhold::shell {
 
 // Makes a new, unparented window of a form. Whoever opens it (the menu's form host) takes
-// it over, shows it, and deletes it when it closes. Never null.
+// it over, shows it, and deletes it when it closes. Null when the form could not open
+// (its data could not be read, say); it has then told the person why itself.
 using FormFactory = std::function<std::unique_ptr<QWidget>()>;
 
 class FormRegistry {
@@ -38,7 +39,7 @@ class FormRegistry {
     // The factory of `name`, or null when no form of that name is registered.
     const FormFactory* factory(const QString& name) const;
 
-    // Makes a window of `name`, or null when none is registered.
+    // Makes a window of `name`; null when none is registered or the form did not open.
     std::unique_ptr<QWidget> create(const QString& name) const;
 
     // The registered names, sorted.

@@ -42,11 +42,15 @@ ChoiceResult MenuController::choose(int index) {
     }
 
     const MenuChoice choice = menuChoice(*entry, stored.periods.value_or(0));
-    std::unique_ptr<QWidget> form = registry_.create(choice.form);
-    if (form == nullptr) {
+    const FormFactory* factory = registry_.factory(choice.form);
+    if (factory == nullptr) {
         lib::ui().message({menutext::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
                            menutext::notBuilt(*entry, choice)});
         return {ChoiceOutcome::NotBuilt, choice};
+    }
+    std::unique_ptr<QWidget> form = (*factory)();
+    if (form == nullptr) {
+        return {ChoiceOutcome::NotOpened, choice};
     }
     if (choice.modal) {
         host_.runModal(std::move(form));

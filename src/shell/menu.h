@@ -26,6 +26,7 @@ enum class ChoiceOutcome {
     Nothing,         // the root, a group, entry 10, or an index outside the tree
     Opened,          // the form was opened (and, when modal, has closed again)
     NotBuilt,        // no form of that name is registered; a plain box said so
+    NotOpened,       // the form could not open; it said why itself
     SettingsFailed,  // the settings could not be read; a stop box said why
 };
 

@@ -257,6 +257,19 @@ TEST(MenuChoice, UnreadableSettingsStopTheChoice) {
     EXPECT_EQ(host.opened, (std::vector<Opening>{{QStringLiteral("absence"), false}}));
 }
 
+// A form that cannot open (its data unreadable) has said why itself: the menu adds no box.
+TEST(MenuChoice, AFormThatDoesNotOpenAddsNoBox) {
+    ScopedScriptedUi ui;
+    FormRegistry registry;
+    registry.registerForm(QStringLiteral("pubvar"), [] { return std::unique_ptr<QWidget>(); });
+    RecordingHost host;
+    StoredSettings settings;
+    MenuController menu(registry, host, settings.reader());
+    EXPECT_EQ(menu.choose(2).outcome, ChoiceOutcome::NotOpened);
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_TRUE(ui.calls.empty());
+}
+
 TEST(MenuExit, AsksTheQuestionAndTakesTheAnswer) {
     FormRegistry registry;
     RecordingHost host;
