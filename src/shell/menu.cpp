@@ -1,7 +1,10 @@
 // The main menu's choice logic and exit question.
 #include "shell/menu.h"
 
+#include "lib/settings.h"
 #include "lib/ui.h"
+
+#include <cmath>
 
 namespace lumhold::shell {
 
@@ -17,6 +20,19 @@ QString noPeriods() {
 }
 
 }  // namespace menutext
+
+StoredPeriods readStoredPeriods() {
+    text::Result<lib::Settings> s = lib::readSettings();
+    if (!s) {
+        return {std::nullopt, s.status().message()};
+    }
+    const std::optional<double> n = s->number(QStringLiteral("s_pind"));
+    if (!n || !std::isfinite(*n)) {
+        return {};
+    }
+    // Only the comparisons with 5 and 8 matter; a fraction counts as the periods begun.
+    return {static_cast<int>(std::clamp(std::ceil(*n), -1000.0, 1000.0)), {}};
+}
 
 MenuController::MenuController(const FormRegistry& registry, FormHost& host,
                                PeriodsReader readPeriods)

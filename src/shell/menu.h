@@ -22,6 +22,10 @@ struct StoredPeriods {
     QString readError;
 };
 
+// The program's reading: the settings file `sch` of the session, read whole, and its
+// `s_pind` as a number (an older file's text read as the number it begins with).
+StoredPeriods readStoredPeriods();
+
 enum class ChoiceOutcome {
     Nothing,         // the root, a group, entry 10, or an index outside the tree
     Opened,          // the form was opened (and, when modal, has closed again)
