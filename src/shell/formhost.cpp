@@ -2,11 +2,11 @@
 // work area when there is one), modal forms run in a local event loop until they close.
 #include "shell/formhost.h"
 
+#include "shell/app_window.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace lumhold::shell {
@@ -40,13 +40,11 @@ void WindowFormHost::showModeless(std::unique_ptr<QWidget> form) {
         return;
     }
     QWidget* w = form.release();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (area_ != nullptr) {
-        QMdiSubWindow* sub = area_->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
+    if (window_ != nullptr) {
+        window_->openForm(w);
         return;
     }
+    w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }
 
@@ -59,8 +57,15 @@ void WindowFormHost::runModal(std::unique_ptr<QWidget> form) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<QWidget> guard(form.get());
     if (auto* dialog = qobject_cast<QDialog*>(form.get())) {
-        dialog->exec();
+        if (window_ != nullptr) {
+            window_->runModal(dialog);
+        } else {
+            dialog->exec();
+        }
     } else {
+        if (window_ != nullptr) {
+            form->setParent(window_, form->windowFlags() | Qt::Dialog);
+        }
         form->setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         CloseWatcher watcher(form.get(), &loop);

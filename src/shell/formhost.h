@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class QMdiArea;
-
 namespace lumhold::shell {
+
+class AppWindow;
 
 class FormHost {
   public:
@@ -24,20 +24,19 @@ class FormHost {
     virtual void runModal(std::unique_ptr<QWidget> form) = 0;
 };
 
-// Shows forms as real windows: modeless forms inside `area` when one is given (the
-// application window's work area), else as top-level windows; modal forms always as
-// top-level windows modal to the whole application.
+// Shows forms as real windows: modeless forms in the application window's work area
+// (top-level windows when there is no application window), modal forms over it, modal
+// to the whole application.
 class WindowFormHost : public FormHost {
   public:
-    explicit WindowFormHost(QMdiArea* area = nullptr) : area_(area) {}
+    // `window` must outlive the host; null: plain top-level windows.
+    explicit WindowFormHost(AppWindow* window = nullptr) : window_(window) {}
 
     void showModeless(std::unique_ptr<QWidget> form) override;
     void runModal(std::unique_ptr<QWidget> form) override;
 
-    void setArea(QMdiArea* area) { area_ = area; }
-
   private:
-    QMdiArea* area_;
+    AppWindow* window_;
 };
 
 }  // namespace lumhold::shell

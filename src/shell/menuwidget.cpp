@@ -3,9 +3,9 @@
 #include "shell/menuwidget.h"
 
 #include "lib/caption.h"
+#include "text/winpath.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,16 +44,20 @@ QString findPicture(const QString& folder, const QString& name) {
     if (folder.isEmpty()) {
         return {};
     }
-    const QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Readable)) {
-        if (f.compare(name, Qt::CaseInsensitive) == 0) {
-            return dir.filePath(f);
-        }
-    }
-    return {};
+    return text::findNoCase(folder, name).value_or(QString());
 }
 
 }  // namespace
+
+QString menuPictureFolder(const QString& root) {
+    return text::findNoCase(root, u"pict").value_or(root);
+}
+
+MainMenu::MainMenu(MenuController::PeriodsReader readPeriods, std::unique_ptr<FormHost> host,
+                   const FormRegistry& registry, const QString& pictureFolder, QWidget* parent)
+    : MainMenu(std::move(readPeriods), *host, registry, pictureFolder, parent) {
+    ownedHost_ = std::move(host);
+}
 
 MainMenu::MainMenu(MenuController::PeriodsReader readPeriods, FormHost& host,
                    const FormRegistry& registry, const QString& pictureFolder, QWidget* parent)

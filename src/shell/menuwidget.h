@@ -1,7 +1,7 @@
 // The main menu form `lumhold`: the tree of the menu's entries and the exit button. The
 // start-up opens it after a successful login; choosing an entry hands the index to the
 // menu's logic (menu.h), and the exit button's Yes closes the form and emits
-// exitConfirmed(), on which the start-up ends its event loop.
+// exitConfirmed(), on which the application window ends the run (main_menu.cpp).
 #pragma once
 
 #include "shell/menu.h"
@@ -9,11 +9,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace lumhold::shell {
+
+// The folder of the menu's pictures in a suite root: its folder "pict" (any case), or
+// the root itself when it has none.
+QString menuPictureFolder(const QString& root);
 
 class MainMenu : public QWidget {
     Q_OBJECT
@@ -22,6 +29,9 @@ class MainMenu : public QWidget {
     // `host` and `registry` must outlive the menu. `pictureFolder` is where the form's
     // background picture and icon lie; when they are missing the form shows without them.
     MainMenu(MenuController::PeriodsReader readPeriods, FormHost& host,
+             const FormRegistry& registry, const QString& pictureFolder, QWidget* parent = nullptr);
+    // The same with a host the menu owns.
+    MainMenu(MenuController::PeriodsReader readPeriods, std::unique_ptr<FormHost> host,
              const FormRegistry& registry, const QString& pictureFolder, QWidget* parent = nullptr);
 
     QTreeWidget* tree() const { return tree_; }
@@ -50,6 +60,7 @@ class MainMenu : public QWidget {
     void fill();
     void onClicked(QTreeWidgetItem* item);
 
+    std::unique_ptr<FormHost> ownedHost_;
     MenuController controller_;
     QTreeWidget* tree_ = nullptr;
     QPushButton* exitButton_ = nullptr;

@@ -2,6 +2,7 @@
 #include "shell/pubvar.h"
 
 #include "lib/ui.h"
+#include "shell/app_window.h"
 #include "text/big5.h"
 
 #include <cmath>
@@ -135,7 +136,7 @@ const QStringList& pubvarCarried() {
 }
 
 ApplyTerm runningApplyTerm() {
-    return [](const lib::TermKeys& term, const QString&, bool) { lib::session().term = term; };
+    return applyTerm;
 }
 
 text::Result<PubvarForm> PubvarForm::open(ApplyTerm applyTerm) {

@@ -4,6 +4,7 @@
 #include "shell/menuwidget.h"
 
 #include "lib/ui.h"
+#include "shell/app_window.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -140,10 +141,11 @@ TEST_F(MainMenuTest, TheExitQuestionAnsweredNoKeepsTheMenu) {
 }
 
 // With the real host a modal form holds the choice until it is closed; a modeless one
-// joins the work area and the choice returns at once.
+// joins the application window's work area and the choice returns at once.
 TEST_F(MainMenuTest, AModalFormHoldsTheMenuUntilItCloses) {
-    QMdiArea area;
-    WindowFormHost windows(&area);
+    AppWindow window;
+    window.show();
+    WindowFormHost windows(&window);
     MainMenu menu(periods(8), windows, registry, {});
 
     QString modalSeen;
@@ -161,8 +163,8 @@ TEST_F(MainMenuTest, AModalFormHoldsTheMenuUntilItCloses) {
 
     menu.controller().choose(19);
     menu.controller().choose(19);  // a second window of the same form
-    ASSERT_EQ(area.subWindowList().size(), 2);
-    EXPECT_EQ(area.subWindowList()[0]->widget()->objectName(), QStringLiteral("awrec"));
+    ASSERT_EQ(window.area()->subWindowList().size(), 2);
+    EXPECT_EQ(window.area()->subWindowList()[0]->widget()->objectName(), QStringLiteral("awrec"));
 }
 
 }  // namespace

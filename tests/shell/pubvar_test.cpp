@@ -2,6 +2,7 @@
 // three buttons against the file and the running term, the settings it carries, and the
 // questions it asks before saving a divisor of zero or a term the system cannot key.
 #include "shell/pubvar.h"
+#include "shell/menu.h"
 #include "shell/pubvarwidget.h"
 
 #include "lib/session.h"
@@ -224,6 +225,31 @@ TEST_F(SettingsForm, KeepForRunAppliesTheTermAndWritesNothing) {
     EXPECT_EQ(*appliedTitle, lib::provisionalApplicationTitle(QStringLiteral("新校名"),
                                                               *lib::makeTermKeys(90, 2, 1)));
     EXPECT_TRUE(appliedTitle->endsWith(QStringLiteral("考次>)")));
+}
+
+// The menu's choice reads the stored periods a day: a change saved with "存儲" is seen
+// at the next choice, one applied with "暫存" is not; an older file's text "8" is 8.
+TEST_F(SettingsForm, TheMenuFollowsTheStoredPeriodsNotTheKeptOnes) {
+    school.set("s_pind", QStringLiteral("8"));
+    install();
+    EXPECT_EQ(readStoredPeriods().periods, 8);
+
+    PubvarForm kept = openForm();
+    kept.setValue("s_pind", 9.0);
+    EXPECT_TRUE(kept.keepForRun());
+    EXPECT_EQ(readStoredPeriods().periods, 8);
+
+    PubvarForm saved = openForm();
+    saved.setValue("s_pind", 5.0);
+    EXPECT_TRUE(saved.save());
+    EXPECT_EQ(readStoredPeriods().periods, 5);
+
+    school.remove("s_pind");
+    install();
+    EXPECT_EQ(readStoredPeriods().periods, std::nullopt);
+    EXPECT_TRUE(readStoredPeriods().readError.isEmpty());
+    QFile::remove(path());
+    EXPECT_FALSE(readStoredPeriods().readError.isEmpty());
 }
 
 // What the file held of the settings the form does not show survives a save: the ones
