@@ -347,7 +347,7 @@ std::optional<QDate> Settings::dateOrDefault(const QString& name) const {
 
 void convertOlderValues(Settings& s) {
     for (const SettingInfo& info : settingCatalog()) {
-        if (!info.type) {
+        if (info.group != SettingGroup::SettingsForm || !info.type) {
             continue;
         }
         const std::optional<SettingValue> v = s.value(info.name);

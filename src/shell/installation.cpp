@@ -76,10 +76,10 @@ struct Drive {
     const char* use;
 };
 const Drive kDrives[] = {
-    {'A', "drives/a", "the disk the loan files are copied to"},
-    {'C', "drives/c", "backups (C:\\OXBAK\\, C:\\IRBAK\\)"},
-    {'H', "drives/h", "the web service's database folder"},
-    {'J', "drives/j", "the web service's drive with the teachers' additions"},
+    {'A', "drive-a", "the disk the loan files are copied to"},
+    {'C', "drive-c", "backups (C:\\OXBAK\\, C:\\IRBAK\\)"},
+    {'H', "drive-h", "the web service's database folder"},
+    {'J', "drive-j", "the web service's drive with the teachers' additions"},
 };
 
 Status writeDriveMap(const QDir& root) {

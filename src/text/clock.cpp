@@ -11,7 +11,9 @@ std::optional<QDateTime>& pinned() {
 }
 }  // namespace
 
-QDate Clock::today() { return now().date(); }
+QDate Clock::today() {
+    return now().date();
+}
 
 QDateTime Clock::now() {
     if (pinned()) {
@@ -20,8 +22,12 @@ QDateTime Clock::now() {
     return QDateTime::currentDateTime();
 }
 
-void Clock::pin(const QDateTime& moment) { pinned() = moment; }
+void Clock::pin(const QDateTime& moment) {
+    pinned() = moment;
+}
 
-void Clock::unpin() { pinned().reset(); }
+void Clock::unpin() {
+    pinned().reset();
+}
 
 }  // namespace lumhold::text

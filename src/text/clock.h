@@ -8,7 +8,7 @@
 namespace lumhold::text {
 
 class Clock {
-public:
+  public:
     // Today's date: the system date, or the pinned one.
     static QDate today();
     // The current date and time: the system's, or the pinned date at the pinned time.
@@ -22,7 +22,7 @@ public:
 
 // Pins the clock for the lifetime of the object; tests use it.
 class PinnedClock {
-public:
+  public:
     explicit PinnedClock(const QDate& date) { Clock::pin(date); }
     explicit PinnedClock(const QDateTime& moment) { Clock::pin(moment); }
     ~PinnedClock() { Clock::unpin(); }

@@ -1,8 +1,8 @@
 // The one main() of every test binary. Widget tests need a QApplication, and test
 // discovery runs the binaries without a display, so the offscreen platform is the
 // default unless the caller set QT_QPA_PLATFORM.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <cstdlib>
 

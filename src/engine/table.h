@@ -1,0 +1,191 @@
+// One table file with its memo file: the engine's file layer.
+//
+// A Table holds every record of the file in memory (a school's tables are a few
+// megabytes), read with one read at open, so reading a record is a memory access.
+// Every change goes to the file at once with pwrite (no buffering in the program);
+// flush() puts the data on the disk and is meant to be called once at the end of each
+// user action. Changes made by other processes are picked up by refresh(), which costs a
+// memory load when nothing changed (see format.h, the change stamp).
+//
+// Sharing between processes (Linux open-file-description locks on the table file):
+//   - Share::Shared (the default) lets any number of processes open the table at once;
+//     Share::Exclusive fails with Busy while anyone else has it open, and a shared open
+//     fails with Busy while someone holds it exclusively. Two opens of one file conflict
+//     even in one process: open each file once (the Workspace does).
+//   - update() and setDeleted() lock the record they write, re-read it under the lock
+//     and write only the fields that were set, so two workstations changing different
+//     fields of one record both keep their change.
+//   - append() locks the header while it runs, so appends from several processes never
+//     overwrite each other and the record count stays right. The record is written
+//     before the count: a process killed between the two leaves the table as it was.
+//
+// New tables are FoxPro 2.x tables (version 0xF5) with an .fpt memo file: memos are
+// length-prefixed blocks, so pictures and any bytes are safe in them. The header
+// carries the Big5 code-page mark 0x78. dBase III (.dbt), dBase IV (.dbt), FoxPro and
+// Visual FoxPro (.fpt) tables are read and written in their own format.
+//
+// Not thread-safe: the program is single-threaded.
+#pragma once
+
+#include "engine/env.h"
+#include "engine/record.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lumhold::engine {
+
+class MemoFile;
+
+enum class Share { Shared, Exclusive };
+
+struct OpenOptions {
+    Share share = Share::Shared;
+    // Open without write access; every write then fails with InvalidArgument. A
+    // read-only open is always shared.
+    bool readOnly = false;
+    // The file system; nullptr means Env::posix(). Not owned; must outlive the table.
+    Env* env = nullptr;
+};
+
+struct CreateOptions {
+    // Replace an existing table (and its memo file) of the same name. Without it an
+    // existing file gives Exists.
+    bool replace = false;
+    Share share = Share::Shared;
+    Env* env = nullptr;
+    // The code-page mark written at header byte 29.
+    std::uint8_t codePage = 0x78;
+};
+
+class Table {
+  public:
+    // Opens an existing table. On success the caller owns the table; it stays open (with
+    // its lock) until destroyed. Errors name the file:
+    //   NotFound   the table file (or its memo file) does not exist;
+    //   Busy       another process holds it exclusively, or (exclusive open) has it open;
+    //   Corruption the header, field descriptors or record count are damaged;
+    //   Unsupported an unknown version byte or field type (naming the field);
+    //   IOError    the system refused a read.
+    static Result<std::unique_ptr<Table>> open(const QString& path,
+                                               const OpenOptions& options = {});
+
+    // Creates a new, empty table in our format (and an .fpt memo file when a field needs
+    // one), then opens it. The files are written under temporary names and renamed into
+    // place. InvalidArgument for bad fields (naming the field), Exists when the table is
+    // there and options.replace is false.
+    static Result<std::unique_ptr<Table>> create(const QString& path,
+                                                 const std::vector<FieldDef>& fields,
+                                                 const CreateOptions& options = {});
+
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& path() const { return path_; }
+    // The memo file's path; empty when the table has no memo fields.
+    QString memoPath() const;
+    std::uint8_t version() const { return version_; }
+    std::uint8_t codePageMark() const { return codePage_; }
+    Share share() const { return share_; }
+    bool readOnly() const { return readOnly_; }
+    Env* env() const { return env_; }
+
+    const Layout& layout() const { return *layout_; }
+    const std::shared_ptr<const Layout>& sharedLayout() const { return layout_; }
+    // The index of the named field (case-insensitive), or -1.
+    int fieldIndex(QStringView name) const { return layout_->indexOf(name); }
+
+    // Brings the table up to date with changes other processes made since the last
+    // call: appended records are read; after a rewrite of a stored record the whole
+    // table is read again. Costs a memory load when nothing changed. Errors as open.
+    Status refresh();
+
+    // The number of records, deleted ones included, as of the last refresh or write.
+    RecNo recordCount() const { return count_; }
+    // Record n (1..recordCount()). The view points into the table's memory and is valid
+    // until the next change, refresh or pack of this table. n out of range is a
+    // programming error (asserted).
+    RecordView record(RecNo n) const;
+    bool isDeleted(RecNo n) const { return record(n).isDeleted(); }
+
+    // A blank record of this table's layout, to fill and append.
+    Record blankRecord() const { return Record(layout_); }
+    // A copy of record n with no field marked changed, to change and update.
+    Record copyRecord(RecNo n) const { return Record(layout_, record(n).bytes()); }
+
+    // Appends a record (its memo data first) and returns its number. The record's
+    // changed marks are cleared. IOError when the write fails (the table is then as
+    // before); InvalidArgument for a record of another layout or a read-only table.
+    Result<RecNo> append(Record& record);
+    // Writes the fields of `record` marked changed into record n, and its memo data.
+    // Clears the record's marks and leaves it holding what is now stored (other fields
+    // as another process left them). The deleted flag is not written: see setDeleted.
+    Status update(RecNo n, Record& record);
+    // Flags record n deleted (hidden from every cursor until pack) or live again.
+    Status setDeleted(RecNo n, bool deleted);
+
+    // The data of memo field `field` of record n; empty when the record has none.
+    // Corruption naming the memo file when the pointer lies past its end or the memo
+    // runs past it.
+    Result<QByteArray> memo(RecNo n, int field) const;
+
+    // Flushes every write since the last flush to the disk (fdatasync of the table and
+    // memo files). Does nothing when nothing was written.
+    Status flush();
+    bool dirty() const;
+
+    // Removes every record (exclusive tables only; Busy otherwise).
+    Status zap();
+
+  private:
+    Table() = default;
+    static Result<std::unique_ptr<Table>> openWith(const QString& path, const OpenOptions& options);
+    Status readHeaderAndRecords(bool first);
+    Status loadAppended(RecNo knownCount, RecNo newCount);
+    Status lockOpen();
+    Status checkWritable(const Record* record) const;
+    Status writeMemos(Record& record);
+    Status bumpStamp();
+    std::uint32_t mappedCount() const;
+    std::uint64_t mappedStamp() const;
+    std::uint8_t* at(RecNo n) { return image_.data() + static_cast<std::size_t>(n - 1) * recLen_; }
+    QString where(RecNo n, int field) const;
+
+    Env* env_ = nullptr;
+    QString path_;
+    std::unique_ptr<File> file_;
+    std::unique_ptr<MemoFile> memo_;
+    std::shared_ptr<const Layout> layout_;
+    std::uint8_t version_ = 0;
+    std::uint8_t codePage_ = 0;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t recLen_ = 0;
+    Share share_ = Share::Shared;
+    bool readOnly_ = false;
+
+    std::vector<std::uint8_t> image_;
+    RecNo count_ = 0;
+    // The header as mapped into memory (nullptr when the Env cannot map), and the change
+    // stamp and record count it held when this table last matched the file.
+    std::uint8_t* header_ = nullptr;
+    std::uint64_t knownStamp_ = 0;
+    bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
+    bool dirty_ = false;
+    QDate headerDate_;
+};
+
+// Lock offsets on the table file (all far past any data). Internal; shared with tests.
+namespace locks {
+inline constexpr std::uint64_t kOpen = 0x4000000000000100ULL;     // shared / exclusive open
+inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append, reload
+inline constexpr std::uint64_t kTable = 0x4000000000000102ULL;    // whole-table operations
+inline constexpr std::uint64_t kRecords = 0x4000000000010000ULL;  // + record number
+}  // namespace locks
+
+}  // namespace lumhold::engine
