@@ -109,7 +109,7 @@ MainMenu::MainMenu(MenuController::PeriodsReader readPeriods, FormHost& host,
     });
     connect(exitButton_, &QPushButton::clicked, this, &MainMenu::requestExit);
 
-    resize(420, 560);
+    resize(sizeHint());
     if (parent == nullptr) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = geometry();
@@ -117,6 +117,10 @@ MainMenu::MainMenu(MenuController::PeriodsReader readPeriods, FormHost& host,
             move(frame.topLeft());
         }
     }
+}
+
+QSize MainMenu::sizeHint() const {
+    return QWidget::sizeHint().expandedTo(QSize(420, 560));
 }
 
 // Each entry hangs below the nearest entry before it with a smaller indent, as the outline

@@ -43,6 +43,9 @@ class MainMenu : public QWidget {
 
     MenuController& controller() { return controller_; }
 
+    // Tall enough for the first groups of the tree, whatever window holds the menu.
+    QSize sizeHint() const override;
+
   signals:
     // The exit question was answered Yes and the menu has closed.
     void exitConfirmed();
