@@ -18,10 +18,12 @@ const QString kSemester = QStringLiteral("s_ul");
 const QString kExam = QStringLiteral("s_exam");
 const QString kTitle = QStringLiteral("s_ttl");
 
-// The school years the year spinner offers; a stored year outside them is kept but
-// asked about before it is saved.
+// The school years the year spinner offers; a stored year outside them is shown as it
+// is. Below kFirstYear the keys still hold it, so it is only asked about before a save;
+// outside kFirstKeyedYear..kLastYear it gives no term keys at all.
 constexpr int kFirstYear = 89;
 constexpr int kLastYear = 199;
+constexpr int kFirstKeyedYear = 1;
 
 // The "幾次扣一分" settings the conduct computation divides by. `s_abs9` is shown there
 // but not counted, so its default 0 is no fault.
@@ -182,13 +184,17 @@ void PubvarForm::setValue(const QString& setting, SettingValue value) {
     working_[setting] = std::move(value);
 }
 
-QStringList PubvarForm::termProblems() const {
+QString PubvarForm::yearShown() const {
+    const std::optional<SettingValue> v = value(kYear);
+    return v ? shown(*v).trimmed() : QStringLiteral("（空白）");
+}
+
+QStringList PubvarForm::termRefusals() const {
     QStringList out;
     const std::optional<int> year = asWhole(value(kYear));
-    if (!year || *year < kFirstYear || *year > kLastYear) {
-        const std::optional<SettingValue> v = value(kYear);
+    if (!year || *year < kFirstKeyedYear || *year > kLastYear) {
         out.append(QStringLiteral("[學年度] %1 不是可用的學年度（%2 到 %3）。")
-                       .arg(v ? shown(*v).trimmed() : QStringLiteral("（空白）"))
+                       .arg(yearShown())
                        .arg(kFirstYear)
                        .arg(kLastYear));
     }
@@ -212,7 +218,14 @@ QStringList PubvarForm::warnings() const {
                            .arg(captionOf(name), QString::number(*n, 'g', 15)));
         }
     }
-    out.append(termProblems());
+    // A year the keys can hold but the system was never meant for (a mistyped 115, say).
+    const std::optional<int> year = asWhole(value(kYear));
+    if (year && *year >= kFirstKeyedYear && *year < kFirstYear) {
+        out.append(QStringLiteral("[學年度] %1 不在 %2 到 %3 之間。")
+                       .arg(yearShown())
+                       .arg(kFirstYear)
+                       .arg(kLastYear));
+    }
     return out;
 }
 
@@ -228,6 +241,14 @@ text::Result<lib::TermKeys> PubvarForm::formTerm() const {
 }
 
 bool PubvarForm::save() {
+    // The start-up derives the term keys from the stored year, semester and exam number
+    // and cannot start without them: a set that gives none is never saved, or the next
+    // start would lock everybody out until the file is mended by hand.
+    if (const QStringList refused = termRefusals(); !refused.isEmpty()) {
+        lib::ui().stop(pubvartext::kBoxTitle,
+                       refused.join(QLatin1Char('\n')) + QStringLiteral("\n設定沒有存儲。"));
+        return false;
+    }
     const QStringList problems = warnings();
     if (!problems.isEmpty()) {
         const QString question = problems.join(QLatin1Char('\n')) + QStringLiteral("\n仍要存儲嗎?");
@@ -278,6 +299,11 @@ bool PubvarForm::save() {
 }
 
 bool PubvarForm::keepForRun() {
+    if (const QStringList refused = termRefusals(); !refused.isEmpty()) {
+        lib::ui().stop(pubvartext::kBoxTitle,
+                       refused.join(QLatin1Char('\n')) + QStringLiteral("\n沒有套用。"));
+        return false;
+    }
     text::Result<lib::TermKeys> term = formTerm();
     if (!term) {
         lib::ui().stop(pubvartext::kBoxTitle, term.status().message());

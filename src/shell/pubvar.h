@@ -1,8 +1,9 @@
 // The settings form `pubvar` without its widgets: the controls it has (caption, kind,
 // setting), the working copies it fills when it opens, and its three buttons. "存儲"
 // saves the set and applies the term, "暫存" applies only the term for this run, "放棄"
-// does nothing. The form refuses no value, but it asks before saving a counting divisor
-// of zero or less or a term the system cannot key (see warnings()).
+// does nothing. The form refuses no value the system can work with, but it asks before
+// saving a counting divisor of zero or less or a year below the system's range (see
+// warnings()), and it never saves a term the start-up could not key (termRefusals()).
 #pragma once
 
 #include "lib/session.h"
@@ -79,12 +80,16 @@ class PubvarForm {
     // (20 for the defaulted loan school name); 0 when there is no value to measure.
     qsizetype textWidth(const QString& setting) const;
 
-    // The values that later work would divide by zero with or that give no term, one
-    // line each; empty when there is nothing to ask about.
+    // The values that later work would divide by zero with, and a year below the
+    // system's range, one line each; empty when there is nothing to ask about.
     QStringList warnings() const;
+    // Why the form's year, semester and exam number give no term keys, one line each;
+    // empty when they give them.
+    QStringList termRefusals() const;
 
-    // "存儲": asks about the warnings first (No: nothing happens), refuses text that
-    // Big5 cannot hold, reads the file again, sets every setting of the form and the
+    // "存儲": refuses a term that gives no keys and text that Big5 cannot hold (a stop
+    // box, nothing written), asks about the warnings (No: nothing happens), reads the
+    // file again, sets every setting of the form and the
     // carried ones, saves, then applies the saved term and the title. Returns true when
     // the form is to close; false leaves it open (the person said No, or a box said why
     // nothing was saved).
@@ -98,7 +103,7 @@ class PubvarForm {
   private:
     explicit PubvarForm(ApplyTerm applyTerm) : applyTerm_(std::move(applyTerm)) {}
     text::Result<lib::TermKeys> formTerm() const;
-    QStringList termProblems() const;
+    QString yearShown() const;
 
     ApplyTerm applyTerm_;
     std::map<QString, std::optional<lib::SettingValue>> working_;

@@ -275,10 +275,10 @@ TEST_F(SettingsForm, SaveCarriesTheSettingsItDoesNotShow) {
     EXPECT_EQ(after.value("s_e_out"), SettingValue(QStringLiteral("X")));
 }
 
-// The conduct computation divides by the "幾次扣一分" counts, and the term keys need a
-// usable year and semester: the form asks before saving such values, and saves them
-// when told to.
-TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndImpossibleTerms) {
+// The conduct computation divides by the "幾次扣一分" counts, and a year below the
+// system's range is most likely mistyped: the form asks before saving such values, and
+// saves them when told to.
+TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndYearsBelowTheRange) {
     struct Case {
         const char* name;
         const char* setting;
@@ -289,10 +289,9 @@ TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndImpossibleTerms) {
         {"absences per point 0", "s_abs1", 0.0, "[曠課幾次扣一分]"},
         {"flag periods per point negative", "s_abs8", -2.0, "[升降旗幾次扣一分]"},
         {"other leave 0 is not counted", "s_abs9", 0.0, nullptr},
-        {"a Gregorian year", "s_year", 2026.0, "[學年度]"},
         {"year below the system's first", "s_year", 15.0, "[學年度]"},
         {"year held as text", "s_year", SettingValue(QStringLiteral("115")), nullptr},
-        {"semester 3", "s_ul", 3.0, "[學期]"},
+        {"the last year of the spinner", "s_year", 199.0, nullptr},
         {"points per merit 0 divides nothing", "s_awpu1", 0.0, nullptr},
     };
     for (const Case& c : cases) {
@@ -330,19 +329,58 @@ TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndImpossibleTerms) {
     }
 }
 
-// A year the term keys cannot hold: saved when the person insists, but the running term
-// stays as it was, and a box says so.
-TEST_F(SettingsForm, ASavedTermThatCannotBeKeyedLeavesTheRunningTerm) {
-    school.set("s_year", 250.0);
-    install();
-    ui.answers = {Answer::Yes};
-    PubvarForm form = openForm();
-    EXPECT_TRUE(form.save());
-    EXPECT_EQ(stored().value("s_year"), SettingValue(250.0));
-    EXPECT_FALSE(appliedTerm);
-    EXPECT_FALSE(appliedTitle);
-    ASSERT_EQ(ui.messages().size(), 2u);
-    EXPECT_EQ(ui.messages()[1].icon, Icon::Stop);
+// A year, semester or exam number that gives no term keys would stop the next start-up
+// with nothing to mend it but an editor: "存儲" refuses it in a stop box, asks nothing
+// else, writes nothing and leaves the running term, and the form stays open.
+TEST_F(SettingsForm, SaveRefusesATermTheStartUpCouldNotKey) {
+    struct Case {
+        const char* name;
+        const char* setting;
+        std::optional<SettingValue> value;  // nothing: missing from the file
+        const char* mentioned;
+    };
+    const Case cases[] = {
+        {"a Gregorian year", "s_year", 2026.0, "[學年度]"},
+        {"year 200", "s_year", 200.0, "[學年度]"},
+        {"year 0", "s_year", 0.0, "[學年度]"},
+        {"year with a fraction", "s_year", 114.5, "[學年度]"},
+        {"year as words", "s_year", SettingValue(QStringLiteral("一一五")), "[學年度]"},
+        {"no year", "s_year", std::nullopt, "[學年度]"},
+        {"semester 3", "s_ul", 3.0, "[學期]"},
+        {"no semester", "s_ul", std::nullopt, "[學期]"},
+        {"exam number 12", "s_exam", 12.0, "考次"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        school.set("s_abs1", 0.0);  // would be asked about, but the refusal comes first
+        if (c.value) {
+            school.set(c.setting, *c.value);
+        } else {
+            school.remove(c.setting);
+        }
+        install();
+        const QByteArray before = bytes();
+        ui.calls.clear();
+        appliedTerm.reset();
+        PubvarForm form = openForm();
+        EXPECT_FALSE(form.save());
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(appliedTerm);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].icon, Icon::Stop);
+        EXPECT_TRUE(ui.messages()[0].text.contains(QString::fromUtf8(c.mentioned)))
+            << ui.messages()[0].text.toStdString();
+
+        // Mended in the form, it saves.
+        form.setValue("s_year", 115.0);
+        form.setValue("s_ul", 1.0);
+        form.setValue("s_exam", 1.0);
+        ui.answers = {Answer::Yes};
+        EXPECT_TRUE(form.save());
+        ASSERT_TRUE(appliedTerm);
+        EXPECT_EQ(appliedTerm->gvaryear, QStringLiteral("15"));
+    }
 }
 
 TEST_F(SettingsForm, KeepForRunRefusesATermItCannotKey) {
