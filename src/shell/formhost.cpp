@@ -13,7 +13,8 @@ namespace lumhold::shell {
 
 namespace {
 
-// Ends a local event loop when the watched form is hidden (closed) or destroyed.
+// Ends a local event loop when the watched form is hidden (closed) or destroyed. A hide
+// the window system sends (the window minimised) leaves the form open.
 class CloseWatcher : public QObject {
   public:
     CloseWatcher(QWidget* form, QEventLoop* loop) : loop_(loop) {
@@ -23,7 +24,7 @@ class CloseWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
             loop_->quit();
         }
         return QObject::eventFilter(watched, event);

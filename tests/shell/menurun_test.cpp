@@ -143,6 +143,13 @@ TEST(MenuRun, AfterTheSignInTheMenuOpensTheSettingsFormWhichAppliesTheTerm) {
     EXPECT_TRUE(boxesBeforeExit[0].contains(QStringLiteral("absence1")))
         << boxesBeforeExit[0].toStdString();
     EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!"));
+
+    // The next start comes up with the stored term, not the kept year.
+    Startup next(hooks);
+    ASSERT_TRUE(next.prepare(root.path()));
+    EXPECT_EQ(lib::session().gvaryear(), QStringLiteral("15"));
+    EXPECT_EQ(lib::session().gvarul(), QStringLiteral("2"));
+    next.shutDown();
 }
 
 }  // namespace
