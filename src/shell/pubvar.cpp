@@ -25,8 +25,9 @@ constexpr int kFirstYear = 89;
 constexpr int kLastYear = 199;
 constexpr int kFirstKeyedYear = 1;
 
-// The "幾次扣一分" settings the conduct computation divides by. `s_abs9` is shown there
-// but not counted, so its default 0 is no fault.
+// The "幾次扣一分" settings the conduct computation divides by. It takes 0 as "costs
+// nothing" (schools set 喪假 and 公假 so), but a negative count would turn every absence
+// into points gained. `s_abs9` is shown there and never counted.
 const QStringList kDivisors = {"s_abs1", "s_abs2", "s_abs3", "s_abs4",
                                "s_abs5", "s_abs6", "s_abs7", "s_abs8"};
 
@@ -213,8 +214,8 @@ QStringList PubvarForm::warnings() const {
     QStringList out;
     for (const QString& name : kDivisors) {
         const std::optional<double> n = asNumber(value(name));
-        if (n && *n <= 0) {
-            out.append(QStringLiteral("%1 是 %2，德育成績以它計算扣分，應大於 0。")
+        if (n && *n < 0) {
+            out.append(QStringLiteral("%1 是 %2：負數會使缺曠反而加分，應為 0（不扣分）或大於 0。")
                            .arg(captionOf(name), QString::number(*n, 'g', 15)));
         }
     }

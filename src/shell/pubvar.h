@@ -2,7 +2,7 @@
 // setting), the working copies it fills when it opens, and its three buttons. "存儲"
 // saves the set and applies the term, "暫存" applies only the term for this run, "放棄"
 // does nothing. The form refuses no value the system can work with, but it asks before
-// saving a counting divisor of zero or less or a year below the system's range (see
+// saving a negative counting divisor or a year below the system's range (see
 // warnings()), and it never saves a term the start-up could not key (termRefusals()).
 #pragma once
 
@@ -80,7 +80,8 @@ class PubvarForm {
     // (20 for the defaulted loan school name); 0 when there is no value to measure.
     qsizetype textWidth(const QString& setting) const;
 
-    // The values that later work would divide by zero with, and a year below the
+    // The negative "幾次扣一分" counts, which the conduct computation would turn into
+    // points gained, and a year below the
     // system's range, one line each; empty when there is nothing to ask about.
     QStringList warnings() const;
     // Why the form's year, semester and exam number give no term keys, one line each;

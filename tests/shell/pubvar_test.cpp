@@ -1,6 +1,6 @@
 // The settings form: what it shows on opening an older or incomplete settings file, its
 // three buttons against the file and the running term, the settings it carries, and the
-// questions it asks before saving a divisor of zero or a term the system cannot key.
+// questions it asks before saving a negative divisor, and the terms it refuses to save.
 #include "shell/pubvar.h"
 #include "shell/menu.h"
 #include "shell/pubvarwidget.h"
@@ -275,10 +275,10 @@ TEST_F(SettingsForm, SaveCarriesTheSettingsItDoesNotShow) {
     EXPECT_EQ(after.value("s_e_out"), SettingValue(QStringLiteral("X")));
 }
 
-// The conduct computation divides by the "幾次扣一分" counts, and a year below the
-// system's range is most likely mistyped: the form asks before saving such values, and
-// saves them when told to.
-TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndYearsBelowTheRange) {
+// The conduct computation divides by the "幾次扣一分" counts and takes 0 as "costs
+// nothing", so only a negative count is a fault; a year below the system's range is most
+// likely mistyped. The form asks before saving such values, and saves them when told to.
+TEST_F(SettingsForm, SaveAsksAboutNegativeDivisorsAndYearsBelowTheRange) {
     struct Case {
         const char* name;
         const char* setting;
@@ -286,7 +286,10 @@ TEST_F(SettingsForm, SaveAsksAboutDivisorsOfZeroAndYearsBelowTheRange) {
         const char* mentioned;  // nullptr: saved without a question
     };
     const Case cases[] = {
-        {"absences per point 0", "s_abs1", 0.0, "[曠課幾次扣一分]"},
+        {"absences per point negative", "s_abs1", -3.0, "[曠課幾次扣一分]"},
+        {"official leave 0 costs nothing", "s_abs6", 0.0, nullptr},
+        {"absences per point 0 costs nothing", "s_abs1", 0.0, nullptr},
+        {"half an absence per point", "s_abs1", 0.5, nullptr},
         {"flag periods per point negative", "s_abs8", -2.0, "[升降旗幾次扣一分]"},
         {"other leave 0 is not counted", "s_abs9", 0.0, nullptr},
         {"year below the system's first", "s_year", 15.0, "[學年度]"},
@@ -353,7 +356,7 @@ TEST_F(SettingsForm, SaveRefusesATermTheStartUpCouldNotKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        school.set("s_abs1", 0.0);  // would be asked about, but the refusal comes first
+        school.set("s_abs1", -1.0);  // would be asked about, but the refusal comes first
         if (c.value) {
             school.set(c.setting, *c.value);
         } else {
