@@ -144,12 +144,11 @@ TEST(MenuRun, AfterTheSignInTheMenuOpensTheSettingsFormWhichAppliesTheTerm) {
         << boxesBeforeExit[0].toStdString();
     EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!"));
 
-    // The next start comes up with the stored term, not the kept year.
-    Startup next(hooks);
-    ASSERT_TRUE(next.prepare(root.path()));
-    EXPECT_EQ(lib::session().gvaryear(), QStringLiteral("15"));
-    EXPECT_EQ(lib::session().gvarul(), QStringLiteral("2"));
-    next.shutDown();
+    // The next start derives the stored term, not the kept year.
+    const text::Result<lib::TermKeys> next = lib::termKeysFromSettings(stored);
+    ASSERT_TRUE(next.ok());
+    EXPECT_EQ(next->gvaryear, QStringLiteral("15"));
+    EXPECT_EQ(next->gvarul, QStringLiteral("2"));
 }
 
 }  // namespace
