@@ -14,6 +14,10 @@ QString translationsFolder() {
 }
 
 bool installStandardTranslations() {
+    static bool installed = false;
+    if (installed) {
+        return true;
+    }
     QLocale::setDefault(
         QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
     auto* translator = new QTranslator(QCoreApplication::instance());
@@ -22,6 +26,7 @@ bool installStandardTranslations() {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    installed = true;
     return true;
 }
 
