@@ -4,6 +4,7 @@
 #include "text/big5.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace lumhold::output {
 
@@ -55,6 +56,67 @@ QByteArray sheetNameFor(const QString& path) {
         }
     }
     return *big5;
+}
+
+// The engine writes a copy through the file system of its source, so the rows of a
+// table held in memory (a result cursor, a view) are first put into a table on disk.
+Status copyToDisk(const engine::Table& table, const std::vector<RecNo>& rows,
+                  engine::CopyFormat format, const QString& path) {
+    if (dynamic_cast<engine::MemEnv*>(table.env()) == nullptr) {
+        return engine::copyRows(table, rows, format, path);
+    }
+    QTemporaryDir stage(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX"));
+    if (!stage.isValid()) {
+        return Status::ioError(QStringLiteral("%1: cannot make a folder beside it (%2)")
+                                   .arg(path, stage.errorString()));
+    }
+    std::vector<engine::FieldDef> defs;
+    std::vector<int> fields;
+    for (int i = 0; i < table.layout().fieldCount(); ++i) {
+        const engine::FieldDef& def = table.layout().field(i).def;
+        if (def.type != FieldType::NullFlags) {
+            defs.push_back(def);
+            fields.push_back(i);
+        }
+    }
+    Result<std::unique_ptr<engine::Table>> disk =
+        engine::Table::create(stage.filePath(QStringLiteral("rows.dbf")), defs);
+    if (!disk) {
+        return disk.status();
+    }
+    std::vector<RecNo> copied;
+    for (RecNo n : rows) {
+        if (n < 1 || n > table.recordCount()) {
+            return Status::invalidArgument(
+                QStringLiteral("%1: there is no record %2 to export").arg(table.path()).arg(n));
+        }
+        if (table.isDeleted(n)) {
+            continue;
+        }
+        engine::Record r = (*disk)->blankRecord();
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const int i = fields[k];
+            Status set;
+            if (engine::isMemoType(defs[k].type)) {
+                Result<QByteArray> memo = table.memo(n, i);
+                if (!memo) {
+                    return memo.status();
+                }
+                set = r.setMemo(int(k), *memo);
+            } else {
+                set = r.setRaw(int(k), table.record(n).field(i));
+            }
+            if (!set.ok()) {
+                return set;
+            }
+        }
+        Result<RecNo> added = (*disk)->append(r);
+        if (!added) {
+            return added.status();
+        }
+        copied.push_back(*added);
+    }
+    return engine::copyRows(**disk, copied, format, path);
 }
 
 }  // namespace
@@ -141,9 +203,9 @@ Status exportRows(const engine::Table& table, const std::vector<RecNo>& rows, Ex
                   const QString& path) {
     switch (kind) {
         case ExportKind::Dbase:
-            return engine::copyRows(table, rows, engine::CopyFormat::Dbase3, path);
+            return copyToDisk(table, rows, engine::CopyFormat::Dbase3, path);
         case ExportKind::Text:
-            return engine::copyRows(table, rows, engine::CopyFormat::FixedText, path);
+            return copyToDisk(table, rows, engine::CopyFormat::FixedText, path);
         case ExportKind::Excel: {
             TableRows source(table, rows);
             Biff5Options options;

@@ -5,6 +5,8 @@
 // exactly those, in that order; Big5 names whose trail byte is 0x5C come back whole.
 #include "output/table_export.h"
 
+#include "engine/cursor.h"
+
 #include "readers.h"
 #include "text/big5.h"
 
@@ -195,6 +197,39 @@ TEST_F(TableExport, TextFileIsEveryFieldAtItsWidthLineByLine) {
                                 "    " + "19990228" + "1" + " 85.5" + "T" + "\r\n";
     EXPECT_EQ(fileBytes(path).toHex(' '), expected.toHex(' '));
     EXPECT_TRUE(fileBytes(path).contains("\xB3\x5C\xA5\x5C"));
+}
+
+// A result cursor lives in memory; its export must still reach the disk.
+TEST_F(TableExport, AResultCursorHeldInMemoryIsWrittenToTheDisk) {
+    auto made = lumhold::engine::Cursor::createInMemory(
+        QStringLiteral("result"),
+        {FieldDef::text(QStringLiteral("st_no"), 8), FieldDef::text(QStringLiteral("p_name"), 10),
+         FieldDef::memo(QStringLiteral("p_note"))});
+    ASSERT_TRUE(made.ok()) << S(made.status().toString());
+    lumhold::engine::Cursor& result = **made;
+    for (int i : {2, 0}) {
+        auto r = result.blankRecord();
+        ASSERT_OK(r.setText(u"st_no", kStudents[i].number));
+        ASSERT_OK(r.setText(u"p_name", big5(kStudents[i].name)));
+        ASSERT_OK(r.setMemo(u"p_note", big5(kStudents[i].note)));
+        ASSERT_TRUE(result.append(r).ok());
+    }
+    const std::vector<RecNo> rows = *result.rows();
+    for (ExportKind kind : {ExportKind::Dbase, ExportKind::Excel, ExportKind::Text}) {
+        ASSERT_OK(exportRows(result.table(), rows, kind, target("RESULT") + exportExtension(kind)));
+    }
+    EXPECT_EQ(fileBytes(target("RESULT.txt")), QByteArray("15301103") + big5("王大同") +
+                                                   "    \r\n" + "15301101" + big5("許功成") +
+                                                   "    \r\n");
+    const QJsonObject db = runPythonReader(QStringLiteral("read_dbf.py"), {target("RESULT.dbf")});
+    const QJsonArray records = db[QStringLiteral("records")].toArray();
+    ASSERT_EQ(records.size(), 2) << S(db[QStringLiteral("error")].toString());
+    EXPECT_EQ(S(records[0].toObject()[QStringLiteral("P_NOTE")].toString()), "功課");
+    EXPECT_EQ(S(records[1].toObject()[QStringLiteral("P_NAME")].toString()), "許功成");
+    EXPECT_EQ(folderEntries(dir->path()),
+              (QStringList{QStringLiteral("RESULT.dbf"), QStringLiteral("RESULT.dbt"),
+                           QStringLiteral("RESULT.txt"), QStringLiteral("RESULT.xls"),
+                           QStringLiteral("perdata.dbf"), QStringLiteral("perdata.fpt")}));
 }
 
 TEST_F(TableExport, NoRowsSeenStillWritesTheFile) {
