@@ -1,4 +1,6 @@
 // lumhold-demo FOLDER: makes a demo installation in FOLDER.
+#include "tools/demo_roster.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,5 +28,10 @@ int main(int argc, char** argv) {
     QTextStream(&note) << "Demo installation of lumhold.\n"
                           "It will hold the settings file sch, the data folder with every table,\n"
                           "the templates, layouts and pictures, and the drive map.\n";
+    if (const auto s = lumhold::demo::makeDemoRoster(root.filePath(QStringLiteral("data")));
+        !s.ok()) {
+        std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(s.message()));
+        return 1;
+    }
     return 0;
 }
