@@ -4,6 +4,7 @@
 #include "data/catalog.h"
 
 #include "engine/table.h"
+#include "engine/tag.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,14 @@ TEST(CatalogTest, DefinitionsAreSound) {
             << engine::validateFields(t.fields).message().toStdString();
         const auto layout = engine::Layout::of(t.fields);
         QSet<QString> tags;
-        for (const TagDef& tag : t.tags) {
+        for (const engine::TagDef& tag : t.tags) {
             SCOPED_TRACE(tag.name.toStdString());
             EXPECT_FALSE(tags.contains(tag.name.toLower()));
             tags.insert(tag.name.toLower());
-            ASSERT_FALSE(tag.key.empty());
-            for (const KeyPart& p : tag.key) {
-                const int i = layout->indexOf(p.field);
-                ASSERT_GE(i, 0) << "no field " << p.field.toStdString();
-                const int width = layout->field(i).def.width;
-                EXPECT_GE(p.from, 1);
-                EXPECT_LE(p.from - 1 + p.length, width);
-                EXPECT_LE(p.from, width);
-            }
+            // The engine's own check: parts that name real fields inside their widths,
+            // a key no longer than the engine allows.
+            const auto made = engine::Tag::make(tag, *layout);
+            EXPECT_TRUE(made.ok()) << made.status().toString().toStdString();
         }
     }
 }
