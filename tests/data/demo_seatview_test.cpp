@@ -235,5 +235,49 @@ TEST_F(SeatViewTest, AStudentWithoutPersonalDataIsListedWithoutAName) {
     EXPECT_EQ(text(**view, "exp_4"), QByteArray(kSeatViewNameWidth, ' '));
 }
 
+TEST_F(SeatViewTest, TypedSeatsAndStudentNumbersFindTheirSeatRows) {
+    auto scou = use(*ws_, u"scou");
+    ASSERT_TRUE(scou.ok());
+    Cursor& seats = **scou;
+    ASSERT_TRUE(seats.setOrder(u"sc_noclno").ok());
+    struct Case {
+        const char* typed;
+        const char* seat;  // nullptr: no seat row
+    } const cases[] = {
+        {"7", "07 "},    {" 5 ", "05 "},   {"07", "07 "},
+        {"50", "50 "},   {"105", nullptr},  // a three-digit seat, not in a class of fifty
+        {"51", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto key = seatOfClassKey(kClassU, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(key.has_value());
+        auto found = seats.seek(*key);
+        ASSERT_TRUE(found.ok());
+        EXPECT_EQ(*found, c.seat != nullptr);
+        if (c.seat != nullptr) {
+            EXPECT_EQ(text(seats, "sc_no"), QByteArray(kClassU));
+            EXPECT_EQ(text(seats, "sc_clno"), QByteArray(c.seat));
+        }
+    }
+    // The leading-part match: the class code and "07" alone find seat 7.
+    auto byPrefix = seats.seek(QByteArray(kClassU) + "07");
+    ASSERT_TRUE(byPrefix.ok() && *byPrefix);
+    EXPECT_EQ(text(seats, "sc_clno"), QByteArray("07 "));
+    // No seat: a text that the key would cut to some other seat.
+    EXPECT_FALSE(seatOfClassKey(kClassU, u"0501").has_value());
+    EXPECT_FALSE(seatOfClassKey(kClassU, u"1050").has_value());
+
+    // A view row's class code and student number find the seat row to write.
+    standOn(kClassU);
+    auto view = refreshSeatView(*ws_, u"1");
+    ASSERT_TRUE(view.ok());
+    ASSERT_TRUE((*view)->goTo(9).ok());
+    ASSERT_TRUE(seats.setOrder(u"scoul").ok());
+    auto row = seats.seek(scoulKey(text(**view, "sc_no"), text(**view, "sc_stno")));
+    ASSERT_TRUE(row.ok() && *row);
+    EXPECT_EQ(seats.recno(), (*view)->viewSource(9).second);
+}
+
 }  // namespace
 }  // namespace lumhold::data
