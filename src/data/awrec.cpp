@@ -57,6 +57,27 @@ std::vector<FieldDef> fields() {
     };
 }
 
+engine::TableDef table() {
+    const auto on = [](const char* name, std::initializer_list<QString> parts) {
+        return engine::TagDef::on(QString::fromLatin1(name), parts);
+    };
+    const QString no = QStringLiteral("a_no");
+    const QString stno = QStringLiteral("a_stno");
+    const QString clnano = QStringLiteral("a_clnano");
+    const QString seat = QStringLiteral("a_clno");
+    const QString date = QStringLiteral("a_date");
+    return {QString::fromLatin1(kTable),
+            fields(),
+            {
+                on("a_no", {no}),
+                on("a_nonano", {no, clnano, seat}),
+                on("a_clnanono", {clnano, no, seat}),
+                on("awrec", {stno, no}),
+                on("a_date", {date, no}),
+                on("date", {stno, date}),
+            }};
+}
+
 const std::array<Item, 6>& items() {
     static const std::array<Item, 6> all = {{
         {"a_itema1", u"大功", Kind::Reward, 0},

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/record.h"
+#include "engine/tabledef.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -45,6 +46,8 @@ inline constexpr int kPrintedReasonWidth = 40;  // what the prints carry of a_be
 
 // The fields in table order.
 std::vector<engine::FieldDef> fields();
+// The table for the catalog: the fields and the tags above.
+engine::TableDef table();
 
 // --- AwPuItem: the six item counts ---
 

@@ -43,6 +43,16 @@ int leadingNumber(qsizetype size, Unit unit) {
 
 }  // namespace
 
+engine::TableDef table() {
+    return {QString::fromLatin1(kTable),
+            fields(),
+            {
+                engine::TagDef::on(QStringLiteral("grpbase"),
+                                   {QStringLiteral("gp_yrul"), QStringLiteral("gp_no")}),
+                engine::TagDef::on(QStringLiteral("gp_no"), {QStringLiteral("gp_no")}),
+            }};
+}
+
 int capacity(QStringView memo) {
     return leadingNumber(memo.size(), [&](qsizetype i) { return int(memo[i].unicode()); });
 }

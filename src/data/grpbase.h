@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/record.h"
+#include "engine/tabledef.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -34,6 +35,8 @@ inline constexpr int kCountWidth = 3;   // gp_num
 
 // The fields in table order.
 std::vector<engine::FieldDef> fields();
+// The table for the catalog: the fields and the tags `grpbase` and `gp_no`.
+engine::TableDef table();
 
 // The club's capacity as the wish assignment takes it: the whole number at the start of
 // the remark, leading blanks skipped ("30人" and "  30" give 30); a remark that does not
