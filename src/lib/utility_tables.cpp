@@ -3,6 +3,7 @@
 #include "lib/utility_tables.h"
 
 #include "data/awrec.h"
+#include "lib/session.h"
 #include "lib/utility.h"
 #include "text/big5.h"
 
@@ -167,6 +168,10 @@ Result<QByteArray> FdGrp(Workspace& ws, QByteArrayView clubNumber, QByteArrayVie
         return club;
     }
     return QByteArray("?(") + clubNumber.toByteArray() + QByteArray(")") + QByteArray(11, ' ');
+}
+
+Result<QByteArray> FdGrp(Workspace& ws, QByteArrayView clubNumber) {
+    return FdGrp(ws, clubNumber, session().yrul().toLatin1());
 }
 
 Result<QByteArray> FdDept(Workspace& ws, QByteArrayView departmentCode) {

@@ -51,6 +51,9 @@ text::Result<QByteArray> Fd_Pname(engine::Workspace& ws, QByteArrayView studentN
 // the row it was on (when the caller's table is `grpbase` itself, the caller's row wins).
 text::Result<QByteArray> FdGrp(engine::Workspace& ws, QByteArrayView clubNumber,
                                QByteArrayView yrul);
+// The same in the term of the running program (`gvaryear` followed by `gvarul` of the
+// session), as the prints call it.
+text::Result<QByteArray> FdGrp(engine::Workspace& ws, QByteArrayView clubNumber);
 
 // The name of a three-character department code: `dp_name` without surrounding
 // blanks, or "??" followed by the code. Sought in the current order of `deptno` (the

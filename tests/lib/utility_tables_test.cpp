@@ -4,6 +4,8 @@
 // that call them rely on.
 #include "lib/utility_tables.h"
 
+#include "lib/session.h"
+
 #include "data/awrec.h"
 #include "data/deptno.h"
 #include "data/grpbase.h"
@@ -335,6 +337,25 @@ TEST_F(SchoolTables, ClubOfTheTermFound) {
     EXPECT_EQ(table(u"grpbase").order().toStdString(), "grpbase");
     EXPECT_EQ(S(field(u"grpbase", "gp_no")), "002");
     expectCallerUntouched();
+}
+
+TEST_F(SchoolTables, ClubOfTheSessionsTerm) {
+    lib::Session s;
+    s.term = lib::makeTermKeys(115, 1, 1).value();
+    const lib::ScopedSession first(s);
+    auto club = lib::FdGrp(*ws_, "003");
+    ASSERT_TRUE(club.ok());
+    EXPECT_EQ(S(club->left(3)), "003");
+
+    // The term statistics form moved the term to 114, semester 2, for the rest of the run.
+    s.term = lib::makeTermKeys(114, 2, 1).value();
+    const lib::ScopedSession second(s);
+    auto earlier = lib::FdGrp(*ws_, "005");
+    ASSERT_TRUE(earlier.ok());
+    EXPECT_EQ(S(earlier->left(3)), "005");
+    auto missing = lib::FdGrp(*ws_, "003");
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(S(*missing), "?(003)           ");
 }
 
 TEST_F(SchoolTables, ClubOfAnotherTermIsNotFound) {
