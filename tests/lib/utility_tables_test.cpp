@@ -7,6 +7,7 @@
 #include "lib/session.h"
 
 #include "data/awrec.h"
+#include "data/catalog.h"
 #include "data/deptno.h"
 #include "data/grpbase.h"
 #include "data/stutask.h"
@@ -39,27 +40,13 @@ std::string S(const QByteArray& b) {
     return b.toStdString();
 }
 
-// The class and student tables as the look-ups read them (their other fields play no
-// part here).
-TableDef classDef() {
-    return {
-        QStringLiteral("class"),
-        {FieldDef::text(QStringLiteral("cl_no"), 8), FieldDef::text(QStringLiteral("cl_name"), 8),
-         FieldDef::text(QStringLiteral("cl_mark2"), 1)},
-        {TagDef::on(QStringLiteral("class"), {QStringLiteral("cl_no")}),
-         {QStringLiteral("gradept"),
-          {engine::KeyPart::substring(QStringLiteral("cl_no"), 5, 1),
-           engine::KeyPart::substring(QStringLiteral("cl_no"), 2, 3),
-           engine::KeyPart::substring(QStringLiteral("cl_no"), 6, 1)},
-          {},
-          false}}};
+// The class and student tables as the school's catalog defines them.
+const TableDef& classDef() {
+    return *data::findTable(u"class");
 }
 
-TableDef perdataDef() {
-    return {
-        QStringLiteral("perdata"),
-        {FieldDef::text(QStringLiteral("p_no"), 8), FieldDef::text(QStringLiteral("p_name"), 10)},
-        {TagDef::on(QStringLiteral("p_no"), {QStringLiteral("p_no")})}};
+const TableDef& perdataDef() {
+    return *data::findTable(u"perdata");
 }
 
 // A table of the calling form: a seat list with a few rows.
