@@ -1,6 +1,7 @@
 // The tags of the reward and club tables on real files: each tag is sound for its
 // table, and gives the order its users list rows in.
 #include "data/awrec.h"
+#include "data/catalog.h"
 #include "data/deptno.h"
 #include "data/grpbase.h"
 #include "data/stutask.h"
@@ -109,6 +110,33 @@ TEST(TableDefinitions, TagsFitTheirTables) {
             auto made = engine::Tag::make(tag, *layout);
             EXPECT_TRUE(made.ok()) << made.status().toString().toStdString();
         }
+    }
+}
+
+// The installation and every form open these tables through the catalog, which must
+// hold the one definition of each (not a second list that could drift from it).
+TEST(TableDefinitions, TheCatalogHoldsEachDefinitionOnce) {
+    for (const engine::TableDef& def : {data::awrec::table(), data::grpbase::table(),
+                                        data::deptno::table(), data::stutask::table()}) {
+        SCOPED_TRACE(def.name.toStdString());
+        const engine::TableDef* listed = data::findTable(def.name);
+        ASSERT_NE(listed, nullptr);
+        ASSERT_EQ(listed->fields.size(), def.fields.size());
+        for (std::size_t i = 0; i < def.fields.size(); ++i) {
+            EXPECT_EQ(listed->fields[i].name, def.fields[i].name);
+            EXPECT_EQ(listed->fields[i].type, def.fields[i].type);
+            EXPECT_EQ(listed->fields[i].width, def.fields[i].width);
+        }
+        ASSERT_EQ(listed->tags.size(), def.tags.size());
+        for (std::size_t i = 0; i < def.tags.size(); ++i) {
+            EXPECT_EQ(listed->tags[i].name, def.tags[i].name);
+            EXPECT_EQ(listed->tags[i].parts.size(), def.tags[i].parts.size());
+        }
+        int times = 0;
+        for (const engine::TableDef& t : data::catalog()) {
+            times += t.name.compare(def.name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(times, 1);
     }
 }
 
