@@ -442,6 +442,29 @@ TEST_F(SchoolTables, DepartmentNameKeepsTheCurrentOrder) {
     EXPECT_EQ(table(u"deptno").recno(), 2u);
 }
 
+// --- what counts as blank ---
+
+// Only the ASCII space is blank: a code of the ideographic space (A1 40 in Big5) is
+// looked up like any other and not found, so the table is read and left past its end.
+TEST_F(SchoolTables, IdeographicSpaceIsNotABlankCode) {
+    const QByteArray wide = B5(u"\u3000");
+    auto task = lib::FdTask(*ws_, wide);
+    ASSERT_TRUE(task.ok());
+    EXPECT_EQ(S(*task), S("???????" + wide));
+    EXPECT_TRUE(table(u"stutask").eof());
+
+    auto dept = lib::FdDept(*ws_, wide + " ");
+    ASSERT_TRUE(dept.ok());
+    EXPECT_EQ(S(*dept), S("??" + wide + " "));
+    EXPECT_TRUE(table(u"deptno").eof());
+
+    auto club = lib::FdGrp(*ws_, wide + " ", "151");
+    ASSERT_TRUE(club.ok());
+    EXPECT_EQ(S(*club), S("?(" + wide + " )" + QByteArray(11, ' ')));
+    EXPECT_TRUE(table(u"grpbase").eof());
+    expectCallerUntouched();
+}
+
 // --- tables not open ---
 
 TEST_F(SchoolTables, LookUpOverATableNotOpenFailsAndKeepsTheCurrentTable) {
