@@ -11,6 +11,7 @@
 #include "engine/table.h"
 #include "engine/workspace.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_school.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,11 @@ class DemoActivitiesTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(DemoActivitiesTest, SheetsNameTheRostersStudentsAndClubsOfTwoTerms) {
-    if (!engine::testing::pythonHas("dbfread")) {
-        GTEST_SKIP() << "python3-dbfread is not installed";
-    }
-    ASSERT_TRUE(makeDemoRoster(data()).ok());
-    const text::Status made = makeDemoActivities(data(), 115, 1);
-    ASSERT_TRUE(made.ok()) << made.toString().toStdString();
+TEST_F(DemoActivitiesTest, TheDemoInstallationsSheetsNameItsStudentsAndClubsOfTwoTerms) {
+    LUMHOLD_NEED_PYTHON_MODULE("dbfread");
+    // The demo installation, as the demo generator makes it: its data folder is data().
+    const auto made = makeDemoSchool(dir_.path());
+    ASSERT_TRUE(made.ok()) << made.status().toString().toStdString();
 
     const QJsonObject out =
         QJsonDocument::fromJson(runPython(QString::fromUtf8(kReader), {data()})).object();
