@@ -75,7 +75,7 @@ std::vector<std::vector<Seated>> seatedByClass(const Table& seats, const data::T
 struct SheetRow {
     int sheet;            // sequence within the term, 1 upward
     int dayOffset;        // fact date, days after the term's first sheet
-    int classPlace;       // of the term's classes; negative counts from a third, two thirds
+    int classPlace;       // of the term's classes, or one of the two places below
     int seatPlace;        // of the class's students
     const char* counts;   // 大功 小功 嘉獎 大過 小過 警告, one character each
     char lsch;            // special status, ' ' for none
@@ -83,6 +83,8 @@ struct SheetRow {
     int reformAfterDays;  // 0: not reformed
 };
 
+// The class a third and two thirds into the seat list: the roster seats its classes
+// grade by grade, so these are the first classes of the second and third grades.
 constexpr int kSecondGrade = -1;
 constexpr int kThirdGrade = -2;
 
