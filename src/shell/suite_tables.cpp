@@ -1,9 +1,10 @@
-// The list of an installation's tables is kept here, in one place. The catalog of the
-// data layer joins it as the subsystems define their tables; the free tables below are
-// those the catalog does not hold because no form makes them.
+// The list of an installation's tables: the catalog of the data layer, which grows as the
+// subsystems define their tables, joined with the free tables below, which no form makes.
+// Where the catalog comes to define one of them too, the catalog's definition holds.
 #include "shell/suite_tables.h"
 
 #include "data/accounts.h"
+#include "data/catalog.h"
 #include "engine/table.h"
 #include "text/winpath.h"
 
@@ -16,15 +17,16 @@ namespace lumhold::shell {
 namespace {
 
 using engine::FieldDef;
+using engine::TableDef;
 
 // The command window's lines, one row each, run in stored order.
-SuiteTable commandTable() {
-    return {QStringLiteral("command"), {FieldDef::text(QStringLiteral("fld"), 254)}};
+TableDef commandTable() {
+    return {QStringLiteral("command"), {FieldDef::text(QStringLiteral("fld"), 254)}, {}};
 }
 
 // The class album's rows, filled afresh by each run and read by "stupict.doc". Each
 // field holds a copy of the field it is named after, at that field's width.
-SuiteTable stupictTable() {
+TableDef stupictTable() {
     return {QStringLiteral("stupict"),
             {
                 FieldDef::text(QStringLiteral("tp_clna"), 8),     // cl_name
@@ -39,14 +41,15 @@ SuiteTable stupictTable() {
                 FieldDef::text(QStringLiteral("tp_add"), 60),     // p_add
                 FieldDef::text(QStringLiteral("tp_id"), 10),      // p_id
                 FieldDef::text(QStringLiteral("tp_pg"), 4),       // page in the class
-            }};
+            },
+            {}};
 }
 
 // The timetable work table: one row per class of the term, one field "p" + weekday
 // digit (0 Sunday .. 6 Saturday) + period digit (1..9) holding the offering taught
 // then, its first five characters the course code.
-SuiteTable clcrtmpTable() {
-    SuiteTable t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}};
+TableDef clcrtmpTable() {
+    TableDef t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}, {}};
     for (int day = 0; day <= 6; ++day) {
         for (int period = 1; period <= 9; ++period) {
             t.fields.push_back(FieldDef::text(QStringLiteral("p%1%2").arg(day).arg(period), 15));
@@ -55,16 +58,15 @@ SuiteTable clcrtmpTable() {
     return t;
 }
 
-std::vector<SuiteTable> build() {
-    std::vector<SuiteTable> tables = {
-        {data::accounts::kTable, data::accounts::fields()},
-        commandTable(),
-        stupictTable(),
-        clcrtmpTable(),
-    };
+std::vector<TableDef> build() {
+    std::vector<TableDef> tables = data::catalog();
+    tables.push_back({data::accounts::kTable, data::accounts::fields(), {}});
+    tables.push_back(commandTable());
+    tables.push_back(stupictTable());
+    tables.push_back(clcrtmpTable());
     std::set<QString> seen;
-    std::vector<SuiteTable> unique;
-    for (SuiteTable& t : tables) {
+    std::vector<TableDef> unique;
+    for (TableDef& t : tables) {
         if (seen.insert(t.name.toLower()).second) {
             unique.push_back(std::move(t));
         }
@@ -74,14 +76,14 @@ std::vector<SuiteTable> build() {
 
 }  // namespace
 
-const std::vector<SuiteTable>& suiteTables() {
-    static const std::vector<SuiteTable> tables = build();
+const std::vector<TableDef>& suiteTables() {
+    static const std::vector<TableDef> tables = build();
     return tables;
 }
 
 text::Status createSuiteTables(const QString& dataFolder) {
-    for (const SuiteTable& t : suiteTables()) {
-        const QString file = t.name + QStringLiteral(".dbf");
+    for (const TableDef& t : suiteTables()) {
+        const QString file = t.fileName();
         if (text::findNoCase(dataFolder, file)) {
             continue;
         }
