@@ -6,9 +6,11 @@
 #include "lib/settings.h"
 #include "lib/ui.h"
 #include "shell/first_start.h"
+#include "shell/login.h"
 #include "shell/sirno.h"
 #include "shell/suite_tables.h"
 #include "text/clock.h"
+#include "tools/demo_school.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -287,6 +289,41 @@ TEST(OfferInstallation, RefusedValuesAreShownAndAskedAgainWithoutThePasswords) {
     EXPECT_TRUE(shown[1].adminConfirmation.isEmpty());
     EXPECT_EQ(ui.messageTexts().at(1), installText::kPasswordDiffers);
     EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+// The demo school's login note holds its password: no one but its owner may read it,
+// and its administrator signs in with what it says.
+TEST(DemoSchool, ItsLoginNoteIsForItsOwnerOnlyAndTellsTheTruth) {
+    QTemporaryDir root;
+    const auto demo = demo::makeDemoSchool(root.path());
+    ASSERT_TRUE(demo) << demo.status().message().toStdString();
+    const QString note = root.filePath(QStringLiteral("demo-login.txt"));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                            QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(note) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(note).testFlag(QFileDevice::ReadOwner));
+
+    QFile f(note);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), demo::loginNote(*demo));
+    EXPECT_EQ(demo->password.size(), 4);
+    EXPECT_TRUE(usablePassword(demo->password));
+    auto accounts = openSirno(root.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(accounts);
+    const auto admin = (*accounts)->find(demo->account);
+    ASSERT_TRUE(admin && admin->has_value());
+    EXPECT_EQ((*admin)->pwd, demo->password);
+    EXPECT_EQ((*admin)->level, 1);
+
+    // Each demo school draws its own password: none is built in.
+    QTemporaryDir other;
+    const auto second = demo::makeDemoSchool(other.path());
+    ASSERT_TRUE(second);
+    QTemporaryDir third;
+    const auto thirdDemo = demo::makeDemoSchool(third.path());
+    ASSERT_TRUE(thirdDemo);
+    EXPECT_FALSE(demo->password == second->password && second->password == thirdDemo->password);
 }
 
 }  // namespace
