@@ -1,6 +1,6 @@
-// The list of an installation's tables: the catalog of the data layer, which grows as the
-// subsystems define their tables, joined with the free tables below, which no form makes.
-// Where the catalog comes to define one of them too, the catalog's definition holds.
+// The list of an installation's tables is kept here, in one place: the accounts table,
+// the free tables below (which the catalog does not hold because no form makes them),
+// and every table of the data layer's catalog.
 #include "shell/suite_tables.h"
 
 #include "data/accounts.h"
@@ -17,16 +17,15 @@ namespace lumhold::shell {
 namespace {
 
 using engine::FieldDef;
-using engine::TableDef;
 
 // The command window's lines, one row each, run in stored order.
-TableDef commandTable() {
-    return {QStringLiteral("command"), {FieldDef::text(QStringLiteral("fld"), 254)}, {}};
+SuiteTable commandTable() {
+    return {QStringLiteral("command"), {FieldDef::text(QStringLiteral("fld"), 254)}};
 }
 
 // The class album's rows, filled afresh by each run and read by "stupict.doc". Each
 // field holds a copy of the field it is named after, at that field's width.
-TableDef stupictTable() {
+SuiteTable stupictTable() {
     return {QStringLiteral("stupict"),
             {
                 FieldDef::text(QStringLiteral("tp_clna"), 8),     // cl_name
@@ -41,15 +40,14 @@ TableDef stupictTable() {
                 FieldDef::text(QStringLiteral("tp_add"), 60),     // p_add
                 FieldDef::text(QStringLiteral("tp_id"), 10),      // p_id
                 FieldDef::text(QStringLiteral("tp_pg"), 4),       // page in the class
-            },
-            {}};
+            }};
 }
 
 // The timetable work table: one row per class of the term, one field "p" + weekday
 // digit (0 Sunday .. 6 Saturday) + period digit (1..9) holding the offering taught
 // then, its first five characters the course code.
-TableDef clcrtmpTable() {
-    TableDef t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}, {}};
+SuiteTable clcrtmpTable() {
+    SuiteTable t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}};
     for (int day = 0; day <= 6; ++day) {
         for (int period = 1; period <= 9; ++period) {
             t.fields.push_back(FieldDef::text(QStringLiteral("p%1%2").arg(day).arg(period), 15));
@@ -58,15 +56,20 @@ TableDef clcrtmpTable() {
     return t;
 }
 
-std::vector<TableDef> build() {
-    std::vector<TableDef> tables = data::catalog();
-    tables.push_back({data::accounts::kTable, data::accounts::fields(), {}});
-    tables.push_back(commandTable());
-    tables.push_back(stupictTable());
-    tables.push_back(clcrtmpTable());
+std::vector<SuiteTable> build() {
+    std::vector<SuiteTable> tables = {
+        {data::accounts::kTable, data::accounts::fields()},
+        commandTable(),
+        stupictTable(),
+        clcrtmpTable(),
+    };
+    // Every table of the catalog, as the subsystems define them.
+    for (const data::TableDef& t : data::catalog()) {
+        tables.push_back({t.name, t.fields});
+    }
     std::set<QString> seen;
-    std::vector<TableDef> unique;
-    for (TableDef& t : tables) {
+    std::vector<SuiteTable> unique;
+    for (SuiteTable& t : tables) {
         if (seen.insert(t.name.toLower()).second) {
             unique.push_back(std::move(t));
         }
@@ -76,14 +79,14 @@ std::vector<TableDef> build() {
 
 }  // namespace
 
-const std::vector<TableDef>& suiteTables() {
-    static const std::vector<TableDef> tables = build();
+const std::vector<SuiteTable>& suiteTables() {
+    static const std::vector<SuiteTable> tables = build();
     return tables;
 }
 
 text::Status createSuiteTables(const QString& dataFolder) {
-    for (const TableDef& t : suiteTables()) {
-        const QString file = t.fileName();
+    for (const SuiteTable& t : suiteTables()) {
+        const QString file = t.name + QStringLiteral(".dbf");
         if (text::findNoCase(dataFolder, file)) {
             continue;
         }

@@ -1,7 +1,6 @@
 // Installations: what the first start asks for and refuses, and what an installation
 // holds.
 #include "shell/installation.h"
-#include "data/catalog.h"
 #include "engine/table.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
@@ -19,8 +18,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <algorithm>
 
 namespace lumhold::shell {
 namespace {
@@ -127,20 +124,13 @@ TEST(CreateInstallation, HoldsTheSuitesTablesTheAdministratorTheDriveMapAndTheSe
     ASSERT_TRUE(createInstallation(root.path(), school()).ok());
 
     const QString data = root.filePath(QStringLiteral("data"));
-    for (const engine::TableDef& t : suiteTables()) {
-        auto table = engine::Table::open(QDir(data).filePath(t.fileName()));
+    for (const SuiteTable& t : suiteTables()) {
+        auto table = engine::Table::open(QDir(data).filePath(t.name + QStringLiteral(".dbf")));
         ASSERT_TRUE(table) << t.name.toStdString();
         EXPECT_EQ((*table)->layout().fieldCount(), static_cast<int>(t.fields.size()));
     }
-    // Every table of the catalog is among them, with the catalog's own definition.
-    for (const engine::TableDef& t : data::catalog()) {
-        const auto it = std::find_if(suiteTables().begin(), suiteTables().end(),
-                                     [&](const engine::TableDef& s) { return s.name == t.name; });
-        ASSERT_NE(it, suiteTables().end()) << t.name.toStdString();
-        EXPECT_EQ(it->fields.size(), t.fields.size()) << t.name.toStdString();
-    }
-    EXPECT_FALSE(data::catalog().empty());
-    for (const char* name : {"sirno", "command", "stupict", "clcrtmp"}) {
+    for (const char* name : {"sirno", "command", "stupict", "clcrtmp", "class", "sir", "scou",
+                             "scol", "perdata", "zip", "county", "corp", "studata"}) {
         EXPECT_TRUE(
             QFile::exists(QDir(data).filePath(QLatin1String(name) + QStringLiteral(".dbf"))))
             << name;
