@@ -12,6 +12,7 @@
 //   zip      zip_no 5, zip_name 20; county ct_no 2, ct_name 10; corp co_no 4, co_name 30
 //   studata  st_neano 2, st_indoc and st_neadoc 30
 #include "data/catalog.h"
+#include "data/seatview.h"
 
 namespace lumhold::data::tables {
 
@@ -113,7 +114,8 @@ std::vector<TableDef> schoolTables() {
 }
 
 std::vector<std::shared_ptr<const ViewDef>> schoolViews() {
-    return {};
+    return {makeSeatView(QStringLiteral("scou_view"), QStringLiteral("scou")),
+            makeSeatView(QStringLiteral("scol_view"), QStringLiteral("scol"))};
 }
 
 }  // namespace lumhold::data::tables
