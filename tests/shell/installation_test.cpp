@@ -1,6 +1,7 @@
 // Installations: what the first start asks for and refuses, and what an installation
 // holds.
 #include "shell/installation.h"
+#include "data/catalog.h"
 #include "engine/table.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace lumhold::shell {
 namespace {
@@ -215,6 +218,42 @@ TEST(CreateInstallation, AnAdministratorAccountAlreadyTakenChangesNothing) {
     auto admin = (*accounts)->find(QStringLiteral("admin"));
     ASSERT_TRUE(admin && admin->has_value());
     EXPECT_EQ((*admin)->pwd, QStringLiteral("old1"));
+}
+
+// A free table that the catalog comes to define (the timetable work table, say) is made
+// with the catalog's fields, which the forms open it by; each name is made once.
+TEST(SuiteTables, TheCatalogsDefinitionHoldsAndEachNameIsMadeOnce) {
+    using engine::FieldDef;
+    const std::vector<SuiteTable> own = {
+        {QStringLiteral("sirno"), {FieldDef::text(QStringLiteral("acc"), 10)}},
+        {QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}},
+    };
+    const std::vector<engine::TableDef> catalog = {
+        {QStringLiteral("class"), {FieldDef::text(QStringLiteral("cl_no"), 8)}, {}},
+        {QStringLiteral("CLCRTMP"),
+         {FieldDef::text(QStringLiteral("cl_no"), 8), FieldDef::text(QStringLiteral("p11"), 15)},
+         {}},
+        {QStringLiteral("Class"), {FieldDef::text(QStringLiteral("other"), 1)}, {}},
+    };
+    const std::vector<SuiteTable> joined = joinSuiteTables(own, catalog);
+    QStringList names;
+    for (const SuiteTable& t : joined) {
+        names << t.name;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("sirno"), QStringLiteral("clcrtmp"),
+                                  QStringLiteral("class")}));
+    ASSERT_EQ(joined.size(), 3u);
+    EXPECT_EQ(joined[1].fields.size(), 2u) << "the catalog's clcrtmp";
+    EXPECT_EQ(joined[2].fields.at(0).name, QStringLiteral("cl_no")) << "the first class";
+
+    // The installation's list holds every table of the catalog with the catalog's fields.
+    for (const engine::TableDef& t : data::catalog()) {
+        const auto it = std::find_if(
+            suiteTables().begin(), suiteTables().end(),
+            [&](const SuiteTable& s) { return s.name.compare(t.name, Qt::CaseInsensitive) == 0; });
+        ASSERT_NE(it, suiteTables().end()) << t.name.toStdString();
+        EXPECT_EQ(it->fields.size(), t.fields.size()) << t.name.toStdString();
+    }
 }
 
 TEST(SchoolTerm, TheTermADateFallsIn) {
