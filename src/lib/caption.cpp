@@ -12,6 +12,12 @@ const QRegularExpression& letterMark() {
     return re;
 }
 
+// ">X" at the end of the caption, the record buttons' form ("第一筆>F").
+const QRegularExpression& trailingMark() {
+    static const QRegularExpression re(QStringLiteral(">([A-Za-z0-9])$"));
+    return re;
+}
+
 }  // namespace
 
 QString accessCaption(const QString& caption) {
@@ -21,15 +27,20 @@ QString accessCaption(const QString& caption) {
     for (auto it = letterMark().globalMatch(out); it.hasNext();) {
         last = it.next().capturedStart(1);
     }
+    if (last < 0) {
+        last = trailingMark().match(out).capturedStart(1);
+    }
     if (last >= 0) {
         out.insert(last, QLatin1Char('&'));
     }
     return out;
 }
 
+// A caption that ends in ">X" (the record buttons') carries its letter like "(X)".
 QString accessCaption(const QString& caption, QChar letter) {
     const QString mark = QStringLiteral("(%1)").arg(letter);
-    if (caption.endsWith(mark, Qt::CaseInsensitive)) {
+    if (caption.endsWith(mark, Qt::CaseInsensitive) ||
+        caption.endsWith(QStringLiteral(">%1").arg(letter), Qt::CaseInsensitive)) {
         return accessCaption(caption);
     }
     QString out = caption;
