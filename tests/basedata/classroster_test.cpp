@@ -8,16 +8,13 @@
 #include "basedata/classroster_form.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
+#include "demo_fixture.h"
 #include "lib/ui.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace lumhold::basedata {
@@ -31,23 +28,8 @@ constexpr char kClass[] = "15301131";
 // The class of the term just added in the demo: no head count, no students.
 constexpr char kNewClass[] = "15301151";
 
-class ClassRosterTest : public ::testing::Test {
+class ClassRosterTest : public testing::DemoSchoolTest {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
-    void SetUp() override {
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), dir_.filePath(f)));
-        }
-        ws_ = std::make_unique<engine::Workspace>(dir_.path());
-    }
     void TearDown() override {
         roster_.reset();
         ws_.reset();
@@ -125,9 +107,6 @@ class ClassRosterTest : public ::testing::Test {
         ASSERT_TRUE(seats().source().append(r).ok());
     }
 
-    static inline QTemporaryDir* school_ = nullptr;
-    QTemporaryDir dir_;
-    std::unique_ptr<engine::Workspace> ws_;
     std::unique_ptr<ClassRoster> roster_;
     data::Term term_{QStringLiteral("15"), QStringLiteral("1")};
     lib::ScriptedUi ui_;
@@ -219,6 +198,9 @@ struct RecountCase {
     double classCount;                 // 15301131: 50 seated, one withdrawn
     double newClassCount;              // 15301151: two seated by hand, one withdrawn
 };
+void PrintTo(const RecountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const RecountCase kRecounts[] = {
     // The class that does not run is not listed, so its count stays 0.
     {"AllRunningClasses", {"A"}, 49, 0},

@@ -117,6 +117,9 @@ struct ButtonCase {
     std::vector<std::string> shown;
     const char* marks;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ButtonCase kButtons[] = {
     {"Ticked", SelectorVariant::Current, {"tick"}, {"15301121", "15401211"}, " BC 2 XY "},
@@ -243,6 +246,9 @@ struct KeyCase {
     bool written;
     char stored;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const KeyCase kKeys[] = {
     {"LowerCaseIsUpperCased", QStringLiteral("b"), true, 'B'},
     {"UpperCase", QStringLiteral("Q"), true, 'Q'},
