@@ -15,7 +15,7 @@
 namespace lumhold::basedata {
 
 void openOtherForm(const QString& form, const QString& caption, QWidget* parent) {
-    (void)parent;
+    (void)parent;  // the host makes it modal to the whole application
     const shell::FormFactory* factory = shell::formRegistry().factory(form);
     if (factory == nullptr) {
         lib::ui().message({classText::kTitle, lib::Icon::None, lib::Buttons::Ok,
@@ -24,6 +24,25 @@ void openOtherForm(const QString& form, const QString& caption, QWidget* parent)
     }
     shell::WindowFormHost host;
     host.runModal((*factory)());
+}
+
+namespace {
+StudentFormOpener& studentFormOpener() {
+    static StudentFormOpener opener;
+    return opener;
+}
+}  // namespace
+
+void setStudentFormOpener(StudentFormOpener opener) {
+    studentFormOpener() = std::move(opener);
+}
+
+void openStudentForm(const QString& studentNumber, QWidget* parent) {
+    if (studentFormOpener()) {
+        studentFormOpener()(studentNumber, parent);
+        return;
+    }
+    openOtherForm(QStringLiteral("peraddr"), QStringLiteral("學生基本資料"), parent);
 }
 
 ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
@@ -73,10 +92,8 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
         seats_->redraw();
         classList()->setFocus();
     });
-    connect(seats_, &StudentMarkList::studentActivated, this, [this](const QString&) {
-        // The student contact form, opened modal with the student's number.
-        openOtherForm(QStringLiteral("peraddr"), QStringLiteral("學生通訊資料"), this);
-    });
+    connect(seats_, &StudentMarkList::studentActivated, this,
+            [this](const QString& number) { openStudentForm(number, this); });
     connect(button(kAdd.name), &QPushButton::clicked, this, [this] {
         AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
         redraw();

@@ -19,6 +19,13 @@ namespace lumhold::basedata {
 // it closes; a form not built yet is told in a box naming the button's caption.
 void openOtherForm(const QString& form, const QString& caption, QWidget* parent);
 
+// Opens the student contact form for one student, modal over `parent`. The form that
+// provides it sets the opener; until then a double click on a seat list says it is not
+// built yet.
+using StudentFormOpener = std::function<void(const QString& studentNumber, QWidget* parent)>;
+void setStudentFormOpener(StudentFormOpener opener);
+void openStudentForm(const QString& studentNumber, QWidget* parent);
+
 class ClassRosterForm : public QWidget {
     Q_OBJECT
   public:

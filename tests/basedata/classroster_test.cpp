@@ -423,6 +423,13 @@ TEST_F(ClassRosterFormTest, PressingTheButtonsAndTypingMarks) {
     EXPECT_EQ(quitFlags(second.c_str()).substr(0, 2), "YY");
     EXPECT_EQ(f->seatList()->model()->index(0, 4).data().toString(), QStringLiteral("Y"));
 
+    // A double click asks for the student's data form with the number of the row.
+    QStringList asked;
+    setStudentFormOpener([&asked](const QString& n, QWidget*) { asked << n; });
+    emit f->seatList()->doubleClicked(f->seatList()->model()->index(0, 2));
+    setStudentFormOpener({});
+    EXPECT_EQ(asked, QStringList{f->seatList()->model()->index(0, 1).data().toString().trimmed()});
+
     // The prints of later forms say they are not built yet.
     QTest::mouseClick(f->button("stat"), Qt::LeftButton);
     ASSERT_EQ(ui_.messageTexts().size(), 1);

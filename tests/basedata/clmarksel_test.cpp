@@ -3,13 +3,18 @@
 // the mark box of a run, and the limitation the selector leaves on the shared class
 // table for the forms after it.
 #include "basedata/clmarksel.h"
+#include "basedata/clmarksel_widgets.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "lib/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace lumhold::basedata {
 namespace {
@@ -407,6 +412,63 @@ TEST_F(ClassMarkSelectorTest, StudentClearAsksAndBlanksEveryRowOfTheSemesterTabl
     const lib::Message asked{QStringLiteral("訊息視窗"), lib::Icon::Information,
                              lib::Buttons::YesNo, QStringLiteral("確定要消除所有學生記號")};
     EXPECT_EQ(ui.messages(), (std::vector<lib::Message>{asked, asked}));
+}
+
+// --- the widgets, as the forms with a mark box carry them ---
+
+TEST_F(ClassMarkSelectorTest, TheWidgetsControlsListAndMarkBox) {
+    lib::ScopedScriptedUi ui;
+    auto s = open();
+    ClassMarkSelectorWidget w(*s, {classListColumns(), /*markBox=*/true});
+    ClassMarkControls* c = w.controls();
+    EXPECT_EQ(c->checkBox()->text(), QStringLiteral("記號"));
+    EXPECT_EQ(c->checkBox()->toolTip(), QStringLiteral("僅顯示作上記號的班級"));
+    EXPECT_TRUE(c->checkBox()->isChecked());
+    EXPECT_EQ(c->clearButton()->text(), QStringLiteral("消記"));
+    EXPECT_EQ(c->allButton()->text(), QStringLiteral("A"));
+    const char* const tips[] = {"選擇一年級", "選擇二年級", "選擇三年級"};
+    for (int g = 1; g <= 3; ++g) {
+        EXPECT_EQ(c->gradeButton(g)->text(), QString::number(g));
+        EXPECT_EQ(c->gradeButton(g)->toolTip(), QString::fromUtf8(tips[g - 1]));
+    }
+    ASSERT_NE(c->markBox(), nullptr);
+    EXPECT_FALSE(c->markBox()->testAttribute(Qt::WA_InputMethodEnabled));
+    QStringList headings;
+    for (int i = 0; i < w.list()->model()->columnCount(); ++i) {
+        headings << w.list()->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(headings, (QStringList{"記", "班級代碼", "班級名稱"}));
+
+    // Opening: the marked classes of the term.
+    EXPECT_EQ(w.list()->listModel()->rowCount(), 3);
+    std::vector<RecNo> moved;
+    QObject::connect(w.list(), &ClassMarkList::classChanged,
+                     [&moved](RecNo n) { moved.push_back(n); });
+    QTest::mouseClick(c->gradeButton(1), Qt::LeftButton);
+    EXPECT_EQ(w.list()->listModel()->rowCount(), 2);
+    EXPECT_EQ(moved, (std::vector<RecNo>{1}));
+    c->checkBox()->setChecked(false);
+    EXPECT_EQ(w.list()->listModel()->rowCount(), 5);
+    QTest::mouseClick(c->allButton(), Qt::LeftButton);
+    EXPECT_EQ(marks(), "AA AAAXY ");
+    QTest::mouseClick(c->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(w.list()->listModel()->rowCount(), 6);
+
+    // Keys on the list: the mark of the row under the cursor, nothing else moves.
+    w.list()->setCurrentIndex(w.list()->listModel()->index(2, 1));
+    EXPECT_EQ(current(), "15301131");
+    QTest::keyClicks(w.list(), QStringLiteral("z"));
+    QTest::keyClicks(w.list(), QStringLiteral("-"));
+    EXPECT_EQ(classes().current().field(u"cl_mark2").toByteArray(), QByteArray("Z"));
+    EXPECT_EQ(w.list()->currentIndex().row(), 2);
+
+    // The mark box: one character, a letter upper-cased; the run takes it.
+    QTest::keyClicks(c->markBox(), QStringLiteral("z"));
+    EXPECT_EQ(c->markBox()->text(), QStringLiteral("Z"));
+    EXPECT_EQ(c->mark(), QStringLiteral("Z"));
+    auto run = s->classesMarked(c->mark());
+    EXPECT_EQ(codesOf(classes(), *run), (std::vector<std::string>{"15301131"}));
+    EXPECT_TRUE(ui.calls.empty());
 }
 
 }  // namespace
