@@ -87,13 +87,12 @@ bool browseEditable(const engine::Table& table, int field) {
     return !engine::isMemoType(type) && type != FieldType::NullFlags;
 }
 
-Status browseWrite(engine::Table& table, RecNo n, int field, const QString& typed) {
-    const engine::FieldDef& def = defOf(table, field);
+Status browseSetField(engine::Record& record, int field, const QString& typed) {
+    const engine::FieldDef& def = record.layout().field(field).def;
     const QString name = def.name.toLower();
-    if (!browseEditable(table, field)) {
+    if (engine::isMemoType(def.type) || def.type == FieldType::NullFlags) {
         return Status::invalidArgument(QStringLiteral("欄位 %1 不能在此修改").arg(name));
     }
-    engine::Record record = table.copyRecord(n);
     Status set;
     switch (def.type) {
         case FieldType::Numeric:
@@ -148,8 +147,13 @@ Status browseWrite(engine::Table& table, RecNo n, int field, const QString& type
             break;
         }
     }
-    if (!set.ok()) {
-        return set;
+    return set;
+}
+
+Status browseWrite(engine::Table& table, RecNo n, int field, const QString& typed) {
+    engine::Record record = table.copyRecord(n);
+    if (Status s = browseSetField(record, field, typed); !s.ok()) {
+        return s;
     }
     if (Status s = table.update(n, record); !s.ok()) {
         return s;

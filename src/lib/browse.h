@@ -64,6 +64,9 @@ class RowListBrowse : public BrowseRows {
 QString browseText(const engine::Table& table, engine::RecNo n, int field);
 // True for the fields a cell edits: every type but the memo types.
 bool browseEditable(const engine::Table& table, int field);
+// Puts the typed text into field `field` of `record` by the rules above (the record is
+// not written). InvalidArgument, in words for the person, for text the field cannot take.
+text::Status browseSetField(engine::Record& record, int field, const QString& typed);
 // Stores the typed text into field `field` of record n, at once and flushed.
 // InvalidArgument, in words for the person, for text the field cannot take; the table's
 // own error when the write fails.
