@@ -17,6 +17,29 @@ const QString kTitle = QStringLiteral("訊息視窗");
 
 }  // namespace
 
+Status writeField(engine::Workspace& workspace, Cursor& cursor, RecNo n, int field,
+                  const QString& typed) {
+    struct Back {
+        Cursor& cursor;
+        Cursor::Position position;
+        ~Back() { cursor.restore(position); }
+    } back{cursor, cursor.position()};
+    if (Status s = cursor.goTo(n); !s.ok()) {
+        return s;
+    }
+    Result<engine::Record> record = cursor.edit();
+    if (!record) {
+        return record.status();
+    }
+    if (Status s = browseSetField(*record, field, typed); !s.ok()) {
+        return s;
+    }
+    if (Status s = cursor.replace(*record); !s.ok()) {
+        return s;
+    }
+    return workspace.flush();
+}
+
 // --- RowCache -------------------------------------------------------------------------
 
 Result<bool> RowCache::reload(Cursor& cursor) {
@@ -247,26 +270,7 @@ Status CursorModel::write(int row, int c, const QString& typed) {
         return Status::invalidArgument(
             QStringLiteral("%1：沒有第 %2 列第 %3 欄").arg(alias_).arg(row + 1).arg(c + 1));
     }
-    const Cursor::Position was = cur->position();
-    struct Back {
-        Cursor* cursor;
-        Cursor::Position position;
-        ~Back() { cursor->restore(position); }
-    } back{cur, was};
-    if (Status s = cur->goTo(n); !s.ok()) {
-        return s;
-    }
-    Result<engine::Record> record = cur->edit();
-    if (!record) {
-        return record.status();
-    }
-    if (Status s = browseSetField(*record, field, typed); !s.ok()) {
-        return s;
-    }
-    if (Status s = cur->replace(*record); !s.ok()) {
-        return s;
-    }
-    if (Status s = workspace_.flush(); !s.ok()) {
+    if (Status s = writeField(workspace_, *cur, n, field, typed); !s.ok()) {
         return s;
     }
     const QModelIndex at = index(row, c);
