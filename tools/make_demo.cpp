@@ -6,7 +6,6 @@
 #include "tools/demo_school.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 

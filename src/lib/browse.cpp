@@ -23,8 +23,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("訊息視窗");
 
-std::function<void(BrowseRows&)>& browseHook() {
-    static std::function<void(BrowseRows&)> hook;
+std::function<void(engine::Cursor&)>& browseHook() {
+    static std::function<void(engine::Cursor&)> hook;
     return hook;
 }
 
@@ -46,9 +46,6 @@ class ByteWidthValidator : public QValidator {
 };
 
 }  // namespace
-
-RowListBrowse::RowListBrowse(engine::Table& table, std::vector<RecNo> rows, QString title)
-    : table_(table), rows_(std::move(rows)), title_(std::move(title)) {}
 
 QString browseText(const engine::Table& table, RecNo n, int field) {
     const engine::FieldDef& def = defOf(table, field);
@@ -87,12 +84,23 @@ bool browseEditable(const engine::Table& table, int field) {
     return !engine::isMemoType(type) && type != FieldType::NullFlags;
 }
 
-Status browseSetField(engine::Record& record, int field, const QString& typed) {
-    const engine::FieldDef& def = record.layout().field(field).def;
+Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& typed) {
+    const engine::Table& table = cursor.table();
+    const engine::FieldDef& def = defOf(table, field);
     const QString name = def.name.toLower();
-    if (engine::isMemoType(def.type) || def.type == FieldType::NullFlags) {
+    if (!browseEditable(table, field)) {
         return Status::invalidArgument(QStringLiteral("欄位 %1 不能在此修改").arg(name));
     }
+    if (cursor.recno() != n) {
+        if (Status s = cursor.goTo(n); !s.ok()) {
+            return s;
+        }
+    }
+    text::Result<engine::Record> edited = cursor.edit();
+    if (!edited) {
+        return edited.status();
+    }
+    engine::Record& record = *edited;
     Status set;
     switch (def.type) {
         case FieldType::Numeric:
@@ -147,32 +155,46 @@ Status browseSetField(engine::Record& record, int field, const QString& typed) {
             break;
         }
     }
-    return set;
-}
-
-Status browseWrite(engine::Table& table, RecNo n, int field, const QString& typed) {
-    engine::Record record = table.copyRecord(n);
-    if (Status s = browseSetField(record, field, typed); !s.ok()) {
+    if (!set.ok()) {
+        return set;
+    }
+    if (Status s = cursor.replace(record); !s.ok()) {
         return s;
     }
-    if (Status s = table.update(n, record); !s.ok()) {
-        return s;
-    }
-    return table.flush();
+    return cursor.source().flush();
 }
 
-BrowseModel::BrowseModel(BrowseRows& rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows) {
-    const engine::Layout& layout = rows_.table().layout();
+BrowseModel::BrowseModel(engine::Cursor& cursor, QObject* parent)
+    : QAbstractTableModel(parent), cursor_(cursor) {
+    const engine::Layout& layout = cursor_.layout();
     for (int i = 0; i < layout.fieldCount(); ++i) {
         if (layout.field(i).def.type != FieldType::NullFlags) {
             fields_.push_back(i);
         }
     }
+    if (text::Result<std::vector<RecNo>> rows = cursor_.rows()) {
+        rows_ = std::move(*rows);
+    }
+}
+
+int BrowseModel::rowOf(RecNo n) const {
+    const auto it = std::find(rows_.begin(), rows_.end(), n);
+    return it == rows_.end() ? -1 : int(it - rows_.begin());
+}
+
+Status BrowseModel::reload() {
+    text::Result<std::vector<RecNo>> rows = cursor_.rows();
+    if (!rows) {
+        return rows.status();
+    }
+    beginResetModel();
+    rows_ = std::move(*rows);
+    endResetModel();
+    return {};
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_.count();
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const {
@@ -183,7 +205,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return browseText(rows_.table(), rows_.recordAt(index.row()), fieldOf(index.column()));
+    return browseText(table(), recordAt(index.row()), fieldOf(index.column()));
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -193,12 +215,12 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Vertical) {
         return section + 1;
     }
-    return rows_.table().layout().field(fieldOf(section)).def.name.toLower();
+    return table().layout().field(fieldOf(section)).def.name.toLower();
 }
 
 Qt::ItemFlags BrowseModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && browseEditable(rows_.table(), fieldOf(index.column()))) {
+    if (index.isValid() && browseEditable(table(), fieldOf(index.column()))) {
         f |= Qt::ItemIsEditable;
     }
     return f;
@@ -208,12 +230,12 @@ bool BrowseModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!index.isValid() || role != Qt::EditRole) {
         return false;
     }
-    const RecNo n = rows_.recordAt(index.row());
+    const RecNo n = recordAt(index.row());
     const int field = fieldOf(index.column());
-    if (value.toString() == browseText(rows_.table(), n, field)) {
+    if (value.toString() == browseText(table(), n, field)) {
         return true;  // left without a change: nothing to write
     }
-    if (Status s = browseWrite(rows_.table(), n, field, value.toString()); !s.ok()) {
+    if (Status s = browseWrite(cursor_, n, field, value.toString()); !s.ok()) {
         ui().stop(kTitle, s.message());
         return false;
     }
@@ -235,9 +257,9 @@ QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     return editor;
 }
 
-BrowseWindow::BrowseWindow(BrowseRows& rows, QWidget* parent)
-    : QDialog(parent), model_(new BrowseModel(rows, this)), grid_(new QTableView(this)) {
-    setWindowTitle(rows.title());
+BrowseWindow::BrowseWindow(engine::Cursor& cursor, QWidget* parent)
+    : QDialog(parent), model_(new BrowseModel(cursor, this)), grid_(new QTableView(this)) {
+    setWindowTitle(cursor.alias());
     setModal(true);
     grid_->setModel(model_);
     grid_->setItemDelegate(new BrowseDelegate(grid_));
@@ -245,31 +267,42 @@ BrowseWindow::BrowseWindow(BrowseRows& rows, QWidget* parent)
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid_->resizeColumnsToContents();
+    // The row the person is on is the cursor's record.
+    if (const int row = model_->rowOf(cursor.recno()); row >= 0) {
+        grid_->setCurrentIndex(model_->index(row, 0));
+    }
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid()) {
+                    // A record deleted elsewhere meanwhile: the cursor stays where it was.
+                    (void)model_->cursor().goTo(model_->recordAt(now.row()));
+                }
+            });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
     resize(720, 420);
 }
 
-void showBrowse(BrowseRows& rows) {
+void showBrowse(engine::Cursor& cursor) {
     if (browseHook()) {
-        browseHook()(rows);
+        browseHook()(cursor);
         return;
     }
-    BrowseWindow window(rows, QApplication::activeWindow());
+    if (Status s = cursor.refresh(); !s.ok()) {
+        ui().stop(kTitle, s.message());
+        return;
+    }
+    BrowseWindow window(cursor, QApplication::activeWindow());
     window.exec();
 }
 
-ScopedBrowseRecorder::ScopedBrowseRecorder(std::function<void(BrowseRows&)> show)
+ScopedBrowseRecorder::ScopedBrowseRecorder(std::function<void(engine::Cursor&)> show)
     : onShow(std::move(show)) {
-    browseHook() = [this](BrowseRows& rows) {
-        Shown s{rows.title(), {}};
-        for (int i = 0; i < rows.count(); ++i) {
-            s.records.push_back(rows.recordAt(i));
-        }
-        shown.push_back(std::move(s));
+    browseHook() = [this](engine::Cursor& cursor) {
+        shown.push_back({cursor.alias(), cursor.rows().valueOr({})});
         if (onShow) {
-            onShow(rows);
+            onShow(cursor);
         }
     };
 }

@@ -3,8 +3,13 @@
 // shows it over the current table and over a chosen table file; later forms show it
 // over any cursor. A changed cell reaches the table when the person leaves it.
 //
-//     RowListBrowse rows(*table, engine::allLiveRows(*table), QStringLiteral("deptno"));
-//     showBrowse(rows);  // returns when the person closes the window
+//     showBrowse(*workspace.current());  // returns when the person closes the window
+//
+// The window shows the rows the cursor lets through (its filter, its order, deleted
+// rows never) as they were when it opened, and follows the cursor's record: the row
+// the person is on is the cursor's current record, as it stays after the window
+// closes. A change is written through the cursor, so its tags stay current and a
+// view passes it on to its source table.
 //
 // What a cell shows and takes, by field type:
 //   text      the Big5 text with its trailing blanks; at most the field's width in bytes,
@@ -17,7 +22,7 @@
 // cell keeps what it held.
 #pragma once
 
-#include "engine/table.h"
+#include "engine/cursor.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -31,53 +36,24 @@ class QTableView;
 
 namespace lumhold::lib {
 
-// The rows a browse window shows: a table and its records in the order seen.
-class BrowseRows {
-  public:
-    virtual ~BrowseRows() = default;
-    virtual engine::Table& table() = 0;
-    virtual int count() const = 0;
-    // The record shown in row i (0-based).
-    virtual engine::RecNo recordAt(int i) const = 0;
-    // The window's caption: the table's alias.
-    virtual QString title() const = 0;
-};
-
-// Given records of a table, in the order given.
-class RowListBrowse : public BrowseRows {
-  public:
-    RowListBrowse(engine::Table& table, std::vector<engine::RecNo> rows, QString title);
-    engine::Table& table() override { return table_; }
-    int count() const override { return int(rows_.size()); }
-    engine::RecNo recordAt(int i) const override { return rows_[size_t(i)]; }
-    QString title() const override { return title_; }
-
-  private:
-    engine::Table& table_;
-    std::vector<engine::RecNo> rows_;
-    QString title_;
-};
-
 // The text a cell shows for field `field` of record n (the rules above). A stored value
 // that cannot be read (bytes that are no Big5 character, a damaged number) shows as
 // its bytes in Latin-1 so the person still sees something to mend.
 QString browseText(const engine::Table& table, engine::RecNo n, int field);
 // True for the fields a cell edits: every type but the memo types.
 bool browseEditable(const engine::Table& table, int field);
-// Puts the typed text into field `field` of `record` by the rules above (the record is
-// not written). InvalidArgument, in words for the person, for text the field cannot take.
-text::Status browseSetField(engine::Record& record, int field, const QString& typed);
-// Stores the typed text into field `field` of record n, at once and flushed.
-// InvalidArgument, in words for the person, for text the field cannot take; the table's
-// own error when the write fails.
-text::Status browseWrite(engine::Table& table, engine::RecNo n, int field, const QString& typed);
+// Stores the typed text into field `field` of record n through the cursor, which goes to
+// that record; written at once and flushed. InvalidArgument, in words for the person,
+// for text the field cannot take; the engine's own error when the write fails.
+text::Status browseWrite(engine::Cursor& cursor, engine::RecNo n, int field, const QString& typed);
 
-// The grid's model: rows of BrowseRows, columns the fields, headers the field names in
-// lower case. setData stores through browseWrite and shows a refusal in a stop box.
+// The grid's model: the cursor's rows as read at construction (or the last reload()),
+// columns the fields, headers the field names in lower case. setData stores through
+// browseWrite and shows a refusal in a stop box.
 class BrowseModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit BrowseModel(BrowseRows& rows, QObject* parent = nullptr);
+    explicit BrowseModel(engine::Cursor& cursor, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -87,12 +63,21 @@ class BrowseModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    engine::Table& table() const { return rows_.table(); }
+    engine::Cursor& cursor() const { return cursor_; }
+    const engine::Table& table() const { return cursor_.table(); }
+    // The record shown in a row.
+    engine::RecNo recordAt(int row) const { return rows_[size_t(row)]; }
+    // The row that shows record n, or -1.
+    int rowOf(engine::RecNo n) const;
+    // Reads the cursor's rows again. The engine's error when it cannot catch up with
+    // the file (the rows shown stay).
+    text::Status reload();
     // The table field shown in a column.
     int fieldOf(int column) const { return fields_[size_t(column)]; }
 
   private:
-    BrowseRows& rows_;
+    engine::Cursor& cursor_;
+    std::vector<engine::RecNo> rows_;
     std::vector<int> fields_;
 };
 
@@ -109,7 +94,7 @@ class BrowseDelegate : public QStyledItemDelegate {
 class BrowseWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit BrowseWindow(BrowseRows& rows, QWidget* parent = nullptr);
+    explicit BrowseWindow(engine::Cursor& cursor, QWidget* parent = nullptr);
     QTableView* grid() const { return grid_; }
     BrowseModel* model() const { return model_; }
 
@@ -118,23 +103,24 @@ class BrowseWindow : public QDialog {
     QTableView* grid_;
 };
 
-// Shows the browse window over `rows` and returns when the person closes it.
-void showBrowse(BrowseRows& rows);
+// Shows the browse window over the cursor and returns when the person closes it. A
+// cursor whose rows cannot be read gives a stop box instead.
+void showBrowse(engine::Cursor& cursor);
 
 // For tests: while it lives, showBrowse() calls `onShow` instead of showing a window,
-// and the caption and records of every browse are kept in `shown`.
+// and the alias and the rows of every browse are kept in `shown`.
 class ScopedBrowseRecorder {
   public:
     struct Shown {
-        QString title;
+        QString alias;
         std::vector<engine::RecNo> records;
     };
-    explicit ScopedBrowseRecorder(std::function<void(BrowseRows&)> onShow = {});
+    explicit ScopedBrowseRecorder(std::function<void(engine::Cursor&)> onShow = {});
     ~ScopedBrowseRecorder();
     ScopedBrowseRecorder(const ScopedBrowseRecorder&) = delete;
     ScopedBrowseRecorder& operator=(const ScopedBrowseRecorder&) = delete;
 
-    std::function<void(BrowseRows&)> onShow;
+    std::function<void(engine::Cursor&)> onShow;
     std::vector<Shown> shown;
 };
 

@@ -19,24 +19,16 @@ const QString kTitle = QStringLiteral("訊息視窗");
 
 Status writeField(engine::Workspace& workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed) {
+    // browseWrite leaves the cursor on the record it wrote; a form's cursor goes back.
     struct Back {
         Cursor& cursor;
         Cursor::Position position;
         ~Back() { cursor.restore(position); }
     } back{cursor, cursor.position()};
-    if (Status s = cursor.goTo(n); !s.ok()) {
+    if (Status s = browseWrite(cursor, n, field, typed); !s.ok()) {
         return s;
     }
-    Result<engine::Record> record = cursor.edit();
-    if (!record) {
-        return record.status();
-    }
-    if (Status s = browseSetField(*record, field, typed); !s.ok()) {
-        return s;
-    }
-    if (Status s = cursor.replace(*record); !s.ok()) {
-        return s;
-    }
+    // A view passes the change to its source table: that one reaches the disk too.
     return workspace.flush();
 }
 

@@ -25,10 +25,9 @@
 
 namespace lumhold::lib {
 
-// Stores typed text into field `field` of record n as a left cell or box does: the
-// cursor goes to the record, the field takes the text by the browse window's rules,
-// the record is replaced through the cursor and put on the disk, and the cursor goes
-// back to where it was. InvalidArgument, in words for the person, for a value the field
+// Stores typed text into field `field` of record n as a left cell or box does: by the
+// browse window's rules (browseWrite), through the cursor, put on the disk, and the
+// cursor back where it was. InvalidArgument, in words for the person, for a value the field
 // cannot take; the engine's error when the write fails.
 text::Status writeField(engine::Workspace& workspace, engine::Cursor& cursor, engine::RecNo n,
                         int field, const QString& typed);

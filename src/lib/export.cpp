@@ -59,19 +59,6 @@ bool overwritesSource(const Table& source, const QString& path, ExportKind kind)
     return false;
 }
 
-std::vector<RecNo> recordsOf(const BrowseRows& rows) {
-    std::vector<RecNo> out;
-    out.reserve(size_t(rows.count()));
-    for (int i = 0; i < rows.count(); ++i) {
-        out.push_back(rows.recordAt(i));
-    }
-    return out;
-}
-
-QString aliasOf(const QString& path) {
-    return QFileInfo(path).completeBaseName().toLower();
-}
-
 }  // namespace
 
 ExportPlaces exportPlacesFor(const QString& rootFolder) {
@@ -116,61 +103,85 @@ Result<QString> exportSourcePath(const QString& typed, const ExportPlaces& place
     return path;
 }
 
-Result<std::unique_ptr<Table>> ExportHost::openSource(const QString& path) {
-    return Table::open(path);
-}
-
-TableExportHost::TableExportHost(Table& table, QString alias, RowsSeen rows)
-    : table_(table), alias_(std::move(alias)), rows_(std::move(rows)) {}
-
-Result<std::unique_ptr<BrowseRows>> TableExportHost::currentRows() {
-    if (Status s = table_.refresh(); !s.ok()) {
-        return s;
+QString exportSourceAlias(const engine::Workspace& workspace, const QString& path) {
+    const QString name = QFileInfo(path).completeBaseName().toLower();
+    QString alias = name;
+    for (int n = 2; alias.isEmpty() || workspace.isOpen(alias); ++n) {
+        alias = QStringLiteral("%1_%2").arg(name).arg(n);
     }
-    std::vector<RecNo> rows = rows_ ? rows_(table_) : engine::allLiveRows(table_);
-    return std::unique_ptr<BrowseRows>(
-        std::make_unique<RowListBrowse>(table_, std::move(rows), alias_));
+    return alias;
 }
 
-ExportEnd runExport(const ExportRequest& request, ExportHost& host, const ExportPlaces& places) {
-    // Whatever happens below, the table current before is current again at the end.
-    struct Restore {
-        ExportHost& host;
-        ~Restore() { host.restoreCurrent(); }
-    } restore{host};
+namespace {
+
+// A table the dialog opened for itself, closed again on the way out; then the table
+// current before is current again.
+class DialogTables {
+  public:
+    explicit DialogTables(engine::Workspace& ws)
+        : ws_(ws), before_(ws.current() ? ws.current()->alias() : QString()) {}
+    ~DialogTables() {
+        if (!alias_.isEmpty()) {
+            ws_.close(alias_);
+        }
+        if (!before_.isEmpty()) {
+            // Always open: the dialog closes only its own alias.
+            (void)ws_.select(before_);
+        }
+    }
+    DialogTables(const DialogTables&) = delete;
+    DialogTables& operator=(const DialogTables&) = delete;
+
+    Result<engine::Cursor*> open(const QString& path) {
+        alias_ = exportSourceAlias(ws_, path);
+        Result<engine::Cursor*> c = ws_.use(path, alias_);
+        if (!c) {
+            alias_.clear();
+        }
+        return c;
+    }
+
+  private:
+    engine::Workspace& ws_;
+    QString before_;
+    QString alias_;
+};
+
+}  // namespace
+
+ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
+                    const ExportPlaces& places) {
+    DialogTables tables(workspace);
     auto fail = [](const Status& s) {
         ui().stop(kTitle, s.message());
         return ExportEnd::Failed;
     };
 
     // 1. The table to export.
-    std::unique_ptr<Table> opened;
-    std::unique_ptr<BrowseRows> rows;
+    engine::Cursor* cursor = nullptr;
     const QString source = request.source.trimmed();
     if (!source.isEmpty()) {
         Result<QString> path = exportSourcePath(source, places);
         if (!path) {
             return fail(path.status());
         }
-        Result<std::unique_ptr<Table>> table = host.openSource(*path);
-        if (!table) {
-            return fail(table.status());
+        Result<engine::Cursor*> opened = tables.open(*path);
+        if (!opened) {
+            return fail(opened.status());
         }
-        opened = std::move(*table);
-        rows =
-            std::make_unique<RowListBrowse>(*opened, engine::allLiveRows(*opened), aliasOf(*path));
+        cursor = *opened;
     } else {
-        Result<std::unique_ptr<BrowseRows>> current = host.currentRows();
-        if (!current) {
-            return fail(current.status());
+        cursor = workspace.current();
+        if (cursor == nullptr) {
+            return fail(Status::notFound(QStringLiteral("目前沒有開啟的資料表")));
         }
-        showBrowse(**current);
-        // What the person changed there may have moved rows in or out of the filter.
-        current = host.currentRows();
-        if (!current) {
-            return fail(current.status());
-        }
-        rows = std::move(*current);
+        showBrowse(*cursor);
+    }
+    // Read after the browse window: what the person changed there may have moved rows
+    // in or out of the filter.
+    Result<std::vector<RecNo>> rows = cursor->rows();
+    if (!rows) {
+        return fail(rows.status());
     }
 
     // 2. No target: nothing more.
@@ -183,12 +194,11 @@ ExportEnd runExport(const ExportRequest& request, ExportHost& host, const Export
     if (!target) {
         return fail(target.status());
     }
-    if (overwritesSource(rows->table(), *target, request.kind)) {
+    if (overwritesSource(cursor->table(), *target, request.kind)) {
         return fail(Status::invalidArgument(
             QStringLiteral("輸出檔不能是正在轉出的資料檔：%1").arg(*target)));
     }
-    if (Status s = output::exportRows(rows->table(), recordsOf(*rows), request.kind, *target);
-        !s.ok()) {
+    if (Status s = output::exportRows(cursor->table(), *rows, request.kind, *target); !s.ok()) {
         return fail(s);
     }
     if (request.kind == ExportKind::Excel) {
@@ -201,7 +211,7 @@ ExportEnd runExport(const ExportRequest& request, ExportHost& host, const Export
     return ExportEnd::Exported;
 }
 
-QString chooseSourceFile(ExportHost& host, const ExportPlaces& places) {
+QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places) {
     const std::optional<QString> chosen =
         ui().openFile({QStringLiteral("*.dbf"), QStringLiteral("資料檔(*.dbf)"),
                        QStringLiteral("開啟"), places.defaultFolder});
@@ -209,13 +219,13 @@ QString chooseSourceFile(ExportHost& host, const ExportPlaces& places) {
         return QString();
     }
     const QString path = chosen->trimmed();
-    Result<std::unique_ptr<Table>> table = host.openSource(path);
-    if (!table) {
-        ui().stop(kTitle, table.status().message());
+    DialogTables tables(workspace);
+    Result<engine::Cursor*> opened = tables.open(path);
+    if (!opened) {
+        ui().stop(kTitle, opened.status().message());
         return path;
     }
-    RowListBrowse rows(**table, engine::allLiveRows(**table), aliasOf(path));
-    showBrowse(rows);
+    showBrowse(**opened);
     return path;
 }
 

@@ -12,11 +12,13 @@
 //      opened in the spreadsheet program
 //   4. the OK box "匯出完畢" (question-mark icon, title "訊息視窗")
 //   5. the opened table is closed and the table current before is current again
+// It works on the program's open tables: with an empty source box, on the table that
+// is current when it runs, under its filter and in its order.
 // A failure on the way is a stop box (title "訊息視窗") naming the file, and leaves
 // no file half written.
 #pragma once
 
-#include "engine/table.h"
+#include "engine/workspace.h"
 #include "lib/browse.h"
 #include "output/table_export.h"
 #include "text/winpath.h"
@@ -59,37 +61,6 @@ text::Result<QString> exportTargetPath(const QString& typed, ExportKind kind,
 // extension, the name with ".dbf".
 text::Result<QString> exportSourcePath(const QString& typed, const ExportPlaces& places);
 
-// What the dialog works on when its source box is empty: the table current when it
-// opened. With the program's one set of open tables it answers the current table
-// under its filter and order.
-class ExportHost {
-  public:
-    virtual ~ExportHost() = default;
-    // The rows of the current table as the person sees them: those its filter lets
-    // through (deleted ones never), in its current order. An error when no table is
-    // current.
-    virtual text::Result<std::unique_ptr<BrowseRows>> currentRows() = 0;
-    // Opens a table file the person named, for this dialog only (shared, writable, as
-    // the browse window edits it).
-    virtual text::Result<std::unique_ptr<engine::Table>> openSource(const QString& path);
-    // Makes the table that was current when the dialog opened current again.
-    virtual void restoreCurrent() {}
-};
-
-// An ExportHost over one open table and a function that gives the rows seen (by
-// default every live record in stored order).
-class TableExportHost : public ExportHost {
-  public:
-    using RowsSeen = std::function<std::vector<engine::RecNo>(const engine::Table&)>;
-    TableExportHost(engine::Table& table, QString alias, RowsSeen rows = {});
-    text::Result<std::unique_ptr<BrowseRows>> currentRows() override;
-
-  private:
-    engine::Table& table_;
-    QString alias_;
-    RowsSeen rows_;
-};
-
 struct ExportRequest {
     QString source;  // the source box `sf`
     QString target;  // the target box `df`
@@ -103,12 +74,19 @@ enum class ExportEnd {
 };
 
 // "開始轉出".
-ExportEnd runExport(const ExportRequest& request, ExportHost& host, const ExportPlaces& places);
+ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
+                    const ExportPlaces& places);
 
 // The picture button "開啟來源檔案": the file dialog for .dbf files (prompt
 // "資料檔(*.dbf)", open button "開啟"); a chosen table is opened, shown in the browse
-// window over all its rows and closed again. Returns the text for the source box: the
-// chosen path, or empty after a cancel.
-QString chooseSourceFile(ExportHost& host, const ExportPlaces& places);
+// window over all its rows and closed again, and the table current before is current
+// again. Returns the text for the source box: the chosen path, or empty after a cancel.
+QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places);
+
+// The alias a table file named in the dialog is open under while the dialog uses it
+// (and the browse window's caption): the file's name in lower case, or, when an alias
+// of that name is open already, that name followed by "_2", "_3", ... so the dialog
+// never takes over or closes an alias of the forms.
+QString exportSourceAlias(const engine::Workspace& workspace, const QString& path);
 
 }  // namespace lumhold::lib

@@ -34,8 +34,8 @@ const QString kExplanation = QStringLiteral(
 
 }  // namespace
 
-OutputDialog::OutputDialog(ExportHost& host, ExportPlaces places, QWidget* parent)
-    : QDialog(parent), host_(host), places_(std::move(places)) {
+OutputDialog::OutputDialog(engine::Workspace& workspace, ExportPlaces places, QWidget* parent)
+    : QDialog(parent), workspace_(workspace), places_(std::move(places)) {
     setObjectName(QStringLiteral("output"));
     setWindowTitle(kCaption);
     setModal(true);
@@ -106,15 +106,15 @@ ExportKind OutputDialog::kind() const {
 }
 
 void OutputDialog::start() {
-    lastEnd_ = runExport({sf->text(), df->text(), kind()}, host_, places_);
+    lastEnd_ = runExport({sf->text(), df->text(), kind()}, workspace_, places_);
 }
 
 void OutputDialog::chooseSource() {
-    sf->setText(chooseSourceFile(host_, places_));
+    sf->setText(chooseSourceFile(workspace_, places_));
 }
 
-void showExportDialog(ExportHost& host, const ExportPlaces& places, QWidget* parent) {
-    OutputDialog dialog(host, places, parent ? parent : QApplication::activeWindow());
+void showExportDialog(engine::Workspace& workspace, const ExportPlaces& places, QWidget* parent) {
+    OutputDialog dialog(workspace, places, parent ? parent : QApplication::activeWindow());
     // Qt centres a dialog over its parent, or on the screen without one.
     dialog.exec();
 }

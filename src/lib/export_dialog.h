@@ -3,8 +3,7 @@
 // and the buttons "開始轉出(T)" and "結束作業(X)". The work is in export.h; the
 // window only collects the boxes and calls it.
 //
-//     TableExportHost host(*table, QStringLiteral("deptno"));
-//     showExportDialog(host, exportPlacesFor(session().rootFolder), form);
+//     showExportDialog(workspace, exportPlacesFor(session().rootFolder), form);
 #pragma once
 
 #include "lib/export.h"
@@ -23,8 +22,8 @@ namespace lumhold::lib {
 class OutputDialog : public QDialog {
     Q_OBJECT
   public:
-    // `host` is not owned and must outlive the dialog.
-    OutputDialog(ExportHost& host, ExportPlaces places, QWidget* parent = nullptr);
+    // `workspace` is not owned and must outlive the dialog.
+    OutputDialog(engine::Workspace& workspace, ExportPlaces places, QWidget* parent = nullptr);
 
     // The kind the option group has chosen.
     ExportKind kind() const;
@@ -49,12 +48,13 @@ class OutputDialog : public QDialog {
     void start();
     void chooseSource();
 
-    ExportHost& host_;
+    engine::Workspace& workspace_;
     ExportPlaces places_;
     std::optional<ExportEnd> lastEnd_;
 };
 
 // Opens the dialog modal, centred over `parent`, and returns when the person leaves it.
-void showExportDialog(ExportHost& host, const ExportPlaces& places, QWidget* parent = nullptr);
+void showExportDialog(engine::Workspace& workspace, const ExportPlaces& places,
+                      QWidget* parent = nullptr);
 
 }  // namespace lumhold::lib

@@ -40,8 +40,7 @@ void openExportDialog(engine::Workspace& ws, QWidget* parent) {
         exportHook()(ws);
         return;
     }
-    WorkspaceExportHost host(ws);
-    showExportDialog(host, exportPlacesFor(session().rootFolder), parent);
+    showExportDialog(ws, exportPlacesFor(session().rootFolder), parent);
 }
 
 bool inside(const QWidget* w, const QWidget* ancestor) {
@@ -372,44 +371,6 @@ void WidgetControls::disableEntry() {
                 w->setEnabled(false);
                 break;
         }
-    }
-}
-
-// --- WorkspaceExportHost --------------------------------------------------------------
-
-WorkspaceExportHost::WorkspaceExportHost(engine::Workspace& workspace) : workspace_(workspace) {
-    if (const Cursor* c = workspace_.current()) {
-        current_ = c->alias();
-    }
-}
-
-Result<std::unique_ptr<BrowseRows>> WorkspaceExportHost::currentRows() {
-    Cursor* c = current_.isEmpty() ? nullptr : workspace_.cursor(current_);
-    if (c == nullptr) {
-        return Status::notFound(QStringLiteral("沒有目前的資料表可以輸出"));
-    }
-    if (c->source().inMemory()) {
-        return Status::unsupported(
-            QStringLiteral("%1 是查詢的結果，不在資料夾中，無法在此瀏覽與輸出").arg(c->alias()));
-    }
-    Result<std::vector<engine::RecNo>> rows = c->rows();
-    if (!rows) {
-        return rows.status();
-    }
-    // The browse window edits a table of its own on the same file; the workspace sees
-    // those changes as it sees another workstation's, before its next read.
-    Result<std::unique_ptr<engine::Table>> table = openSource(c->source().path());
-    if (!table) {
-        return table.status();
-    }
-    opened_ = std::move(*table);
-    return std::unique_ptr<BrowseRows>(
-        std::make_unique<RowListBrowse>(*opened_, std::move(*rows), c->alias()));
-}
-
-void WorkspaceExportHost::restoreCurrent() {
-    if (!current_.isEmpty()) {
-        (void)workspace_.select(current_);
     }
 }
 

@@ -196,21 +196,6 @@ class WidgetControls : public FormControls {
     std::vector<QWidget*> left_;
 };
 
-// The export dialog's host over the workspace: the table current when it opens, under
-// its order and filter; that table is made current again at the end.
-class WorkspaceExportHost : public ExportHost {
-  public:
-    explicit WorkspaceExportHost(engine::Workspace& workspace);
-    text::Result<std::unique_ptr<BrowseRows>> currentRows() override;
-    void restoreCurrent() override;
-
-  private:
-    engine::Workspace& workspace_;
-    QString current_;
-    // The current table's file opened for the dialog's browse window.
-    std::unique_ptr<engine::Table> opened_;
-};
-
 // What the record form and the grid form share: the frame's logic, the title label, the
 // body that each form fills with its own controls, the action group, and the
 // navigation group and search box for forms that have them.

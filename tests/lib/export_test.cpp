@@ -53,17 +53,10 @@ QStringList numbersIn(const QString& path) {
 const Message kDone{QStringLiteral("訊息視窗"), Icon::Question, Buttons::Ok,
                     QStringLiteral("匯出完畢")};
 
-// A form's host that counts how often the dialog gave the current table back.
-class FormHost : public TableExportHost {
-  public:
-    using TableExportHost::TableExportHost;
-    void restoreCurrent() override { ++restored; }
-    int restored = 0;
-};
-
 // A suite root with the department table `deptno` in its data folder: four
-// departments and a deleted one; the form shows them without 電子科 (its filter) in
-// descending number order. 許功成 carries two trail bytes 0x5C.
+// departments and a deleted one, open in the program's workspace as the form leaves
+// it: without 電子科 (its filter), in descending number order (its tag), current.
+// 許功成 carries two trail bytes 0x5C.
 class ExportRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -103,7 +96,19 @@ class ExportRun : public ::testing::Test {
                 ASSERT_TRUE(table->setDeleted(*n, true).ok());
             }
         }
-        host = std::make_unique<FormHost>(*table, QStringLiteral("deptno"), formRows);
+        table.reset();
+        workspace = std::make_unique<engine::Workspace>(root + QStringLiteral("/data"));
+        engine::TagDef down =
+            engine::TagDef::on(QStringLiteral("d_no_down"), {QStringLiteral("d_no")});
+        down.descending = true;
+        Result<engine::Cursor*> used =
+            workspace->use(QStringLiteral("deptno.dbf"), QStringLiteral("deptno"), {down});
+        ASSERT_TRUE(used.ok()) << S(used.status().toString());
+        form = *used;
+        ASSERT_TRUE(form->setOrder(QStringLiteral("d_no_down")).ok());
+        form->setFilter(
+            [](const engine::RecordView& r) { return r.field(0) != QByteArrayView("302"); });
+        ASSERT_TRUE(form->first().ok());
         places = exportPlacesFor(root);
         saved = outputSettings();
         calc = root + QStringLiteral("/soffice");
@@ -116,30 +121,24 @@ class ExportRun : public ::testing::Test {
     }
     void TearDown() override { outputSettings() = saved; }
 
-    // The form's filter and order: every department but 302, by number descending.
-    static std::vector<RecNo> formRows(const Table& t) {
-        std::vector<RecNo> out;
-        for (RecNo n : engine::allLiveRows(t)) {
-            if (t.record(n).field(0) != QByteArrayView("302")) {
-                out.push_back(n);
-            }
-        }
-        std::sort(out.begin(), out.end(), [&](RecNo a, RecNo b) {
-            return t.record(a).field(0).toByteArray() > t.record(b).field(0).toByteArray();
-        });
-        return out;
+    // The form's table is current again, on the record it was on, and the dialog left
+    // no table of its own open.
+    void expectFormCurrent(const char* name = "") {
+        EXPECT_EQ(workspace->current(), form) << name;
+        EXPECT_EQ(workspace->aliases(), QStringList{QStringLiteral("deptno")}) << name;
     }
 
     QString in(const QString& name) const { return root + u'/' + name; }
 
     ExportEnd run(const QString& source, const QString& target, ExportKind kind) {
-        return runExport({source, target, kind}, *host, places);
+        return runExport({source, target, kind}, *workspace, places);
     }
 
     QTemporaryDir tmp;
     QString root;
     std::unique_ptr<Table> table;
-    std::unique_ptr<FormHost> host;
+    std::unique_ptr<engine::Workspace> workspace;
+    engine::Cursor* form = nullptr;
     ExportPlaces places;
     OutputSettings saved;
     QString calc;
@@ -155,10 +154,10 @@ TEST_F(ExportRun, TheDefaultTargetIsDataOneInTheSuiteRoot) {
 TEST_F(ExportRun, EmptySourceAndTargetOnlyBrowseTheFormsTable) {
     EXPECT_EQ(run(QString(), QStringLiteral("   "), ExportKind::Dbase), ExportEnd::NothingWritten);
     ASSERT_EQ(browsed.shown.size(), 1u);
-    EXPECT_EQ(browsed.shown[0].title, QStringLiteral("deptno"));
+    EXPECT_EQ(browsed.shown[0].alias, QStringLiteral("deptno"));
     EXPECT_EQ(browsed.shown[0].records, (std::vector<RecNo>{4, 3, 1}));
     EXPECT_TRUE(scripted.calls.empty());
-    EXPECT_EQ(host->restored, 1);
+    expectFormCurrent();
     EXPECT_EQ(QDir(root).entryList(QDir::Files), QStringList{QStringLiteral("soffice")});
 }
 
@@ -198,14 +197,14 @@ TEST_F(ExportRun, EachOptionWritesTheRowsTheFormShowsInItsOrder) {
         "\r\n" + "303" + big5("機械科") + "      " + big5("王大同") + "    " + "20010801" + "\r\n" +
         "301" + big5("資訊科") + "      " + big5("許功成") + "    " + "19990801" + "\r\n";
     EXPECT_EQ(text.toHex(' '), expected.toHex(' '));
-    EXPECT_EQ(host->restored, 3);
+    expectFormCurrent();
 }
 
 TEST_F(ExportRun, WhatIsChangedInTheBrowseWindowIsExported) {
     // The person renames 機械科 and types 302 over 301, which the form's filter hides.
-    browsed.onShow = [](BrowseRows& rows) {
-        ASSERT_TRUE(browseWrite(rows.table(), 3, 1, QStringLiteral("機電科")).ok());
-        ASSERT_TRUE(browseWrite(rows.table(), 1, 0, QStringLiteral("302")).ok());
+    browsed.onShow = [](engine::Cursor& cursor) {
+        ASSERT_TRUE(browseWrite(cursor, 3, 1, QStringLiteral("機電科")).ok());
+        ASSERT_TRUE(browseWrite(cursor, 1, 0, QStringLiteral("302")).ok());
     };
     EXPECT_EQ(run(QString(), QStringLiteral("after"), ExportKind::Text), ExportEnd::Exported);
     const QByteArray text = fileBytes(in("after.txt"));
@@ -290,7 +289,6 @@ TEST_F(ExportRun, FailuresAreAStopBoxAndChangeNoFile) {
     const QByteArray tableBefore = fileBytes(in("data/deptno.dbf"));
     for (const auto& c : cases) {
         scripted.calls.clear();
-        host->restored = 0;
         EXPECT_EQ(run(c.source, c.target, ExportKind::Dbase), ExportEnd::Failed) << c.name;
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 1u) << c.name;
@@ -298,7 +296,7 @@ TEST_F(ExportRun, FailuresAreAStopBoxAndChangeNoFile) {
         EXPECT_EQ(boxes[0].title, QStringLiteral("訊息視窗")) << c.name;
         EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.boxContains)))
             << c.name << ": " << S(boxes[0].text);
-        EXPECT_EQ(host->restored, 1) << c.name;
+        expectFormCurrent(c.name);
     }
     EXPECT_EQ(fileBytes(in("DATA1.dbf")), QByteArray("an older export"));
     EXPECT_EQ(fileBytes(in("data/deptno.dbf")), tableBefore);
@@ -308,11 +306,13 @@ TEST_F(ExportRun, FailuresAreAStopBoxAndChangeNoFile) {
 
 TEST_F(ExportRun, AMemoDbaseThreeCannotHoldIsRefusedWholeNotCut) {
     // A memo holding the byte that ends a dBASE III memo, as a picture would.
-    engine::Record r = table->copyRecord(1);
-    ASSERT_TRUE(r.setMemo(4, QByteArray("before\x1A"
-                                        "after"))
+    ASSERT_TRUE(form->goTo(1).ok());
+    Result<engine::Record> r = form->edit();
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r->setMemo(4, QByteArray("before\x1A"
+                                         "after"))
                     .ok());
-    ASSERT_TRUE(table->update(1, r).ok());
+    ASSERT_TRUE(form->replace(*r).ok());
     EXPECT_EQ(run(QString(), QStringLiteral("DATA1"), ExportKind::Dbase), ExportEnd::Failed);
     EXPECT_EQ(scripted.messages().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(in("DATA1.dbf")));
@@ -324,15 +324,16 @@ TEST_F(ExportRun, AMemoDbaseThreeCannotHoldIsRefusedWholeNotCut) {
 TEST_F(ExportRun, AChosenSourceIsBrowsedThenExportedTwiceAndTheFormsTableComesBack) {
     // Another department table, as a school keeps an older copy, named in capitals.
     ASSERT_TRUE(
-        engine::copyRows(*table, {2, 1}, engine::CopyFormat::Native, in("OLDDEPT.DBF")).ok());
+        engine::copyRows(form->table(), {2, 1}, engine::CopyFormat::Native, in("OLDDEPT.DBF"))
+            .ok());
     scripted.files = {QStringLiteral(" ") + in("OLDDEPT.DBF") + QStringLiteral(" ")};
-    const QString chosen = chooseSourceFile(*host, places);
+    const QString chosen = chooseSourceFile(*workspace, places);
     EXPECT_EQ(chosen, in("OLDDEPT.DBF"));
     EXPECT_EQ(scripted.callsOf<FileRequest>(),
               (std::vector<FileRequest>{{QStringLiteral("*.dbf"), QStringLiteral("資料檔(*.dbf)"),
                                          QStringLiteral("開啟"), root}}));
     ASSERT_EQ(browsed.shown.size(), 1u);
-    EXPECT_EQ(browsed.shown[0].title, QStringLiteral("olddept"));
+    EXPECT_EQ(browsed.shown[0].alias, QStringLiteral("olddept"));
     EXPECT_EQ(browsed.shown[0].records, (std::vector<RecNo>{1, 2}));
 
     for (const char* target : {"first", "second"}) {
@@ -343,15 +344,41 @@ TEST_F(ExportRun, AChosenSourceIsBrowsedThenExportedTwiceAndTheFormsTableComesBa
     EXPECT_EQ(numbersIn(in("second.dbf")), numbersIn(in("first.dbf")));
     // No browse window for a named source; the form's table is given back each time.
     EXPECT_EQ(browsed.shown.size(), 1u);
-    EXPECT_EQ(host->restored, 2);
+    expectFormCurrent();
     // A name typed without its extension, in another case, finds the table too.
     EXPECT_EQ(run(in("olddept"), QStringLiteral("third"), ExportKind::Text), ExportEnd::Exported);
     EXPECT_EQ(fileBytes(in("third.txt")).count("\r\n"), 2);
 
     // A cancelled dialog empties the box and shows nothing.
     scripted.files = {std::nullopt};
-    EXPECT_EQ(chooseSourceFile(*host, places), QString());
+    EXPECT_EQ(chooseSourceFile(*workspace, places), QString());
     EXPECT_EQ(browsed.shown.size(), 1u);
+}
+
+TEST_F(ExportRun, TheFormsOwnFileNamedAsSourceIsExportedWholeUnderItsOwnAlias) {
+    // Opened a second time under another alias: all live rows in stored order, while
+    // the form keeps its alias, filter, order and record.
+    ASSERT_TRUE(form->goTo(3).ok());
+    EXPECT_EQ(exportSourceAlias(*workspace, in("data/DEPTNO.DBF")), QStringLiteral("deptno_2"));
+    EXPECT_EQ(exportSourceAlias(*workspace, in("other.dbf")), QStringLiteral("other"));
+    EXPECT_EQ(run(in("data/deptno.dbf"), QStringLiteral("whole"), ExportKind::Dbase),
+              ExportEnd::Exported);
+    EXPECT_EQ(numbersIn(in("whole.dbf")),
+              (QStringList{QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("303"),
+                           QStringLiteral("304")}));
+    expectFormCurrent();
+    EXPECT_EQ(form->recno(), 3u);
+    EXPECT_EQ(form->order(), QStringLiteral("d_no_down"));
+    EXPECT_TRUE(form->hasFilter());
+}
+
+TEST_F(ExportRun, WithoutACurrentTableAnEmptySourceIsAStopBox) {
+    workspace->closeAll();
+    EXPECT_EQ(run(QString(), QStringLiteral("DATA1"), ExportKind::Text), ExportEnd::Failed);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].icon, Icon::Stop);
+    EXPECT_TRUE(browsed.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(in("DATA1.txt")));
 }
 
 }  // namespace

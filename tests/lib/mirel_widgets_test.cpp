@@ -2,7 +2,7 @@
 // calendar grid form built on them, pressed with the mouse and the keyboard: captions
 // with their access letters, the focus colour, the bound boxes following the moves and
 // writing on leaving, both mode switches on real widgets at every depth, the search
-// box, the print button, and the export host over the workspace.
+// box and the print button.
 #include "lib/mirel_widgets.h"
 
 #include "engine/table.h"
@@ -271,21 +271,6 @@ TEST_F(FormWidgets, TheGridFormPicksRowsAndKeepsCheckBoxesClickableInBrowseMode)
     ASSERT_TRUE(m->setData(m->index(1, 2), int(Qt::Unchecked), Qt::CheckStateRole));
     ASSERT_TRUE(dept->goTo(3).ok());
     EXPECT_FALSE(dept->current().logical(2));
-}
-
-TEST_F(FormWidgets, TheExportHostShowsTheCurrentTableAsSeenAndItsEditsReachTheWorkspace) {
-    dept->setFilter([](const engine::RecordView& r) { return r.logical(2); });
-    WorkspaceExportHost host(*ws);
-    auto rows = host.currentRows();
-    ASSERT_TRUE(rows.ok()) << S(rows.status().message());
-    EXPECT_EQ((*rows)->title(), QStringLiteral("deptno"));
-    ASSERT_EQ((*rows)->count(), 2);
-    EXPECT_EQ((*rows)->recordAt(0), 2u);  // 101, then 301
-    EXPECT_EQ((*rows)->recordAt(1), 1u);
-    ASSERT_TRUE(browseWrite((*rows)->table(), 1, 0, QStringLiteral("105")).ok());
-    EXPECT_TRUE(dept->seek("105").value());
-    EXPECT_EQ(dept->recno(), 1u);
-    EXPECT_FALSE(dept->seek("301").value());
 }
 
 }  // namespace
