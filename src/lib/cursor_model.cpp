@@ -17,19 +17,13 @@ const QString kTitle = QStringLiteral("訊息視窗");
 
 }  // namespace
 
-Status writeField(engine::Workspace& workspace, Cursor& cursor, RecNo n, int field,
+Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed) {
-    // browseWrite leaves the cursor on the record it wrote; a form's cursor goes back.
-    struct Back {
-        Cursor& cursor;
-        Cursor::Position position;
-        ~Back() { cursor.restore(position); }
-    } back{cursor, cursor.position()};
     if (Status s = browseWrite(cursor, n, field, typed); !s.ok()) {
         return s;
     }
     // A view passes the change to its source table: that one reaches the disk too.
-    return workspace.flush();
+    return workspace ? workspace->flush() : Status();
 }
 
 // --- RowCache -------------------------------------------------------------------------
@@ -70,11 +64,33 @@ int RowCache::rowOf(RecNo n) const {
 CursorModel::CursorModel(engine::Workspace& workspace, QString alias,
                          std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent),
-      workspace_(workspace),
+      workspace_(&workspace),
       alias_(std::move(alias)),
       columns_(std::move(columns)) {
     bindColumns();
-    reload();
+    (void)reload();  // a table not open yet shows no rows
+}
+
+CursorModel::CursorModel(Cursor& cursor, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent),
+      fixed_(&cursor),
+      alias_(cursor.alias()),
+      columns_(std::move(columns)) {
+    bindColumns();
+    (void)reload();  // rows that cannot be read: none shown
+}
+
+std::vector<GridColumn> CursorModel::fieldColumns(const engine::Layout& layout,
+                                                  GridColumn::Kind logicalKind) {
+    std::vector<GridColumn> out;
+    for (int i = 0; i < layout.fieldCount(); ++i) {
+        const engine::FieldDef& def = layout.field(i).def;
+        if (def.type != FieldType::NullFlags) {
+            out.push_back(
+                {def.name, {}, def.type == FieldType::Logical ? logicalKind : GridColumn::Text});
+        }
+    }
+    return out;
 }
 
 void CursorModel::bindColumns() {
@@ -119,7 +135,7 @@ void CursorModel::setAllEnabled(bool on) {
     }
 }
 
-bool CursorModel::reload() {
+Status CursorModel::reload() {
     Cursor* c = cursor();
     if (c == nullptr) {
         if (cache_.count() > 0) {
@@ -127,7 +143,7 @@ bool CursorModel::reload() {
             cache_.clear();
             endResetModel();
         }
-        return false;
+        return Status::notFound(QStringLiteral("%1：資料表未開啟").arg(alias_));
     }
     if (fields_.empty() || (fields_.front() < 0 && !columns_.empty())) {
         bindColumns();  // the alias was opened after the model was made
@@ -136,8 +152,7 @@ bool CursorModel::reload() {
     RowCache fresh = cache_;
     Result<bool> changed = fresh.reload(*c);
     if (!changed) {
-        ui().stop(kTitle, changed.status().message());
-        return false;
+        return changed.status();
     }
     if (*changed) {
         beginResetModel();
@@ -147,7 +162,7 @@ bool CursorModel::reload() {
         // The same rows; their values may have changed.
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
-    return true;
+    return Status();
 }
 
 int CursorModel::currentRow() const {

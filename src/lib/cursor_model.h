@@ -26,10 +26,11 @@
 namespace lumhold::lib {
 
 // Stores typed text into field `field` of record n as a left cell or box does: by the
-// browse window's rules (browseWrite), through the cursor, put on the disk, and the
-// cursor back where it was. InvalidArgument, in words for the person, for a value the field
-// cannot take; the engine's error when the write fails.
-text::Status writeField(engine::Workspace& workspace, engine::Cursor& cursor, engine::RecNo n,
+// browse window's rules (browseWrite), through the cursor, which is left on record n
+// (the row the person is on), and put on the disk (`workspace`, when given, is
+// flushed: a view's source table is written too). InvalidArgument, in words for the person, for a
+// value the field cannot take; the engine's error when the write fails.
+text::Status writeField(engine::Workspace* workspace, engine::Cursor& cursor, engine::RecNo n,
                         int field, const QString& typed);
 
 // The record numbers a grid shows, in order.
@@ -75,10 +76,16 @@ class CursorModel : public QAbstractTableModel {
     // shows nothing.
     CursorModel(engine::Workspace& workspace, QString alias, std::vector<GridColumn> columns = {},
                 QObject* parent = nullptr);
+    // The grid over one cursor, which must outlive the model (the browse window's).
+    CursorModel(engine::Cursor& cursor, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+    // One column per field of the layout, logical fields of the kind given.
+    static std::vector<GridColumn> fieldColumns(const engine::Layout& layout,
+                                                GridColumn::Kind logicalKind);
 
     const QString& alias() const { return alias_; }
     // The cursor, or null when the alias is not open (the grid then shows no rows).
-    engine::Cursor* cursor() const { return workspace_.cursor(alias_); }
+    engine::Cursor* cursor() const { return fixed_ ? fixed_ : workspace_->cursor(alias_); }
     const RowCache& cache() const { return cache_; }
 
     const GridColumn& column(int c) const { return columns_[size_t(c)]; }
@@ -89,9 +96,10 @@ class CursorModel : public QAbstractTableModel {
     void setTextCellsEnabled(bool on);
     void setAllEnabled(bool on);
 
-    // Reads the rows again and shows them; a failure is shown in a stop box. True when
-    // the rows could be read.
-    bool reload();
+    // Reads the rows again and shows them. The engine's error when it cannot catch up
+    // with the file (the rows shown stay); NotFound when the alias is not open (no rows
+    // shown then).
+    text::Status reload();
     // The row of the cursor's current record; -1 when it is not shown.
     int currentRow() const;
     // Makes the record of row i the cursor's current record (a move in the grid).
@@ -107,7 +115,7 @@ class CursorModel : public QAbstractTableModel {
 
     // Stores typed text into the field of column c of row `row`, as leaving the cell
     // does: InvalidArgument, in words for the person, for a value the field cannot
-    // take; the engine's error when the write fails. The cursor stays where it was.
+    // take; the engine's error when the write fails. The cursor is left on the row.
     text::Status write(int row, int c, const QString& typed);
 
   signals:
@@ -117,7 +125,8 @@ class CursorModel : public QAbstractTableModel {
   private:
     void bindColumns();
 
-    engine::Workspace& workspace_;
+    engine::Workspace* workspace_ = nullptr;
+    engine::Cursor* fixed_ = nullptr;
     QString alias_;
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;

@@ -188,6 +188,7 @@ CursorGrid::CursorGrid(engine::Workspace& workspace, const QString& alias,
                        std::vector<GridColumn> columns, QWidget* parent)
     : QTableView(parent), model_(new CursorModel(workspace, alias, std::move(columns), this)) {
     setModel(model_);
+    setItemDelegate(new BrowseDelegate(this));  // text cells take at most the field's bytes
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -211,7 +212,9 @@ void CursorGrid::syncToCursor() {
         return;
     }
     syncing_ = true;
-    model_->reload();
+    if (Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
+        ui().stop(kErrorTitle, s.message());
+    }
     const int row = model_->currentRow();
     if (row >= 0) {
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -251,7 +254,7 @@ bool FieldEdit::store() {
     } else if (c->eof()) {
         s = Status::invalidArgument(QStringLiteral("%1：沒有目前的記錄").arg(alias_));
     } else {
-        s = writeField(workspace_, *c, c->recno(), f, text());
+        s = writeField(&workspace_, *c, c->recno(), f, text());
     }
     if (!s.ok()) {
         ui().stop(kErrorTitle, s.message());
@@ -286,7 +289,7 @@ FieldCheck::FieldCheck(engine::Workspace& workspace, QString alias, QString fiel
         const int f = c ? c->fieldIndex(field_) : -1;
         Status s = c == nullptr || f < 0 || c->eof()
                        ? Status::invalidArgument(QStringLiteral("%1：沒有目前的記錄").arg(alias_))
-                       : writeField(workspace_, *c, c->recno(), f,
+                       : writeField(&workspace_, *c, c->recno(), f,
                                     on ? QStringLiteral("T") : QStringLiteral("F"));
         if (!s.ok()) {
             ui().stop(kErrorTitle, s.message());

@@ -1,7 +1,7 @@
 // The grids' table model over a cursor of a school calendar: its row cache (the rows of
 // the order and filter, read again only when asked, the row of a record), cells shown
 // and written at once through the cursor (tags kept current, on the disk, the cursor
-// left where it was), refusals in a stop box, and the enabled state of text and check
+// on the row written), refusals in a stop box, and the enabled state of text and check
 // box cells.
 #include "lib/cursor_model.h"
 
@@ -132,11 +132,11 @@ TEST_F(CalendarGrid, CellsShowTheFieldsAndCheckBoxesTheLogicalOnes) {
 
 TEST_F(CalendarGrid, ALeftCellIsInTheTableAtOnceThroughTheCursor) {
     CursorModel model(*ws, QStringLiteral("weekday"));
-    ASSERT_TRUE(cursor->goTo(4).ok());
     // Week "03" (row 2) becomes "05": the tag knows the new key at once.
     ASSERT_TRUE(model.setData(model.index(2, 0), QStringLiteral("05")));
+    EXPECT_EQ(cursor->recno(), 1u);  // the row written is the one the person is on
     ASSERT_TRUE(model.setData(model.index(0, 2), int(Qt::Checked), Qt::CheckStateRole));
-    EXPECT_EQ(cursor->recno(), 4u);  // the cursor stays where it was
+    EXPECT_EQ(cursor->recno(), 2u);
     EXPECT_TRUE(ui.calls.empty());
     EXPECT_EQ(cell(model, 2, 0), QStringLiteral("05"));
 
@@ -150,7 +150,7 @@ TEST_F(CalendarGrid, ALeftCellIsInTheTableAtOnceThroughTheCursor) {
     EXPECT_TRUE((*reread)->record(2).logical(2));
 
     // The new order shows after a reload.
-    EXPECT_TRUE(model.reload());
+    EXPECT_TRUE(model.reload().ok());
     EXPECT_EQ(model.cache().rows(), (std::vector<RecNo>{2, 3, 4, 1}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(CalendarGrid, ThePickedRowIsTheCursorsCurrentRowAndBack) {
 TEST_F(CalendarGrid, AnAliasThatIsNotOpenShowsNoRows) {
     CursorModel model(*ws, QStringLiteral("class"));
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_FALSE(model.reload());
+    EXPECT_FALSE(model.reload().ok());
     EXPECT_FALSE(model.write(0, 0, QStringLiteral("x")).ok());
 }
 
