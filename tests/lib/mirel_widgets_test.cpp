@@ -6,13 +6,19 @@
 #include "lib/mirel_widgets.h"
 
 #include "engine/table.h"
+#include "lib/caption.h"
 #include "lib/ui.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,6 +277,62 @@ TEST_F(FormWidgets, TheGridFormPicksRowsAndKeepsCheckBoxesClickableInBrowseMode)
     ASSERT_TRUE(m->setData(m->index(1, 2), int(Qt::Unchecked), Qt::CheckStateRole));
     ASSERT_TRUE(dept->goTo(3).ok());
     EXPECT_FALSE(dept->current().logical(2));
+}
+
+TEST(GroupCaptions, TheAccessLetterInsideTheCaptionIsMarked) {
+    const struct {
+        const char* caption;
+        char letter;
+        const char* shown;
+    } cases[] = {
+        {"新增>A", 'A', "新增>&A"},   {"最後一筆>B", 'B', "最後一筆>&B"},
+        {"流覽(B)", 'B', "流覽(&B)"}, {"a>A", 'A', "a>&A"},  // the last occurrence, either case
+        {"R&D>D", 'D', "R&&D>&D"},                           // any other "&" shows as written
+        {"離開", 'X', "離開(&X)"},                           // a letter not in the caption is added
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(accessCaptionIn(QString::fromUtf8(c.caption), QChar::fromLatin1(c.letter)),
+                  QString::fromUtf8(c.shown))
+            << c.caption;
+    }
+}
+
+TEST_F(FormWidgets, BrowseModeDisablesEveryKindThatTakesTypingAndNothingElse) {
+    BasForm1 form(*ws, QStringLiteral("deptno"));
+    QWidget* b = form.body();
+    auto* text = new QLineEdit(b);
+    auto* edit = new QPlainTextEdit(b);
+    auto* combo = new QComboBox(b);
+    combo->setEditable(true);  // its own line edit is a part of it
+    auto* options = new QGroupBox(b);
+    auto* option = new QRadioButton(QStringLiteral("男"), options);
+    auto* list = new QListWidget(b);
+    auto* spin = new QSpinBox(b);
+    auto* check = new QCheckBox(b);
+    auto* push = new QPushButton(QStringLiteral("填入"), b);
+    auto* grid = new CursorGrid(*ws, QStringLiteral("deptno"), {}, b);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, edit, combo, options, list, spin, check,
+                                                      push, grid}) {
+        b->layout()->addWidget(w);
+        w->setEnabled(false);
+    }
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, edit, combo, option, list, spin, check,
+                                                      push, grid}) {
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+    }
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, edit, combo, option, list}) {
+        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{spin, check, push, grid, options}) {
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+    }
+    EXPECT_TRUE(spin->findChild<QLineEdit*>()->isEnabled());
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 2)) & Qt::ItemIsUserCheckable);
 }
 
 }  // namespace
