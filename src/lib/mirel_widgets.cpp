@@ -436,6 +436,13 @@ QryFuncBox* MirelForm::addSearchBox(const QString& alias) {
     return search_;
 }
 
+CursorGrid* MirelForm::addGrid(const QString& alias, std::vector<GridColumn> columns) {
+    auto* grid = new CursorGrid(workspace(), alias, std::move(columns), body_);
+    body_->layout()->addWidget(grid);
+    connect(grid, &CursorGrid::rowPicked, this, [this] { refreshForm(); });
+    return grid;
+}
+
 void MirelForm::disableDataControls() {
     controls_.disableEntry();
 }

@@ -217,6 +217,10 @@ class MirelForm : public QWidget {
     QryFuncBox* addSearchBox(const QString& alias);
     QryFuncBox* searchBox() const { return search_; }
 
+    // Adds a grid over `alias` to the body; picking a row in it shows that row in the
+    // form's bound boxes.
+    CursorGrid* addGrid(const QString& alias, std::vector<GridColumn> columns = {});
+
     // Disables the form's controls that take entry, as a record form opens.
     void disableDataControls();
     // Shows the current row: every bound box and grid of the form reads again.

@@ -251,19 +251,21 @@ TEST_F(FormWidgets, PrintOpensTheExportAndExitClosesTheForm) {
 
 TEST_F(FormWidgets, TheGridFormPicksRowsAndKeepsCheckBoxesClickableInBrowseMode) {
     BasForm1 form(*ws, QStringLiteral("deptno"));
-    auto* grid =
-        new CursorGrid(*ws, QStringLiteral("deptno"),
-                       {{QStringLiteral("dp_no"), QStringLiteral("代碼")},
-                        {QStringLiteral("dp_name"), QStringLiteral("名稱")},
-                        {QStringLiteral("dp_run"), QStringLiteral("開設"), GridColumn::Check}},
-                       form.body());
-    form.body()->layout()->addWidget(grid);
+    CursorGrid* grid =
+        form.addGrid(QStringLiteral("deptno"),
+                     {{QStringLiteral("dp_no"), QStringLiteral("代碼")},
+                      {QStringLiteral("dp_name"), QStringLiteral("名稱")},
+                      {QStringLiteral("dp_run"), QStringLiteral("開設"), GridColumn::Check}});
+    // A box beside the grid shows the row picked in it.
+    auto* name =
+        new FieldEdit(*ws, QStringLiteral("deptno"), QStringLiteral("dp_name"), form.body());
     EXPECT_EQ(form.recordbtn1(), nullptr);
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 0);
 
     grid->setCurrentIndex(grid->model()->index(2, 0));
     EXPECT_EQ(code(), QStringLiteral("301"));
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("科301"));
     ASSERT_TRUE(dept->first().ok());
     form.refreshForm();
     EXPECT_EQ(grid->currentIndex().row(), 0);
