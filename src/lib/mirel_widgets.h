@@ -21,7 +21,6 @@
 #pragma once
 
 #include "lib/cursor_model.h"
-#include "lib/export.h"
 #include "lib/mirel.h"
 
 #include <QCheckBox>
