@@ -198,7 +198,8 @@ class QryFunc {
 
     QString ctrlalias;
     QString prompt = mirel::kDefaultPrompt;
-    // The input box's Qt input mask; empty for none.
+    // The input box's mask in Qt's language (forms translate theirs in the one place
+    // masks are translated); empty for none.
     QString inputMask;
     // The input box's text; it keeps the last text typed.
     QString text;
