@@ -1,0 +1,40 @@
+#include "lib/caption.h"
+
+#include <QRegularExpression>
+
+namespace lumhold::lib {
+
+namespace {
+
+// "(P)" with a Latin letter or digit; the last one in the caption is the access letter.
+const QRegularExpression& letterMark() {
+    static const QRegularExpression re(QStringLiteral("\\(([A-Za-z0-9])\\)"));
+    return re;
+}
+
+}  // namespace
+
+QString accessCaption(const QString& caption) {
+    QString out = caption;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    qsizetype last = -1;
+    for (auto it = letterMark().globalMatch(out); it.hasNext();) {
+        last = it.next().capturedStart(1);
+    }
+    if (last >= 0) {
+        out.insert(last, QLatin1Char('&'));
+    }
+    return out;
+}
+
+QString accessCaption(const QString& caption, QChar letter) {
+    const QString mark = QStringLiteral("(%1)").arg(letter);
+    if (caption.endsWith(mark, Qt::CaseInsensitive)) {
+        return accessCaption(caption);
+    }
+    QString out = caption;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out + QStringLiteral("(&%1)").arg(letter);
+}
+
+}  // namespace lumhold::lib
