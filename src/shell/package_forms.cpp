@@ -1,12 +1,14 @@
 #include "shell/package_forms.h"
 
 #include "shell/package_widget.h"
+#include "shell/upwebdata_widget.h"
 
 namespace lumhold::shell {
 
 void registerMaintenanceForms(
     const std::function<void(const QString& name, MaintenanceFormFactory factory)>& add) {
     add(QStringLiteral("package"), [] { return PackageWidget::create(); });
+    add(QStringLiteral("upwebdata"), [] { return UpwebdataWidget::create(); });
 }
 
 }  // namespace lumhold::shell

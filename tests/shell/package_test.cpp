@@ -8,6 +8,7 @@
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "message_print.h"
 #include "text/clock.h"
 
 #include <gtest/gtest.h>
@@ -158,9 +159,9 @@ TEST_F(PackageTest, StartsTheArchiverWithItsFourArgumentsEachWhole) {
 
     const QString webArchive = root.filePath("disk/c/IRBAK/150710.EXE");
     EXPECT_EQ(recordedRuns(),
-              QStringList({"a\n-je\n" + archive() + "\n" + root.filePath("data/*.*") + "\n",
-                           "a\n-je\n" + webArchive + "\n" + root.filePath("disk/h/web data") +
-                               "/*.*\n"}));
+              QStringList(
+                  {"a\n-je\n" + archive() + "\n" + root.filePath("data/*.*") + "\n",
+                   "a\n-je\n" + webArchive + "\n" + root.filePath("disk/h/web data") + "/*.*\n"}));
     const std::vector<lib::ProgramRequest> runs = ui.callsOf<lib::ProgramRequest>();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].program, "arj");
