@@ -8,6 +8,7 @@
 #include "engine/memo.h"
 #include "text/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstring>
@@ -203,10 +204,67 @@ Status Table::readHeaderAndRecords(bool first) {
                                                      "record bytes)")
                                           .arg(got)
                                           .arg(bytes));
+    if (!first) {
+        // List what the other processes changed, for the tags.
+        const RecNo common = std::min<RecNo>(count_, h->recordCount);
+        for (RecNo n = 1; n <= common && !foreign_.all; ++n) {
+            const std::size_t off = static_cast<std::size_t>(n - 1) * recLen_;
+            if (std::memcmp(image_.data() + off, image.data() + off, recLen_) != 0)
+                noteForeign(n, n);
+        }
+        if (h->recordCount < count_)
+            foreign_.all = true;
+        else
+            noteForeign(count_ + 1, h->recordCount);
+    }
     image_ = std::move(image);
     count_ = h->recordCount;
     stale_ = false;
     return Status();
+}
+
+void Table::noteForeign(RecNo from, RecNo to) {
+    if (foreign_.all || to < from)
+        return;
+    if (foreign_.records.size() + (to - from + 1) > std::max<std::size_t>(4096, count_ / 2)) {
+        foreign_.all = true;
+        foreign_.records.clear();
+        return;
+    }
+    for (RecNo n = from; n <= to; ++n)
+        foreign_.records.push_back(n);
+}
+
+Table::ForeignChanges Table::takeForeignChanges() {
+    ForeignChanges c = std::move(foreign_);
+    foreign_ = {};
+    if (!c.all && c.records.size() > 1) {
+        std::sort(c.records.begin(), c.records.end());
+        c.records.erase(std::unique(c.records.begin(), c.records.end()), c.records.end());
+    }
+    return c;
+}
+
+Table::WholeLock& Table::WholeLock::operator=(WholeLock&& o) noexcept {
+    if (this != &o) {
+        if (f_ != nullptr)
+            (void)f_->lock(locks::kTable, 1, LockKind::Unlock, false);
+        f_ = o.f_;
+        o.f_ = nullptr;
+    }
+    return *this;
+}
+
+Table::WholeLock::~WholeLock() {
+    if (f_ != nullptr)
+        (void)f_->lock(locks::kTable, 1, LockKind::Unlock, false);
+}
+
+Result<Table::WholeLock> Table::lockWhole() {
+    if (share_ == Share::Exclusive)
+        return WholeLock();
+    LUMHOLD_TRY(file_->lock(locks::kTable, 1, LockKind::Exclusive, true));
+    return WholeLock(file_.get());
 }
 
 std::uint32_t Table::mappedCount() const {
@@ -271,6 +329,7 @@ Status Table::loadAppended(RecNo known, RecNo now) {
                                                      "fewer")
                                           .arg(now));
     }
+    noteForeign(known + 1, now);
     count_ = now;
     return Status();
 }
@@ -303,6 +362,8 @@ Result<QByteArray> Table::memo(RecNo n, int field) const {
 Status Table::checkWritable(const Record* record) const {
     if (readOnly_)
         return invalidError(path_, "is open read-only");
+    if (broken_)
+        return ioError(path_, "was packed but could not be opened again; open it anew", 0);
     if (record != nullptr && record->sharedLayout() != layout_ &&
         record->layout().recordLength() != layout_->recordLength())
         return invalidError(path_, "the record belongs to another table");
@@ -483,6 +544,60 @@ Status Table::zap() {
     image_.clear();
     count_ = 0;
     dirty_ = true;
+    return Status();
+}
+
+Status Table::pack() {
+    LUMHOLD_TRY(checkWritable(nullptr));
+    if (share_ != Share::Exclusive)
+        return busyError(path_, "must be open exclusively to be packed");
+    QByteArray bytes(static_cast<qsizetype>(headerLength_), Qt::Uninitialized);
+    std::size_t got = 0;
+    LUMHOLD_TRY(
+        file_->readAt(0, headerLength_, reinterpret_cast<std::uint8_t*>(bytes.data()), &got));
+    if (got < headerLength_)
+        return corruptionError(path_, "is cut short: the header is incomplete");
+    std::vector<std::uint8_t> image;
+    image.reserve(image_.size());
+    RecNo live = 0;
+    for (RecNo n = 1; n <= count_; ++n) {
+        const std::uint8_t* r = at(n);
+        if (*r == format::kRecordDeleted)
+            continue;
+        image.insert(image.end(), r, r + recLen_);
+        ++live;
+    }
+    auto* h = reinterpret_cast<std::uint8_t*>(bytes.data());
+    QDate today = headerToday();
+    h[format::kOffUpdateDate] = static_cast<std::uint8_t>(today.year() - 1900);
+    h[format::kOffUpdateDate + 1] = static_cast<std::uint8_t>(today.month());
+    h[format::kOffUpdateDate + 2] = static_cast<std::uint8_t>(today.day());
+    format::putLe32(h + format::kOffRecordCount, live);
+    bytes.append(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    bytes.append(static_cast<char>(format::kEndOfFile));
+    if (memo_)
+        LUMHOLD_TRY(memo_->sync());
+    LUMHOLD_TRY(writeFileReplacing(env_, path_, bytes));
+
+    // The old file is gone from the folder; from here on only the new one may be written.
+    auto f = env_->open(path_, OpenMode::ReadWrite);
+    if (!f) {
+        broken_ = true;
+        return f.status();
+    }
+    std::unique_ptr<File> old = std::move(file_);
+    file_ = std::move(*f);
+    Status locked = lockOpen();
+    if (!locked.ok()) {
+        broken_ = true;
+        return locked;
+    }
+    old.reset();
+    header_ = file_->mapPrefix(format::kHeaderSize);
+    image_ = std::move(image);
+    count_ = live;
+    dirty_ = false;
+    foreign_ = {};
     return Status();
 }
 

@@ -143,10 +143,49 @@ class Table {
     // Removes every record (exclusive tables only; Busy otherwise).
     Status zap();
 
+    // Writes the table anew without its deleted records (exclusive tables only; Busy
+    // otherwise): the new file is written under a temporary name, flushed and renamed
+    // over the old one, then opened in its place, still exclusively. Records are
+    // numbered again from 1. The memo file is kept as it is (the records' memo pointers
+    // stay good, so there is no moment at which table and memo disagree). On failure the
+    // table is as before (IOError, or Corruption when reopening fails).
+    Status pack();
+
+    // What other processes changed since the last call: the records they rewrote or
+    // appended, each once, which this table has read into memory since (by refresh(),
+    // or by a write that first caught up with the file). `all` says too much changed to
+    // list: treat every record as changed. Records this table wrote itself are not
+    // listed. IndexedTable keeps its tags current with it.
+    struct ForeignChanges {
+        bool all = false;
+        std::vector<RecNo> records;
+        bool empty() const { return !all && records.empty(); }
+    };
+    ForeignChanges takeForeignChanges();
+
+    // Holds the whole-table lock (Table::lockWhole) until destroyed.
+    class WholeLock {
+      public:
+        WholeLock() = default;
+        explicit WholeLock(File* f) : f_(f) {}
+        WholeLock(WholeLock&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+        WholeLock& operator=(WholeLock&& o) noexcept;
+        ~WholeLock();
+
+      private:
+        File* f_ = nullptr;
+    };
+    // Takes the whole-table lock, which serialises operations that must see and change
+    // the table as one step (find-or-create of a key) across processes; waits while
+    // another process holds it. An exclusive or in-memory table needs no lock and gets
+    // an empty guard. IOError when the system refuses the lock.
+    Result<WholeLock> lockWhole();
+
   private:
     Table() = default;
     static Result<std::unique_ptr<Table>> openWith(const QString& path, const OpenOptions& options);
     Status readHeaderAndRecords(bool first);
+    void noteForeign(RecNo from, RecNo to);
     Status loadAppended(RecNo knownCount, RecNo newCount);
     Status lockOpen();
     Status checkWritable(const Record* record) const;
@@ -177,7 +216,9 @@ class Table {
     std::uint64_t knownStamp_ = 0;
     bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
     bool dirty_ = false;
+    bool broken_ = false;  // pack renamed the file but could not open the new one
     QDate headerDate_;
+    ForeignChanges foreign_;
 };
 
 // Lock offsets on the table file (all far past any data). Internal; shared with tests.
