@@ -38,10 +38,14 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     QSaveFile note(QDir(root).filePath(QStringLiteral("demo-login.txt")));
     const QByteArray bytes = loginNote(login).toUtf8();
-    if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) {
+    // The note holds a password: for the person who made the school only.
+    if (!note.open(QIODevice::WriteOnly) ||
+        !note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        note.write(bytes) != bytes.size() || !note.commit()) {
         return text::Status::ioError(
             QStringLiteral("無法寫入 %1：%2").arg(note.fileName(), note.errorString()));
     }
+
     return login;
 }
 

@@ -1,6 +1,8 @@
 // The program's entry point: it runs the system in the suite root folder given by
 // --root (or the current folder).
+#include "app/allforms.h"
 #include "lib/qt_ui.h"
+#include "shell/formregistry.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     const QString root = parser.isSet(rootOption) ? parser.value(rootOption) : QDir::currentPath();
 
     configureDocumentPrograms();
+    lumhold::app::registerAllForms(lumhold::shell::formRegistry());
     lumhold::shell::Startup startup(lumhold::shell::programHooks());
     return startup.exec(root);
 }

@@ -4,6 +4,7 @@
 #include "lib/session.h"
 #include "lib/settings_catalog.h"
 #include "text/clock.h"
+#include "text/winpath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -347,7 +348,7 @@ std::optional<QDate> Settings::dateOrDefault(const QString& name) const {
 
 void convertOlderValues(Settings& s) {
     for (const SettingInfo& info : settingCatalog()) {
-        if (!info.type) {
+        if (info.group != SettingGroup::SettingsForm || !info.type) {
             continue;
         }
         const std::optional<SettingValue> v = s.value(info.name);
@@ -367,7 +368,10 @@ void convertOlderValues(Settings& s) {
 }
 
 QString settingsPath() {
-    return session().rootPath(QStringLiteral("sch"));
+    // File names are matched without regard to case, as where the suite comes from: an
+    // installation's "SCH" is its settings file.
+    const QString root = QFileInfo(session().rootPath(QStringLiteral("sch"))).absolutePath();
+    return text::findNoCase(root, u"sch").value_or(session().rootPath(QStringLiteral("sch")));
 }
 
 Result<Settings> readSettings() {

@@ -9,32 +9,56 @@ namespace lumhold::lib {
 namespace {
 
 SettingInfo plain(const char* name, SettingType type, const char* caption) {
-    return {QString::fromUtf8(name),   type, Conversion::None, DefaultKind::None, {}, false,
-            QString::fromUtf8(caption)};
+    return {.name = QString::fromUtf8(name), .type = type, .caption = QString::fromUtf8(caption)};
+}
+
+SettingInfo carried(const char* name, std::optional<SettingType> type, const char* caption) {
+    return {.name = QString::fromUtf8(name),
+            .group = SettingGroup::Carried,
+            .type = type,
+            .caption = QString::fromUtf8(caption)};
 }
 
 SettingInfo fromText(const char* name, const char* caption) {
-    return {QString::fromUtf8(name),
-            SettingType::Number,
-            Conversion::LeadingNumber,
-            DefaultKind::None,
-            {},
-            false,
-            QString::fromUtf8(caption)};
+    return {.name = QString::fromUtf8(name),
+            .type = SettingType::Number,
+            .conversion = Conversion::LeadingNumber,
+            .caption = QString::fromUtf8(caption)};
 }
 
 SettingInfo withDefault(const char* name, SettingValue value, const char* caption) {
     const SettingType type = typeOf(value);
-    return {QString::fromUtf8(name), type,  Conversion::Default,       DefaultKind::Value,
-            std::move(value),        false, QString::fromUtf8(caption)};
+    return {.name = QString::fromUtf8(name),
+            .type = type,
+            .conversion = Conversion::Default,
+            .defaultKind = DefaultKind::Value,
+            .value = std::move(value),
+            .caption = QString::fromUtf8(caption)};
 }
 
 // An option of a single form: a default that applies when it is missing, saved at once
 // by the forms the catalog marks.
 SettingInfo option(const char* name, SettingValue value, bool saveAtOnce, const char* caption) {
     const SettingType type = typeOf(value);
-    return {QString::fromUtf8(name), type,       Conversion::Default,       DefaultKind::Value,
-            std::move(value),        saveAtOnce, QString::fromUtf8(caption)};
+    return {.name = QString::fromUtf8(name),
+            .group = SettingGroup::Option,
+            .type = type,
+            .conversion = Conversion::Default,
+            .defaultKind = DefaultKind::Value,
+            .value = std::move(value),
+            .saveDefaultAtOnce = saveAtOnce,
+            .caption = QString::fromUtf8(caption)};
+}
+
+// A folder of outside files: each form that keeps one gives its own default and saves
+// it at once.
+SettingInfo folder(const char* name, const char* caption) {
+    return {.name = QString::fromUtf8(name),
+            .group = SettingGroup::Option,
+            .type = SettingType::Text,
+            .conversion = Conversion::Default,
+            .saveDefaultAtOnce = true,
+            .caption = QString::fromUtf8(caption)};
 }
 
 std::vector<SettingInfo> build() {
@@ -71,37 +95,17 @@ std::vector<SettingInfo> build() {
         withDefault("s_dhsco", 98.0, "[德行最高限制]"),
         withDefault("s_a2u_lim", 55.0, "[學年平均及格限制]"),
         withDefault("s_ttl_m", QString(20, QLatin1Char(' ')), "[助學貸款學校名稱]"),
-        {QStringLiteral("s_awdate"),
-         SettingType::Date,
-         Conversion::Default,
-         DefaultKind::Today,
-         {},
-         false,
-         QString::fromUtf8("[獎懲統計日]")},
+        {.name = QStringLiteral("s_awdate"),
+         .type = SettingType::Date,
+         .conversion = Conversion::Default,
+         .defaultKind = DefaultKind::Today,
+         .caption = QString::fromUtf8("[獎懲統計日]")},
         // Carried by the settings form without a control.
-        plain("s_exam", N, "current exam number"),
-        plain("s_e_out", C, "status character of a student who has left school"),
-        {QStringLiteral("s_sttl"),
-         std::nullopt,
-         Conversion::None,
-         DefaultKind::None,
-         {},
-         false,
-         QStringLiteral("carried as stored")},
-        {QStringLiteral("s_e_new"),
-         std::nullopt,
-         Conversion::None,
-         DefaultKind::None,
-         {},
-         false,
-         QStringLiteral("carried as stored")},
-        {QStringLiteral("s_sflog"),
-         std::nullopt,
-         Conversion::None,
-         DefaultKind::None,
-         {},
-         false,
-         QStringLiteral("carried as stored")},
+        carried("s_exam", N, "current exam number"),
+        carried("s_e_out", C, "status character of a student who has left school"),
+        carried("s_sttl", std::nullopt, "carried as stored"),
+        carried("s_e_new", std::nullopt, "carried as stored"),
+        carried("s_sflog", std::nullopt, "carried as stored"),
         // Options that single forms keep.
         option("s_lsch_wy", 0.0, true, "留察警告"),
         option("s_vac_ful", 1.0, false, "區間補齊"),
@@ -116,21 +120,8 @@ std::vector<SettingInfo> build() {
         option("s_pcent", 0.0, false, "百分制算法"),
         option("s_a2p", 80.0, false, "[德育%]"),
         option("s_a4p", 20.0, false, "[群育%]"),
-        // Folders of outside files: each form that keeps one gives its own default.
-        {QStringLiteral("s_wdir"),
-         SettingType::Text,
-         Conversion::Default,
-         DefaultKind::None,
-         {},
-         true,
-         QStringLiteral("web service database folder")},
-        {QStringLiteral("s_webdir1"),
-         SettingType::Text,
-         Conversion::Default,
-         DefaultKind::None,
-         {},
-         true,
-         QStringLiteral("teachers' additions table on the web service drive")},
+        folder("s_wdir", "web service database folder"),
+        folder("s_webdir1", "teachers' additions table on the web service drive"),
     };
     return c;
 }

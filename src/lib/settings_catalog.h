@@ -23,13 +23,21 @@ enum class DefaultKind {
     Today,  // today's date, from the clock service
 };
 
+// Who keeps a setting.
+enum class SettingGroup {
+    SettingsForm,  // edited in the settings form
+    Carried,       // carried by the settings form without a control
+    Option,        // an option a single form keeps
+};
+
 struct SettingInfo {
     QString name;
+    SettingGroup group = SettingGroup::SettingsForm;
     // The setting's type; nothing for the settings carried as stored (s_sttl, ...).
     std::optional<SettingType> type;
     Conversion conversion = Conversion::None;
     DefaultKind defaultKind = DefaultKind::None;
-    SettingValue value;              // the default when defaultKind is Value
+    SettingValue value = QString();  // the default when defaultKind is Value
     bool saveDefaultAtOnce = false;  // an option control saves the default when missing
     QString caption;                 // the settings form's caption, or the control's
 };

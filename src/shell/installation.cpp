@@ -8,6 +8,7 @@
 #include "lib/settings.h"
 #include "shell/login.h"
 #include "shell/sirno.h"
+#include "shell/suite_tables.h"
 #include "text/big5.h"
 #include "text/clock.h"
 #include "text/winpath.h"
@@ -76,10 +77,10 @@ struct Drive {
     const char* use;
 };
 const Drive kDrives[] = {
-    {'A', "drives/a", "the disk the loan files are copied to"},
-    {'C', "drives/c", "backups (C:\\OXBAK\\, C:\\IRBAK\\)"},
-    {'H', "drives/h", "the web service's database folder"},
-    {'J', "drives/j", "the web service's drive with the teachers' additions"},
+    {'A', "drive-a", "the disk the loan files are copied to"},
+    {'C', "drive-c", "backups (C:\\OXBAK\\, C:\\IRBAK\\)"},
+    {'H', "drive-h", "the web service's database folder"},
+    {'J', "drive-j", "the web service's drive with the teachers' additions"},
 };
 
 Status writeDriveMap(const QDir& root) {
@@ -195,28 +196,23 @@ Status createInstallation(const QString& rootPath, const InstallationParams& p) 
         return Status::exists(
             QStringLiteral("帳號 %1 已經存在於 sirno").arg(text::trimBlanks(p.adminAccount)));
     }
-    if (Status made = createCatalogTables(data); !made.ok()) {
+    if (Status made = createSuiteTables(data); !made.ok()) {
         return made;
     }
-    if (Status added = (*accounts)->add({text::fitText(p.adminAccount, 10), p.adminPassword, 1});
-        !added.ok()) {
-        return added;
-    }
-    accounts->reset();
     if (Status copied = copyInstallationFiles(root); !copied.ok()) {
         return copied;
     }
     if (Status mapped = writeDriveMap(root); !mapped.ok()) {
         return mapped;
     }
+    // The administrator last but for the settings, so a failure before it leaves a
+    // folder the same values can be tried on again.
+    if (Status added = (*accounts)->add({text::fitText(p.adminAccount, 10), p.adminPassword, 1});
+        !added.ok()) {
+        return added;
+    }
+    accounts->reset();
     return newSettings(p).write(root.filePath(QStringLiteral("sch")));
-}
-
-Status createCatalogTables(const QString& dataFolder) {
-    // The catalog's tables join here as the data layer defines them; `sirno` is made
-    // by the installation itself, with its first row.
-    (void)dataFolder;
-    return {};
 }
 
 QString installationFilesFolder() {

@@ -46,9 +46,6 @@ text::Status checkInstallation(const InstallationParams& p);
 // file is written last: a folder without it is never taken for a finished installation.
 text::Status createInstallation(const QString& root, const InstallationParams& p);
 
-// Creates, in the data folder, every table of the catalog that is missing.
-text::Status createCatalogTables(const QString& dataFolder);
-
 // Where the installation files are read from: $LUMHOLD_INSTALL_FILES, else the
 // install/ folder of the source tree the program was built from.
 QString installationFilesFolder();

@@ -1,7 +1,10 @@
 // The login's steps. Passwords are compared without their leading and trailing blanks,
-// exactly and with case, as the suite's other modules compare them. Two rules are
-// stricter than the suite's: a stored password of blanks signs nobody in (the change
-// mode still lets such an account set one), and a new password must not be blank.
+// exactly and with case, as the suite's other modules compare them, and stay in `sirno`
+// as typed, since every module of the suite reads them so. Three rules are stricter than
+// the suite's: a stored password of blanks opens nothing (neither a sign-in nor a change,
+// which would let anyone who knows the account give it a password of their own: an
+// administrator gives it one in the suite's accounts module), a new password must not be
+// blank, and it must be what the four-byte field holds and the boxes can type back.
 #include "shell/login.h"
 
 #include "lib/session.h"
@@ -98,7 +101,8 @@ bool Login::signIn(const QString& account, const Account& row, const QString& pa
 
 void Login::change(const QString& account, const Account& row, const QString& password,
                    const QString& newPassword, const QString& confirmation) {
-    if (trimmed(row.pwd) != trimmed(password)) {
+    const QString stored = trimmed(row.pwd);
+    if (stored.isEmpty() || stored != trimmed(password)) {
         ui().stop(t::kTitle, t::kWrongOldPassword);
         return;
     }

@@ -1,26 +1,19 @@
-// Until the menu's tree of forms is built, the menu holds only its exit button, so a
-// run can be started, signed into and left as it will be.
+// Opens the main menu in the application window after a successful sign-in: the tree of
+// the menu's forms over the program's form registry, the stored settings read before each
+// choice, forms opened in the window's work area, and the exit that ends the run.
 #include "shell/main_menu.h"
 
-#include "lib/caption.h"
+#include "lib/session.h"
 #include "shell/app_window.h"
-
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "shell/formregistry.h"
+#include "shell/menuwidget.h"
 
 namespace lumhold::shell {
 
 void openMainMenu(AppWindow& window) {
-    auto* menu = new QWidget;
-    menu->setObjectName(QStringLiteral("lumhold"));
-    menu->setWindowTitle(QStringLiteral("學生生活管理系統"));
-    auto* exit =
-        new QPushButton(lib::accessCaption(QStringLiteral("離開"), QLatin1Char('X')), menu);
-    QObject::connect(exit, &QPushButton::clicked, [] { askExit(); });
-    auto* layout = new QVBoxLayout(menu);
-    layout->addWidget(exit);
-    menu->resize(320, 160);
+    auto* menu = new MainMenu(readStoredPeriods, std::make_unique<WindowFormHost>(&window),
+                              formRegistry(), menuPictureFolder(lib::session().rootFolder));
+    QObject::connect(menu, &MainMenu::exitConfirmed, &window, [&window] { window.endRun(0); });
     window.openForm(menu, {.closable = false, .centred = true});
 }
 

@@ -1,6 +1,6 @@
 // The main menu `lumhold` ("學生生活管理系統"), from which every working form opens.
-// Start-up calls openMainMenu() once after a successful sign-in; the menu's exit button
-// ends the run through askExit() (app_window.h).
+// Start-up calls openMainMenu() once after a successful sign-in; the exit question
+// answered Yes ends the run (AppWindow::endRun).
 #pragma once
 
 namespace lumhold::shell {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 
 namespace lumhold::shell {
 
@@ -91,6 +92,10 @@ bool Startup::prepare(const QString& root) {
     }
     applyTerm(*term, settings->text(QStringLiteral("s_ttl")).value_or(QString()));
     window_->beginRun();
+    // Where no window manager maximises it, the window still covers the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window_->setGeometry(screen->availableGeometry());
+    }
     window_->showMaximized();
     return true;
 }

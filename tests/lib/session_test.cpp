@@ -4,6 +4,7 @@
 #include "lib/settings.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace lumhold::lib {
@@ -103,6 +104,16 @@ TEST(Session, FindsTheDataFolderWithoutRegardToCase) {
     ScopedSession scoped(s);
     EXPECT_EQ(session().dataFolder(), QDir(dir.path()).filePath(QStringLiteral("DATA")));
     EXPECT_EQ(settingsPath(), QDir(dir.path()).filePath(QStringLiteral("sch")));
+
+    // An installation whose settings file is spelled in capitals.
+    QFile upper(QDir(dir.path()).filePath(QStringLiteral("SCH")));
+    ASSERT_TRUE(upper.open(QIODevice::WriteOnly));
+    upper.write("lumhold-settings 1\ns_year\tN\t115\n");
+    upper.close();
+    EXPECT_EQ(settingsPath(), upper.fileName());
+    const Result<Settings> read = readSettings();
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->number(QStringLiteral("s_year")), 115.0);
 }
 
 }  // namespace

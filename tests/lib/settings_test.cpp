@@ -156,6 +156,9 @@ TEST_F(SettingsFile, TheSettingsFormsConversionOfAnOlderFile) {
     EXPECT_EQ(s->value(QStringLiteral("s_awdate")), SettingValue(QDate(2026, 3, 2)));
     EXPECT_EQ(s->value(QStringLiteral("s_ttl")), SettingValue(QStringLiteral(" 校名 ")));
     EXPECT_EQ(s->value(QStringLiteral("s_sflog")), SettingValue(QStringLiteral("kept")));
+    EXPECT_FALSE(s->contains(QStringLiteral("s_abs_a")))
+        << "the forms' own options stay as they are";
+    EXPECT_FALSE(s->contains(QStringLiteral("s_exam"))) << "carried settings too";
     EXPECT_EQ(readRaw(), before) << "converting writes nothing";
 }
 

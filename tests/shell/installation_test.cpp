@@ -1,12 +1,20 @@
 // Installations: what the first start asks for and refuses, and what an installation
 // holds.
 #include "shell/installation.h"
+#include "engine/table.h"
+#include "lib/settings.h"
 #include "lib/ui.h"
 #include "shell/first_start.h"
+#include "shell/sirno.h"
+#include "shell/suite_tables.h"
 #include "text/clock.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace lumhold::shell {
@@ -82,6 +90,128 @@ TEST(CreateInstallation, AFolderWithSettingsIsLeftAlone) {
     EXPECT_EQ(createInstallation(root.path(), school()).kind(), Status::Kind::Exists);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("SCH")});
+}
+
+// The fields of every table of a data folder as python3-dbfread reads them: {table:
+// [[name, type, length, decimals], ...], "sirno rows": [[acc, pwd, op_level], ...]}.
+// Nothing when Debian's Python has no dbfread.
+std::optional<QJsonObject> readWithDbfread(const QString& dataFolder) {
+    const char* script = R"PY(
+import sys, os, json, dbfread
+out = {}
+for name in sorted(os.listdir(sys.argv[1])):
+    if name.lower().endswith('.dbf'):
+        t = dbfread.DBF(os.path.join(sys.argv[1], name), encoding='cp950')
+        out[name] = [[f.name, f.type, f.length, f.decimal_count] for f in t.fields]
+        if name.lower() == 'sirno.dbf':
+            out['sirno rows'] = [[r['ACC'], r['PWD'], r['OP_LEVEL']] for r in t]
+print(json.dumps(out))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), dataFolder});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+TEST(CreateInstallation, HoldsTheSuitesTablesTheAdministratorTheDriveMapAndTheSettings) {
+    QTemporaryDir root;
+    text::PinnedClock clock(QDate(2026, 9, 1));
+    ASSERT_TRUE(createInstallation(root.path(), school()).ok());
+
+    const QString data = root.filePath(QStringLiteral("data"));
+    for (const SuiteTable& t : suiteTables()) {
+        auto table = engine::Table::open(QDir(data).filePath(t.name + QStringLiteral(".dbf")));
+        ASSERT_TRUE(table) << t.name.toStdString();
+        EXPECT_EQ((*table)->layout().fieldCount(), static_cast<int>(t.fields.size()));
+    }
+    for (const char* name : {"sirno", "command", "stupict", "clcrtmp"}) {
+        EXPECT_TRUE(
+            QFile::exists(QDir(data).filePath(QLatin1String(name) + QStringLiteral(".dbf"))))
+            << name;
+    }
+    {
+        auto accounts = openSirno(data);
+        ASSERT_TRUE(accounts);
+        auto admin = (*accounts)->find(QStringLiteral("admin"));
+        ASSERT_TRUE(admin && admin->has_value());
+        EXPECT_EQ(**admin, (Account{QStringLiteral("admin     "), QStringLiteral("Ab12"), 1}));
+    }
+    EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("drives"))));
+    auto settings = lib::Settings::read(root.filePath(QStringLiteral("sch")));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->text(QStringLiteral("s_ttl")), school().fullTitle);
+    EXPECT_EQ(settings->number(QStringLiteral("s_year")), 115.0);
+    EXPECT_EQ(settings->number(QStringLiteral("s_ul")), 1.0);
+    EXPECT_EQ(settings->number(QStringLiteral("s_exam")), 1.0);
+    EXPECT_EQ(settings->date(QStringLiteral("s_awdate")), QDate(2026, 9, 1));
+
+    // Another program of the suite reads the accounts in their shared form.
+    const std::optional<QJsonObject> read = readWithDbfread(data);
+    if (!read) {
+        GTEST_SKIP() << "/usr/bin/python3 has no dbfread (Debian package python3-dbfread)";
+    }
+    EXPECT_EQ(read->value(QStringLiteral("sirno.dbf")).toArray(),
+              QJsonDocument::fromJson(R"([["ACC","C",10,0],["PWD","C",4,0],["OP_LEVEL","N",1,0]])")
+                  .array());
+    EXPECT_EQ(read->value(QStringLiteral("sirno rows")).toArray(),
+              QJsonDocument::fromJson(R"([["admin","Ab12",1]])").array());
+    EXPECT_EQ(read->value(QStringLiteral("command.dbf")).toArray(),
+              QJsonDocument::fromJson(R"([["FLD","C",254,0]])").array());
+    EXPECT_EQ(read->value(QStringLiteral("clcrtmp.dbf")).toArray().size(), 1 + 7 * 9);
+    EXPECT_EQ(read->value(QStringLiteral("stupict.dbf")).toArray().size(), 12);
+}
+
+// A data folder of the suite that this system has not been installed over yet: its
+// tables stay as they are and only the missing ones are made.
+TEST(CreateInstallation, TakesOverASuiteDataFolderKeepingItsTables) {
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("DATA"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        auto accounts = openSirno(data, true);
+        ASSERT_TRUE(accounts);
+        ASSERT_TRUE((*accounts)->add({QStringLiteral("reg"), QStringLiteral("r3r3"), 3}).ok());
+        auto command = engine::Table::create(QDir(data).filePath(QStringLiteral("COMMAND.DBF")),
+                                             {engine::FieldDef::text(QStringLiteral("fld"), 80)});
+        ASSERT_TRUE(command);
+    }
+    ASSERT_TRUE(createInstallation(root.path(), school()).ok());
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("data")))) << "the folder is reused";
+    auto command = engine::Table::open(QDir(data).filePath(QStringLiteral("COMMAND.DBF")));
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)->layout().field(0).def.width, 80) << "kept as it was";
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("command.dbf"))));
+    auto accounts = openSirno(data);
+    ASSERT_TRUE(accounts);
+    auto reg = (*accounts)->find(QStringLiteral("reg"));
+    ASSERT_TRUE(reg && reg->has_value());
+    EXPECT_EQ((*reg)->level, 3);
+    auto admin = (*accounts)->find(QStringLiteral("admin"));
+    ASSERT_TRUE(admin && admin->has_value());
+    EXPECT_EQ((*admin)->level, 1);
+}
+
+TEST(CreateInstallation, AnAdministratorAccountAlreadyTakenChangesNothing) {
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        auto accounts = openSirno(data, true);
+        ASSERT_TRUE(accounts);
+        ASSERT_TRUE((*accounts)->add({QStringLiteral("admin"), QStringLiteral("old1"), 2}).ok());
+    }
+    const Status s = createInstallation(root.path(), school());
+    EXPECT_EQ(s.kind(), Status::Kind::Exists);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("sirno.dbf")});
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("sch"))));
+    auto accounts = openSirno(data);
+    ASSERT_TRUE(accounts);
+    auto admin = (*accounts)->find(QStringLiteral("admin"));
+    ASSERT_TRUE(admin && admin->has_value());
+    EXPECT_EQ((*admin)->pwd, QStringLiteral("old1"));
 }
 
 TEST(SchoolTerm, TheTermADateFallsIn) {

@@ -144,13 +144,16 @@ TEST_F(LoginTest, AChangeWithMatchingNewPasswordsIsStoredAndStillEndsTheStart) {
     EXPECT_TRUE(again.confirm(QStringLiteral("admin"), QStringLiteral("Zz9!")));
 }
 
-TEST_F(LoginTest, AnAccountWithoutAPasswordCanSetOne) {
+// A stored password of blanks would otherwise let anyone who knows the account in, at
+// once or by giving it a password of their own first.
+TEST_F(LoginTest, AnAccountWithoutAPasswordNeitherSignsInNorTakesANewOne) {
     Login login(accounts);
     login.startChange();
     EXPECT_FALSE(login.confirm(QStringLiteral("nopass"), QString(), QStringLiteral("n0pw"),
                                QStringLiteral("n0pw")));
-    EXPECT_TRUE(ui.calls.empty());
-    EXPECT_EQ(accounts.rows[3].pwd, QStringLiteral("n0pw"));
+    EXPECT_EQ(ui.messages(), std::vector<Message>{stopBox(loginText::kWrongOldPassword)});
+    EXPECT_EQ(accounts.rows, original);
+    EXPECT_EQ(accounts.writes, 0);
 }
 
 TEST_F(LoginTest, TheTablesOwnErrorIsShown) {

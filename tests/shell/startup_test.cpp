@@ -5,11 +5,14 @@
 #include "lib/settings.h"
 #include "lib/ui.h"
 #include "shell/app_window.h"
+#include "shell/login_dialog.h"
 #include "shell/main_menu.h"
+#include "tools/demo_school.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -201,6 +204,55 @@ TEST_F(StartupTest, UnusableSettingsAreShownAndEndTheStart) {
             << c.name << ": " << qPrintable(ui.messages()[0].text);
         EXPECT_EQ(steps, QStringList{QStringLiteral("close tables")}) << c.name;
     }
+}
+
+// What the README's run command does: the demo school, the program's own login over its
+// `sirno`, the welcome box naming the level, the title of the title rule, the menu and
+// its exit, and every table closed at the end.
+TEST_F(StartupTest, TheDemoSchoolsAdministratorSignsInAndLeaves) {
+    const auto demo = demo::makeDemoSchool(root.path());
+    ASSERT_TRUE(demo) << demo.status().message().toStdString();
+    StartHooks h = programHooks();
+    bool closed = false;
+    h.closeTables = [&closed, close = h.closeTables] {
+        close();
+        closed = true;
+    };
+    ui.answers = {lib::Answer::Ok, lib::Answer::Yes};
+    QString titleAtLogin;
+    // The login dialog comes up modal; type the demo account and press 確定. Then leave
+    // through the menu's exit.
+    std::function<void()> signIn = [&] {
+        auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QTimer::singleShot(5, signIn);
+            return;
+        }
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("檢查密碼"));
+        titleAtLogin = appWindow()->windowTitle();
+        dialog->accountBox()->setText(demo->account);
+        dialog->passwordBox()->setText(demo->password);
+        dialog->okButton()->click();
+        QTimer::singleShot(0, [] {
+            auto* exit = appWindow()->findChild<QPushButton*>();
+            ASSERT_NE(exit, nullptr);
+            exit->click();
+        });
+    };
+    QTimer::singleShot(0, signIn);
+    Startup start(h);
+    EXPECT_EQ(start.exec(root.path()), 0);
+    EXPECT_EQ(titleAtLogin, kTitle115);
+    EXPECT_EQ(start.window()->windowTitle(), kTitle115);
+    const std::vector<lib::Message> boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0],
+              (lib::Message{QStringLiteral("訊息視窗"), lib::Icon::Information, lib::Buttons::Ok,
+                            QStringLiteral("歡迎進入本系統!\n使用者帳號：admin\n等級：管理者")}));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!"));
+    EXPECT_EQ(lib::session().gvaracc, QStringLiteral("admin     "));
+    EXPECT_EQ(lib::session().gvarlevel, 1);
+    EXPECT_TRUE(closed);
 }
 
 TEST(AppWindowTest, FormsOpenSideBySideAndTheMenuCannotBeClosed) {
