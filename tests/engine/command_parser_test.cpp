@@ -70,6 +70,7 @@ TEST(CommandParser, StatementKinds) {
         {"recall all", K::Recall},
         {"count for a = 1 .or. b = 2", K::Count},
         {"? 1 + 2, trim(name)", K::Print},
+        {"browse", K::Browse},
     };
     for (const Case& c : cases) {
         auto s = parseStatement(QString::fromUtf8(c.line));

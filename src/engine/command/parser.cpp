@@ -406,6 +406,8 @@ Result<Statement> Parser::statement() {
             return e.status();
         }
         s.expr = *e;
+    } else if (verb.isWord("BROWSE")) {
+        s.kind = Statement::Kind::Browse;
     } else if (verb.isWord("CONTINUE")) {
         s.kind = Statement::Kind::Continue;
     } else if (verb.isWord("SEEK")) {

@@ -14,6 +14,7 @@
 //   delete [all] [for <condition>]             recall [all] [for <condition>]
 //   count [for <condition>]
 //   ? <value> [, <value>]...                   show values
+//   browse                                     show the current table's rows
 //
 // replace, delete and recall work on the current row; with "all" on every row the
 // filter shows, with "for" on those of them the condition holds for. An empty line or
@@ -95,6 +96,7 @@ struct Statement {
         Recall,
         Count,
         Print,
+        Browse,
     };
     Kind kind = Kind::Nothing;
     QString name;   // use: the table; select: the alias; set order: the tag
