@@ -3,6 +3,7 @@
 #include "lib/desktop.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "lib/workspace.h"
 #include "shell/first_start.h"
 #include "shell/login.h"
 #include "shell/login_dialog.h"
@@ -38,7 +39,11 @@ StartHooks programHooks() {
     h.offerInstallation = [](const QString& root) { return offerInstallation(root); };
     h.login = loginOverSirno;
     h.openMenu = openMainMenu;
-    h.closeTables = [] {};
+    h.closeTables = [] {
+        if (const text::Status closed = lib::closeWorkspace(); !closed.ok()) {
+            lib::ui().stop(kBoxTitle, closed.message());
+        }
+    };
     return h;
 }
 
@@ -117,8 +122,9 @@ int Startup::run() {
 }
 
 void Startup::shutDown() {
+    // The window's close box, buttons and movability back, then every table closed.
     if (window_ && window_->running()) {
-        window_->endRun(0);
+        window_->endRun();
     }
     if (hooks_.closeTables) {
         hooks_.closeTables();

@@ -22,12 +22,13 @@ struct StartHooks {
     std::function<bool(AppWindow& window)> login;
     // Opens the main menu.
     std::function<void(AppWindow& window)> openMenu;
-    // Closes every open table.
+    // Closes every open table (shut-down, also after a start that ended early).
     std::function<void()> closeTables;
 };
 
 // The program's own: the first-start dialog, the login over `sirno`, the main menu and
-// the engine's workspace.
+// the program's workspace (lib/workspace.h), whose tables shut-down flushes and closes; a
+// flush that fails is shown in a stop box.
 StartHooks programHooks();
 
 class Startup {

@@ -1,9 +1,12 @@
 // Start-up in its order, the application window it dresses, and shut-down, with the
 // login, the installation offer and the menu replaced where a test says so.
 #include "shell/startup.h"
+#include "engine/table.h"
+#include "engine/workspace.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "shell/login_dialog.h"
 #include "shell/main_menu.h"
@@ -234,6 +237,8 @@ TEST_F(StartupTest, TheDemoSchoolsAdministratorSignsInAndLeaves) {
         dialog->passwordBox()->setText(demo->password);
         dialog->okButton()->click();
         QTimer::singleShot(0, [] {
+            // A form of the run leaves a table open in the program's workspace.
+            EXPECT_TRUE(lib::workspace().use(QStringLiteral("sirno.dbf"), {}).ok());
             auto* exit = appWindow()->findChild<QPushButton*>();
             ASSERT_NE(exit, nullptr);
             exit->click();
@@ -253,6 +258,12 @@ TEST_F(StartupTest, TheDemoSchoolsAdministratorSignsInAndLeaves) {
     EXPECT_EQ(lib::session().gvaracc, QStringLiteral("admin     "));
     EXPECT_EQ(lib::session().gvarlevel, 1);
     EXPECT_TRUE(closed);
+    engine::OpenOptions exclusive;
+    exclusive.share = engine::Share::Exclusive;
+    EXPECT_TRUE(
+        engine::Table::open(QDir(root.path()).filePath(QStringLiteral("data/sirno.dbf")), exclusive)
+            .ok())
+        << "a table of the run is still open";
 }
 
 TEST(AppWindowTest, FormsOpenSideBySideAndTheMenuCannotBeClosed) {
