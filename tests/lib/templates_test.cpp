@@ -433,5 +433,27 @@ TEST_F(SuiteRoot, ARealPrintIsSavedInTheOutputFolderAndHandedToTheProgram) {
     EXPECT_TRUE(scripted.messages().empty());
 }
 
+TEST_F(SuiteRoot, ADirectPathWithoutItsTemplateIsAStopBoxNamingItAndLeavesNoWorkbook) {
+    const QString calc = fakeProgram(root, QStringLiteral("soffice"));
+    outputSettings().spreadsheet = {calc, {QStringLiteral("--calc")}};
+    outputSettings().outputFolder = root + QStringLiteral("/out");
+    bool filled = false;
+    EXPECT_EQ(runTemplatePrint({root, QStringLiteral("empabs8.xltx"), TemplateLookup::DirectPath},
+                               [&](Spreadsheet&) {
+                                   filled = true;
+                                   return Status();
+                               }),
+              PrintEnd::Failed);
+    EXPECT_FALSE(filled);
+    const auto boxes = scripted.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Icon::Stop);
+    EXPECT_TRUE(boxes[0].text.contains(in("empabs8.xltx"))) << S(boxes[0].text);
+    EXPECT_TRUE(scripted.callsOf<ProgramRequest>().empty());
+    EXPECT_TRUE(scripted.callsOf<FileRequest>().empty());
+    EXPECT_TRUE(
+        QDir(root + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 }  // namespace
 }  // namespace lumhold::lib
