@@ -54,6 +54,8 @@ class Interpreter {
     QStringList takeOutput() { return std::exchange(output_, {}); }
 
     const Environment& environment() const { return env_; }
+    // The names and services can change between runs (a new term, say).
+    Environment& environment() { return env_; }
 
   private:
     Status run(const Statement& s);
