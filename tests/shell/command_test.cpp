@@ -4,6 +4,7 @@
 // stops the run in a stop box, "清除(C)", and the window's grid and buttons.
 #include "shell/command.h"
 #include "shell/command_widget.h"
+#include "shell/reorganise.h"
 
 #include "engine/workspace.h"
 #include "lib/session.h"
@@ -194,6 +195,18 @@ TEST_F(CommandWindow, ClearRemovesEveryLineAndTheNextOpeningAddsOne) {
     }
     CommandForm f = openForm();
     EXPECT_EQ(f.lines(), QStringList{QString()});
+}
+
+TEST_F(CommandWindow, TheReorganisationClosingCommandUnderTheWindowLosesNothing) {
+    CommandForm f = openForm();
+    setLines(f, {QStringLiteral("count"), QStringLiteral("go top")});
+    PackForm pack = PackForm::open(*ws);  // closes every table, command too
+    EXPECT_FALSE(ws->isOpen(kCommandTable));
+    ASSERT_TRUE(pack.run());  // packs command.dbf among the others
+    ASSERT_TRUE(f.setLine(1, QStringLiteral("go bottom")).ok());
+    EXPECT_EQ(f.lines(), (QStringList{QStringLiteral("count"), QStringLiteral("go bottom")}));
+    engine::Workspace other(lib::session().dataFolder());
+    EXPECT_FALSE(CommandForm::open(other).ok());
 }
 
 // The window itself, on the program's workspace.
