@@ -77,6 +77,13 @@ Result<Cursor*> CommandForm::table() {
         return Status::invalidArgument(
             commandtext::cannotOpen(QStringLiteral("沒有文字欄位 %1").arg(kCommandField)));
     }
+    // The reorganisation may have packed the table meanwhile, numbering its records
+    // again: the lines shown are the same (deleted rows are never shown), their record
+    // numbers are read anew.
+    Status read = readLines(**c);
+    if (!read.ok()) {
+        return read;
+    }
     return c;
 }
 
@@ -85,9 +92,14 @@ Status CommandForm::reload() {
     if (!c) {
         return c.status();
     }
-    LUMHOLD_TRY((*c)->refresh());
-    const engine::Table& t = (*c)->table();
-    const int field = (*c)->fieldIndex(kCommandField);
+    return readLines(**c);
+}
+
+Status CommandForm::readLines(Cursor& cursor) {
+    Cursor* c = &cursor;
+    LUMHOLD_TRY(c->refresh());
+    const engine::Table& t = c->table();
+    const int field = c->fieldIndex(kCommandField);
     QStringList lines;
     std::vector<std::uint32_t> records;
     for (RecNo n = 1; n <= t.recordCount(); ++n) {

@@ -95,6 +95,7 @@ class CommandForm {
     explicit CommandForm(engine::Workspace& workspace);
     // The cursor of `command`, opened again exclusively when it was closed.
     text::Result<engine::Cursor*> table();
+    text::Status readLines(engine::Cursor& cursor);
     engine::command::Environment environment() const;
 
     engine::Workspace* workspace_;

@@ -130,6 +130,18 @@ TEST_F(CommandLanguage, UseSelectAndCloseTables) {
     EXPECT_FALSE(st.ok());
 }
 
+TEST_F(CommandLanguage, UseOfAnOpenAliasOnAnotherTableOpensThatTable) {
+    run({"use stud alias t", "locate for st_cls = \"30112\"", "use class alias t"});
+    EXPECT_EQ(ws->cursor(u"t")->fieldIndex(u"cl_no"), 0);
+    EXPECT_FALSE(ws->isOpen(u"stud"));
+    // The locate of the table that was open under t is forgotten.
+    Status st = in->run(u"continue");
+    EXPECT_FALSE(st.ok());
+    // Opening the same table again under its alias keeps its position.
+    run({"go 1", "use class alias t"});
+    EXPECT_EQ(ws->cursor(u"t")->recno(), 1u);
+}
+
 TEST_F(CommandLanguage, MovesOrderAndFilter) {
     run({"use stud", "set order to st_no", "go top"});
     EXPECT_EQ(field("st_no"), QStringLiteral("11010001"));

@@ -230,9 +230,16 @@ Result<Expression> fieldExpression(const Layout& layout, int i, const QString& n
         return at(column,
                   QStringLiteral("欄位 %1 是備註或二進位欄位，不能在運算式中使用").arg(name));
     }
+    // A row of another layout (the alias opened anew on another table since compiling)
+    // is refused rather than read at the old field's place.
     return Expression(typeOf(f.def.type), [i, f](const RecordView& row) -> Result<Value> {
         if (!row.valid()) {
             return blankOf(f);
+        }
+        if (i >= row.layout().fieldCount() || row.layout().field(i).upperName != f.upperName ||
+            row.layout().field(i).def.type != f.def.type) {
+            return Status::invalidArgument(
+                QStringLiteral("欄位 %1 已不在目前的資料表中").arg(f.def.name));
         }
         return fieldValue(row, row.layout(), i);
     });

@@ -5,6 +5,8 @@
 #include "text/big5.h"
 #include "text/rocdate.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace lumhold::engine::command {
@@ -114,6 +116,16 @@ Status Interpreter::use(const Statement& s) {
     UseOptions options;
     options.share = s.exclusive ? Share::Exclusive : Share::Shared;
     const QString alias = s.alias.isEmpty() ? s.name : s.alias;
+    locates_.erase(alias.toUpper());
+    // An alias open on another file is closed first: the workspace would hand back the
+    // open one as it is, and the line asked for this table.
+    if (Cursor* open = ws.cursor(alias)) {
+        const QString wanted =
+            QFileInfo(ws.resolve(s.name + QStringLiteral(".dbf"))).absoluteFilePath();
+        if (QFileInfo(open->source().path()).absoluteFilePath() != wanted) {
+            ws.close(alias);
+        }
+    }
     const TableDef* def = env_.catalog ? env_.catalog(s.name) : nullptr;
     Result<Cursor*> c = def != nullptr
                             ? ws.use(*def, alias, options)
