@@ -22,7 +22,9 @@ PackWidget::PackWidget(PackForm form, QWidget* parent) : QWidget(parent), form_(
     folderRow->addWidget(folder_, 1);
 
     file_ = new QLabel(this);
+    file_->setTextFormat(Qt::PlainText);
     auto* warning = new QLabel(packtext::kWarning, this);
+    warning->setTextFormat(Qt::PlainText);  // "<系統>" is text, not a tag
     warning->setWordWrap(true);
     run_ = new QPushButton(lib::accessCaption(packtext::kRun), this);
     auto* buttons = new QHBoxLayout;
