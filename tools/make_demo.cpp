@@ -3,11 +3,9 @@
 // administrator's account and password (also left in FOLDER/demo-login.txt, since a
 // demo school is there to be tried).
 #include "shell/installation.h"
-#include "tools/demo_roster.h"
 #include "tools/demo_school.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -22,12 +20,6 @@ int main(int argc, char** argv) {
         lumhold::demo::makeDemoSchool(args.at(1));
     if (!made) {
         std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(made.status().message()));
-        return 1;
-    }
-    if (const auto s =
-            lumhold::demo::makeDemoRoster(QDir(made->root).filePath(QStringLiteral("data")));
-        !s.ok()) {
-        std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(s.message()));
         return 1;
     }
     std::printf("%s", qPrintable(lumhold::demo::loginNote(*made)));

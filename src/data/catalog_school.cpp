@@ -1,6 +1,7 @@
 // School base data in the catalog: the class table `class` with the teachers' table
 // `sir`, the seat lists `scou` and `scol`, the students' personal data `perdata` with
-// its look-up tables `zip`, `county` and `corp`, and the registrar's register `studata`.
+// its look-up tables `zip`, `county` and `corp`, and the registrar's register `studata`;
+// and the seat views `scou_view` and `scol_view` (seatview.h).
 //
 // Widths this system chose where the tables' owners leave them open (all in Big5
 // bytes; a Chinese character takes two):
@@ -12,6 +13,7 @@
 //   zip      zip_no 5, zip_name 20; county ct_no 2, ct_name 10; corp co_no 4, co_name 30
 //   studata  st_neano 2, st_indoc and st_neadoc 30
 #include "data/catalog.h"
+#include "data/seatview.h"
 
 namespace lumhold::data::tables {
 
@@ -113,7 +115,8 @@ std::vector<TableDef> schoolTables() {
 }
 
 std::vector<std::shared_ptr<const ViewDef>> schoolViews() {
-    return {};
+    return {makeSeatView(QStringLiteral("scou_view"), QStringLiteral("scou")),
+            makeSeatView(QStringLiteral("scol_view"), QStringLiteral("scol"))};
 }
 
 }  // namespace lumhold::data::tables

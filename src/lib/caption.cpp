@@ -7,48 +7,45 @@ namespace lumhold::lib {
 namespace {
 
 // "(P)" with a Latin letter or digit; the last one in the caption is the access letter.
-const QRegularExpression& parenthesisedLetter() {
+const QRegularExpression& letterMark() {
     static const QRegularExpression re(QStringLiteral("\\(([A-Za-z0-9])\\)"));
     return re;
 }
 
 // ">X" at the end of the caption, the record buttons' form ("第一筆>F").
-const QRegularExpression& trailingLetter() {
+const QRegularExpression& trailingMark() {
     static const QRegularExpression re(QStringLiteral(">([A-Za-z0-9])$"));
     return re;
-}
-
-QString doubledAmpersands(const QString& caption) {
-    QString out = caption;
-    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return out;
 }
 
 }  // namespace
 
 QString accessCaption(const QString& caption) {
-    QString out = doubledAmpersands(caption);
-    qsizetype letter = -1;
-    for (auto it = parenthesisedLetter().globalMatch(out); it.hasNext();) {
-        letter = it.next().capturedStart(1);
+    QString out = caption;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    qsizetype last = -1;
+    for (auto it = letterMark().globalMatch(out); it.hasNext();) {
+        last = it.next().capturedStart(1);
     }
-    if (letter < 0) {
-        if (const QRegularExpressionMatch m = trailingLetter().match(out); m.hasMatch()) {
-            letter = m.capturedStart(1);
-        }
+    if (last < 0) {
+        last = trailingMark().match(out).capturedStart(1);
     }
-    if (letter >= 0) {
-        out.insert(letter, QLatin1Char('&'));
+    if (last >= 0) {
+        out.insert(last, QLatin1Char('&'));
     }
     return out;
 }
 
+// A caption that ends in ">X" (the record buttons') carries its letter like "(X)".
 QString accessCaption(const QString& caption, QChar letter) {
-    if (caption.endsWith(QStringLiteral("(%1)").arg(letter), Qt::CaseInsensitive) ||
+    const QString mark = QStringLiteral("(%1)").arg(letter);
+    if (caption.endsWith(mark, Qt::CaseInsensitive) ||
         caption.endsWith(QStringLiteral(">%1").arg(letter), Qt::CaseInsensitive)) {
         return accessCaption(caption);
     }
-    return doubledAmpersands(caption) + QStringLiteral("(&%1)").arg(letter);
+    QString out = caption;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out + QStringLiteral("(&%1)").arg(letter);
 }
 
 }  // namespace lumhold::lib

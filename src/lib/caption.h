@@ -1,7 +1,7 @@
-// Captions with access letters. The system writes them in two ways, "列印(P)" and
-// "離開>X": either way the letter is underlined and Alt with it presses the control, and
-// the caption reads as written. Qt marks the letter with "&", so every caption that
-// carries one goes through here on its way to a widget.
+// Captions with access letters. The system writes them as "列印(P)" and "離開(X)", and the
+// record buttons as "離開>X": the letter is underlined and Alt with it presses the
+// control, and the caption reads as written. Qt marks the letter with "&",
+// so every caption that carries one goes through here on its way to a widget.
 #pragma once
 
 #include <QChar>
@@ -9,13 +9,13 @@
 
 namespace lumhold::lib {
 
-// "列印(P)" gives "列印(&P)" and "離開>X" gives "離開>&X": the letter of the last "(L)" in
-// the caption, else a ">L" that ends it. A caption without either only has its own "&"
+// "列印(P)" gives "列印(&P)": the letter of the last "(L)" in the caption, else of a ">L"
+// that ends it ("離開>X" gives "離開>&X"). A caption without either only has its own "&"
 // doubled, so it shows as written ("A&B" stays "A&B" on screen).
 QString accessCaption(const QString& caption);
 
 // A caption whose access letter is given apart ("離開" with X): "離開(&X)". When the
-// caption already ends in "(X)" or ">X" it is used as it stands.
+// caption already ends in "(X)" it is used as it stands.
 QString accessCaption(const QString& caption, QChar letter);
 
 }  // namespace lumhold::lib

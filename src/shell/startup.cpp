@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 namespace lumhold::shell {
@@ -125,6 +127,13 @@ void Startup::shutDown() {
     // The window's close box, buttons and movability back, then every table closed.
     if (window_ && window_->running()) {
         window_->endRun();
+    }
+    // Forms still open are put away without their closing steps (nothing is asked after
+    // the exit), before the tables they work on are closed under them.
+    if (window_) {
+        for (QMdiSubWindow* sub : window_->area()->subWindowList()) {
+            delete sub;
+        }
     }
     if (hooks_.closeTables) {
         hooks_.closeTables();

@@ -44,7 +44,8 @@ class Startup {
     // Step 9: opens the menu and runs the event loop until the menu's exit; returns the
     // loop's code.
     int run();
-    // Shut-down: gives the window its close box back and closes every table.
+    // Shut-down: gives the window its close box back, puts away the forms still open
+    // (their windows deleted, no closing step of theirs run) and closes every table.
     void shutDown();
 
     // The whole of it, with the exit code of the program: 0 after a normal shut-down,

@@ -49,6 +49,53 @@ TEST(CatalogTest, FindsByNameWithoutRegardToCase) {
     }
 }
 
+TEST(CatalogTest, TagsHaveTheKeysTheLookUpsSearchWith) {
+    struct Case {
+        const char* table;
+        const char* tag;
+        int keyLength;
+    } const cases[] = {
+        {"class", "class", 8},  {"class", "gradept", 8},   {"sir", "sir", 5},
+        {"scou", "scoul", 16},  {"scou", "sc_noclno", 11}, {"scou", "sc_stno", 8},
+        {"scol", "scoul", 16},  {"scol", "sc_noclno", 11}, {"scol", "sc_stno", 8},
+        {"perdata", "p_no", 8}, {"zip", "zip_name", 20},   {"county", "county", 2},
+        {"corp", "corp", 4},    {"studata", "studata", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.table << "." << c.tag);
+        const TableDef* t = findTable(QString::fromLatin1(c.table));
+        ASSERT_NE(t, nullptr);
+        const engine::TagDef* def = t->tag(QString::fromLatin1(c.tag));
+        ASSERT_NE(def, nullptr);
+        const auto tag = engine::Tag::make(*def, *engine::Layout::of(t->fields));
+        ASSERT_TRUE(tag.ok());
+        EXPECT_EQ(tag->keyLength(), c.keyLength);
+    }
+
+    // The listing order's key of a class row: grade, department, class, year, semester.
+    const TableDef* cls = findTable(u"class");
+    const auto layout = engine::Layout::of(cls->fields);
+    const auto gradept = engine::Tag::make(*cls->tag(u"gradept"), *layout);
+    ASSERT_TRUE(gradept.ok());
+    engine::Record row(layout);
+    ASSERT_TRUE(row.setText(u"cl_no", "15412332").ok());
+    QByteArray key(gradept->keyLength(), '\0');
+    gradept->computeKey(row.view(), reinterpret_cast<std::uint8_t*>(key.data()));
+    EXPECT_EQ(key, QByteArray("34123152"));
+}
+
+TEST(CatalogTest, SeatViewsAreListedWithTheirUpdatableMark) {
+    for (const char* name : {"scou_view", "scol_view"}) {
+        SCOPED_TRACE(name);
+        const auto v = findView(QString::fromLatin1(name));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(findView(QString::fromLatin1(name).toUpper()), v);
+        EXPECT_EQ(v->updatable, QStringList{QStringLiteral("sc_mark")});
+        EXPECT_EQ(v->fields.size(), 7u);
+    }
+    EXPECT_EQ(findView(u"scou"), nullptr);
+}
+
 TEST(CatalogTest, CreatesMissingTablesAndKeepsThoseThere) {
     QTemporaryDir dir;
     // A table of the suite already there, under another case, with a row.

@@ -136,11 +136,15 @@ TEST_F(StartupTest, TheRunEndsOnlyByTheMenusExitAnswerYes) {
     ui.answers = {lib::Answer::No, lib::Answer::Yes};
     int presses = 0;
     bool openAfterNo = false;
-    // Once the loop runs: close the window (nothing), press exit twice (No, then Yes).
+    QPointer<QWidget> leftOpen;
+    // Once the loop runs: close the window (nothing), press exit twice (No, then Yes)
+    // with a form left open beside the menu.
     QTimer::singleShot(0, [&] {
         AppWindow* w = start.window();
-        w->close();
         auto* exit = w->findChild<QPushButton*>();
+        leftOpen = new QWidget;
+        w->openForm(leftOpen);
+        w->close();
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->text(), QStringLiteral("離開(&X)"));
         exit->click();
@@ -159,6 +163,8 @@ TEST_F(StartupTest, TheRunEndsOnlyByTheMenusExitAnswerYes) {
                             QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!")}));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("login ") + kTitle115, QStringLiteral("menu"),
                                   QStringLiteral("close tables")}));
+    EXPECT_TRUE(leftOpen.isNull()) << "a form outlived the tables";
+    EXPECT_TRUE(start.window()->area()->subWindowList().isEmpty());
     // After the exit the window may be closed again.
     EXPECT_FALSE(start.window()->running());
     EXPECT_TRUE(start.window()->close());
