@@ -1,7 +1,7 @@
 // The table definitions the maintenance tools open tables with: the command window's
 // `use` and the reorganisation take a table's tags from here, so the tags they build
-// are those the forms use. Empty until the program links its catalog in at start-up;
-// a table without a definition opens in stored order and is packed without tags.
+// are those the forms use. It is the system's catalog (data/catalog.h); a table the
+// catalog does not define opens in stored order and is packed without tags.
 #pragma once
 
 #include "engine/tabledef.h"
@@ -14,7 +14,7 @@ namespace lumhold::shell {
 
 using TableCatalog = std::function<const engine::TableDef*(QStringView name)>;
 
-// The program's catalog for the maintenance tools; set it once at start-up.
-TableCatalog& maintenanceCatalog();
+// The catalog's look-up, as the maintenance tools take it.
+TableCatalog maintenanceCatalog();
 
 }  // namespace lumhold::shell

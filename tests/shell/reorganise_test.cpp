@@ -4,7 +4,10 @@
 // and the run goes on; an empty folder, a missing one, and the program's current folder
 // left as it was.
 #include "shell/reorganise.h"
+#include "shell/command.h"
+#include "shell/maintenance_catalog.h"
 #include "shell/reorganise_widget.h"
+#include "tools/demo_school.h"
 
 #include "engine/support/engine_fixtures.h"
 #include "engine/workspace.h"
@@ -204,6 +207,17 @@ TEST_F(Reorganisation, ATableAnotherWorkstationHoldsIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(other.cursor(u"class")->table().recordCount(), 5u);
 }
 
+TEST_F(Reorganisation, ATableWhoseFieldsDoNotFitItsCatalogTagsIsNamed) {
+    // This folder's class table is not the system's: the catalog's tags of `class` do
+    // not fit its fields.
+    PackForm f = form();
+    f.catalog = maintenanceCatalog();
+    EXPECT_FALSE(f.run());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("CLASS.dbf")));
+    EXPECT_EQ(inOrder(QStringLiteral("kept.dbf"), TableDef{}, QString()).size(), 1);
+}
+
 TEST_F(Reorganisation, AFolderWithoutTablesIsDoneAtOnceAndAMissingOneIsSaidSo) {
     PackForm f = form();
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("empty")));
@@ -236,11 +250,50 @@ TEST_F(Reorganisation, TheWindowShowsItsTextsAndClosesAfterAGoodRun) {
     EXPECT_TRUE(labels.contains(packtext::kWarning));
     EXPECT_TRUE(labels.contains(packtext::kFileLabel));
     EXPECT_TRUE(labels.contains(packtext::kFolderLabel));
+    // The window packs with the system's catalog; the folder of the box holds a table
+    // the catalog does not define.
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("other")));
+    ASSERT_TRUE(QFile::copy(data("kept.dbf"), root.filePath("other/kept.dbf")));
+    pw->folderBox()->setText(root.filePath("other"));
     pw->show();
     pw->runButton()->click();
     EXPECT_FALSE(pw->isVisible());
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, packtext::kDone);
+}
+
+// Every table of the demo school packs with the system's catalog and the command window
+// runs on it.
+TEST(DemoSchoolReorganisation, EveryTablePacksWithItsCatalogTags) {
+    QTemporaryDir root;
+    const auto demo = demo::makeDemoSchool(root.path());
+    ASSERT_TRUE(demo) << demo.status().message().toStdString();
+    lib::Session s;
+    s.rootFolder = root.path();
+    s.term = *lib::makeTermKeys(115, 1, 1);
+    lib::ScopedSession scoped(s);
+    lib::ScopedScriptedUi ui;
+    PackForm f = PackForm::open(lib::workspace());
+    f.catalog = maintenanceCatalog();
+    QStringList shown;
+    f.progress = [&](const QString& name) { shown << name; };
+    EXPECT_TRUE(f.run()) << ui.messageTexts().join('\n').toStdString();
+    EXPECT_GT(shown.size(), 10);
+
+    // The command window opens the school's tables with their catalog tags.
+    auto cmd = CommandForm::open(lib::workspace());
+    ASSERT_TRUE(cmd) << cmd.status().toString().toStdString();
+    cmd->catalog = maintenanceCatalog();
+    ASSERT_TRUE(cmd->setLine(0, QStringLiteral("use class")).ok());
+    ASSERT_TRUE(cmd->setLine(1, QStringLiteral("set order to gradept")).ok());
+    ASSERT_TRUE(cmd->setLine(2, QStringLiteral("go top")).ok());
+    ASSERT_TRUE(cmd->setLine(3, QStringLiteral("count for len(trim(cl_no)) > 0")).ok());
+    engine::command::RunReport r = cmd->run();
+    EXPECT_TRUE(r.status.ok()) << r.status.toString().toStdString();
+    ASSERT_EQ(r.output.size(), 1);
+    EXPECT_NE(r.output[0], QStringLiteral("0 筆記錄"));
+    cmd->close();
+    (void)lib::closeWorkspace();
 }
 
 }  // namespace
