@@ -71,6 +71,7 @@ TEST(CommandParser, StatementKinds) {
         {"count for a = 1 .or. b = 2", K::Count},
         {"? 1 + 2, trim(name)", K::Print},
         {"browse", K::Browse},
+        {"count for a = \"&&\" && how many say &&", K::Count},
     };
     for (const Case& c : cases) {
         auto s = parseStatement(QString::fromUtf8(c.line));

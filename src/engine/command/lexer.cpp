@@ -137,6 +137,9 @@ Result<std::vector<Token>> tokenize(QStringView line) {
             continue;
         }
         const QChar next = i + 1 < n ? line[i + 1] : QChar();
+        if (c == u'&' && next == u'&') {
+            break;  // the rest of the line is a note
+        }
         switch (c.unicode()) {
             case u'(':
                 add(TokenKind::LeftParen, start, 1);

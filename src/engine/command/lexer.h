@@ -2,7 +2,7 @@
 // texts in "..." or '...', dates in {...} (the ROC form people type: {115/07/10},
 // {89/7/10}; {} is the blank date), the dot words .T. .F. .AND. .OR. .NOT., and the
 // operators ( ) , + - * / = == <> != # < <= > >= $ ! -> ?. Names and dot words are
-// matched without regard to case.
+// matched without regard to case. "&&" outside a text starts a note to the end of the line.
 #pragma once
 
 #include "text/result.h"
