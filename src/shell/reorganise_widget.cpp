@@ -2,11 +2,14 @@
 
 #include "lib/caption.h"
 #include "lib/workspace.h"
+#include "shell/app_window.h"
 #include "shell/maintenance_catalog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,7 +48,22 @@ PackWidget::PackWidget(PackForm form, QWidget* parent) : QWidget(parent), form_(
     connect(run_, &QPushButton::clicked, this, &PackWidget::runReorganisation);
 }
 
+// The reorganisation closes every table, so the forms still open in the window (all but
+// the main menu) are closed first: left open, they would work on tables closed under them.
+static void closeOtherForms() {
+    AppWindow* window = appWindow();
+    if (window == nullptr) {
+        return;
+    }
+    for (QMdiSubWindow* sub : window->area()->subWindowList()) {
+        if (sub->widget() == nullptr || sub->widget()->objectName() != QStringLiteral("lumhold")) {
+            sub->close();
+        }
+    }
+}
+
 std::unique_ptr<QWidget> PackWidget::create() {
+    closeOtherForms();
     PackForm form = PackForm::open(lib::workspace());
     form.catalog = maintenanceCatalog();
     return std::make_unique<PackWidget>(std::move(form));

@@ -4,6 +4,7 @@
 // and the run goes on; an empty folder, a missing one, and the program's current folder
 // left as it was.
 #include "shell/reorganise.h"
+#include "shell/app_window.h"
 #include "shell/command.h"
 #include "shell/maintenance_catalog.h"
 #include "shell/reorganise_widget.h"
@@ -16,10 +17,14 @@
 #include "lib/workspace.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -294,6 +299,27 @@ TEST(DemoSchoolReorganisation, EveryTablePacksWithItsCatalogTags) {
     EXPECT_NE(r.output[0], QStringLiteral("0 筆記錄"));
     cmd->close();
     (void)lib::closeWorkspace();
+}
+
+// The forms open beside the menu would work on tables closed under them: opening the
+// tool closes them, and the main menu stays.
+TEST_F(Reorganisation, OpeningTheToolClosesTheOtherFormsButNotTheMenu) {
+    AppWindow window;
+    auto* menu = new QWidget;
+    menu->setObjectName(QStringLiteral("lumhold"));
+    window.openForm(menu);
+    QPointer<QWidget> other = new QWidget;
+    other->setObjectName(QStringLiteral("absence1"));
+    window.openForm(other);
+    ASSERT_TRUE(lib::workspace().use(QStringLiteral("class.dbf"), QString()).ok());
+
+    std::unique_ptr<QWidget> tool = PackWidget::create();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(other.isNull());
+    ASSERT_EQ(window.area()->subWindowList().size(), 1);
+    EXPECT_EQ(window.area()->subWindowList().front()->widget(), menu);
+    EXPECT_TRUE(lib::workspace().aliases().isEmpty());
 }
 
 }  // namespace
