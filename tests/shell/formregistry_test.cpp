@@ -38,7 +38,7 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     school.set("s_pind", 8.0);
     ASSERT_TRUE(school.write(lib::settingsPath()).ok());
     // An installation has its data folder (the command window keeps its table there).
-    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("data")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("data")));
     lib::ScopedScriptedUi ui;
 
     FormRegistry registry;
