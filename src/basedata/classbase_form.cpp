@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace lumhold::basedata {
@@ -147,12 +148,23 @@ QWidget* ClassBaseDelegate::createEditor(QWidget* parent, const QStyleOptionView
             return line;
         }
         case GridEdit::Teacher: {
+            // Two columns, code and name, as the add-a-class dialog's picker shows them.
+            const int count = model == nullptr ? 0 : static_cast<int>(model->teachers().size());
             auto* combo = new QComboBox(parent);
-            if (model != nullptr) {
-                for (const Teacher& t : model->teachers()) {
-                    combo->addItem(t.no + QStringLiteral("  ") + t.name);
-                }
+            auto* rows = new QStandardItemModel(count, 2, combo);
+            for (int i = 0; i < count; ++i) {
+                const Teacher& t = model->teachers()[static_cast<std::size_t>(i)];
+                rows->setItem(i, 0, new QStandardItem(t.no));
+                rows->setItem(i, 1, new QStandardItem(t.name));
             }
+            auto* view = new QTableView(combo);
+            view->horizontalHeader()->hide();
+            view->verticalHeader()->hide();
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setShowGrid(false);
+            combo->setModel(rows);
+            combo->setView(view);
+            view->resizeColumnsToContents();
             return combo;
         }
         case GridEdit::Kind: {

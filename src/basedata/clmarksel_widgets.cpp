@@ -336,8 +336,10 @@ void StudentMarkList::redraw() {
     if (text::Status s = model_->reload(); !s.ok()) {
         lib::showFailure(s);
     }
+    // The cursor on the first student, none of them selected: a run over the selected
+    // rows takes only those the person picks.
     if (model_->rowCount() > 0) {
-        setCurrentIndex(model_->index(0, 1));
+        selectionModel()->setCurrentIndex(model_->index(0, 1), QItemSelectionModel::NoUpdate);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -337,6 +339,33 @@ TEST_F(ClassBaseTest, TheWindowsGridButtonsAndSelector) {
     // A refused value is told and the cell keeps its value.
     EXPECT_FALSE(m->setData(m->index(0, 5), QStringLiteral("abc")));
     EXPECT_EQ(ui_.messages().size(), 1u);
+
+    // The editors: the teacher drop-down with its two columns, the mark box upper-casing.
+    ClassBaseDelegate delegate;
+    const QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&form, option, m->index(1, 4)));
+    auto* teachers = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(teachers, nullptr);
+    EXPECT_EQ(teachers->model()->columnCount(), 2);
+    ASSERT_EQ(teachers->count(), 1);
+    teachers->setCurrentIndex(0);
+    delegate.setModelData(teachers, m, m->index(1, 4));
+    EXPECT_EQ(m->index(1, 4).data().toString(), QStringLiteral("T0001"));
+    EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("陳志明"));
+    editor.reset(delegate.createEditor(&form, option, m->index(1, 0)));
+    auto* mark = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(mark, nullptr);
+    QTest::keyClicks(mark, QStringLiteral("qz"));
+    EXPECT_EQ(mark->text(), QStringLiteral("Q"));
+    delegate.setModelData(mark, m, m->index(1, 0));
+    EXPECT_EQ(field(m->recordAt(1), "cl_mark2"), QByteArray("Q"));
+    editor.reset(delegate.createEditor(&form, option, m->index(1, 7)));
+    auto* kinds = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->count(), 7);
+    delegate.setEditorData(kinds, m->index(1, 7));
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("職日"));
+    editor.reset();
 
     // The print takes the grid's rows, the blank row too.
     lib::ScopedSpreadsheetRecorder recorder;
