@@ -36,6 +36,9 @@ void setUpList(QTableView* v) {
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
     v->horizontalHeader()->setHighlightSections(false);
+    // A class or a seat list holds some tens of rows: the columns fit what they show.
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    v->horizontalHeader()->setStretchLastSection(true);
 }
 
 }  // namespace
