@@ -4,6 +4,7 @@
 #include "data/classcode.h"
 #include "engine/errors.h"
 #include "lib/browse.h"
+#include "lib/cursor_model.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "text/big5.h"
@@ -112,7 +113,7 @@ Status ClassBase::removeEmptyRows() {
             LUMHOLD_TRY(t.setDeleted(n, true));
         }
     }
-    return Status();
+    return ws_.flush();
 }
 
 QString ClassBase::cellText(RecNo n, const GridColumn& column) {
@@ -145,10 +146,10 @@ Status ClassBase::setCell(RecNo n, const GridColumn& column, const QString& type
     switch (column.edit) {
         case GridEdit::Mark:
             // One character; a letter upper-cased, as the column's format makes it.
-            return lib::browseWrite(**c, n, field, typed.left(1).toUpper());
+            return lib::writeField(&ws_, **c, n, field, typed.left(1).toUpper());
         case GridEdit::Text:
         case GridEdit::Number:
-            return lib::browseWrite(**c, n, field, typed);
+            return lib::writeField(&ws_, **c, n, field, typed);
         case GridEdit::ReadOnly:
         case GridEdit::Teacher:
         case GridEdit::Kind:
@@ -163,8 +164,8 @@ Status ClassBase::pickTeacher(RecNo n, const Teacher& teacher) {
         return c.status();
     }
     const engine::Table& t = (*c)->table();
-    LUMHOLD_TRY(lib::browseWrite(**c, n, t.fieldIndex(u"cl_sirno"), teacher.no));
-    return lib::browseWrite(**c, n, t.fieldIndex(u"cl_sir"), teacher.name);
+    LUMHOLD_TRY(lib::writeField(&ws_, **c, n, t.fieldIndex(u"cl_sirno"), teacher.no));
+    return lib::writeField(&ws_, **c, n, t.fieldIndex(u"cl_sir"), teacher.name);
 }
 
 Status ClassBase::setKind(RecNo n, int kind) {
@@ -175,7 +176,7 @@ Status ClassBase::setKind(RecNo n, int kind) {
     if (!c) {
         return c.status();
     }
-    return lib::browseWrite(**c, n, (*c)->fieldIndex(u"cl_kind"), QString::number(kind));
+    return lib::writeField(&ws_, **c, n, (*c)->fieldIndex(u"cl_kind"), QString::number(kind));
 }
 
 Result<RecNo> ClassBase::appendBlankRow() {
@@ -183,7 +184,11 @@ Result<RecNo> ClassBase::appendBlankRow() {
     if (!c) {
         return c.status();
     }
-    return (*c)->appendBlank();
+    Result<RecNo> n = (*c)->appendBlank();
+    if (n) {
+        LUMHOLD_TRY(ws_.flush());
+    }
+    return n;
 }
 
 Result<bool> ClassBase::deleteRow(lib::Ui& ui, RecNo n, RecNo before) {
@@ -199,10 +204,10 @@ Result<bool> ClassBase::deleteRow(lib::Ui& ui, RecNo n, RecNo before) {
     }
     LUMHOLD_TRY((*c)->goTo(n));
     LUMHOLD_TRY((*c)->deleteCurrent());
-    if (before != 0 && (*c)->goTo(before).ok()) {
-        return true;
+    if (before == 0 || !(*c)->goTo(before).ok()) {
+        LUMHOLD_TRY((*c)->first());
     }
-    LUMHOLD_TRY((*c)->first());
+    LUMHOLD_TRY(ws_.flush());
     return true;
 }
 

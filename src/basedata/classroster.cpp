@@ -63,8 +63,12 @@ Result<std::unique_ptr<ClassRoster>> ClassRoster::open(engine::Workspace& ws, Te
     return r;
 }
 
+QString ClassRoster::seatViewAlias() const {
+    return data::seatTablesFor(term_().semester).view;
+}
+
 Cursor* ClassRoster::seatView() const {
-    Cursor* v = ws_.cursor(data::seatTablesFor(term_().semester).view);
+    Cursor* v = ws_.cursor(seatViewAlias());
     return v != nullptr && v->view() != nullptr ? v : nullptr;
 }
 
@@ -98,6 +102,7 @@ Result<bool> ClassRoster::deleteClass(lib::Ui& ui) {
     if (c.eof() || c.current().isDeleted()) {
         LUMHOLD_TRY(c.first());
     }
+    LUMHOLD_TRY(ws_.flush());
     LUMHOLD_TRY(showClass());
     return true;
 }
@@ -148,6 +153,7 @@ Status ClassRoster::recount() {
         LUMHOLD_TRY(classTable.update(n, rec));
     }
     LUMHOLD_TRY((*classes)->first());
+    LUMHOLD_TRY(ws_.flush());
     return showClass();
 }
 
@@ -196,6 +202,7 @@ Status ClassRoster::toggleWithdrawn(const std::vector<RecNo>& viewRows) {
     if (!result.ok()) {
         return result;
     }
+    LUMHOLD_TRY(ws_.flush());
     return showClass();
 }
 

@@ -66,8 +66,10 @@ class ClassRoster {
     StudentMarks& students() { return students_; }
     engine::Workspace& workspace() { return ws_; }
 
-    // The seat view of the semester as last asked (nullptr when it is not open).
+    // The seat view of the semester as last asked (nullptr when it is not open), and its
+    // alias by the semester now.
     engine::Cursor* seatView() const;
+    QString seatViewAlias() const;
     // Asks the seat view again for the class on which the class table stands (an empty
     // list gives no seats), and makes the class table current again.
     text::Status showClass();

@@ -59,7 +59,8 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
 
     auto* right = new QGroupBox(kSeatsTitle, this);
     seats_ = new StudentMarkList(
-        roster_->students(), [this] { return roster_->seatView(); }, seatListColumns(), right);
+        roster_->students(), roster_->workspace(), [this] { return roster_->seatViewAlias(); },
+        seatListColumns(), right);
     auto* rightBox = new QVBoxLayout(right);
     rightBox->addWidget(seats_, 1);
     auto* seatButtons = new QHBoxLayout;

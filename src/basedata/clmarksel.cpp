@@ -181,7 +181,8 @@ Status ClassMarkSelector::markWhere(const std::function<bool(const RecordView&)>
         LUMHOLD_TRY(rec.setText(field, mark));
         LUMHOLD_TRY(table.update(n, rec));
     }
-    return Status();
+    // Each button is one action of the person: its marks reach the disk now.
+    return ws_.flush();
 }
 
 Status ClassMarkSelector::clearMarks() {
@@ -262,6 +263,7 @@ Result<bool> ClassMarkSelector::typeKeyOn(RecNo n, const QString& keyText) {
     engine::Record rec = table.table().copyRecord(n);
     LUMHOLD_TRY(rec.setText(u"cl_mark2", *mark));
     LUMHOLD_TRY(table.update(n, rec));
+    LUMHOLD_TRY(ws_.flush());
     return true;
 }
 
@@ -314,6 +316,7 @@ Result<bool> StudentMarks::typeKey(Cursor& view, RecNo n, const QString& keyText
         return false;
     }
     LUMHOLD_TRY(view.replaceText(field_, *mark));
+    LUMHOLD_TRY(ws_.flush());
     return true;
 }
 
@@ -342,6 +345,7 @@ Result<bool> StudentMarks::clearAll(QStringView semester, lib::Ui& ui) {
         LUMHOLD_TRY(rec.setText(field, kBlank));
         LUMHOLD_TRY(table.update(n, rec));
     }
+    LUMHOLD_TRY(ws_.flush());
     return true;
 }
 

@@ -119,6 +119,7 @@ class ClassMarkSelector {
         TermSource term = runningTerm);
 
     SelectorVariant variant() const { return variant_; }
+    engine::Workspace& workspace() const { return ws_; }
     // The shared class table, ordered by `gradept`, under the limitation. It is looked up
     // in the workspace at each call and opened again when a form closed it (the order is
     // set then, and the limitation put back).

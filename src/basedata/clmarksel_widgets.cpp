@@ -43,110 +43,39 @@ void setUpList(QTableView* v) {
 
 }  // namespace
 
-std::vector<ListColumn> classListColumns(bool rosterColumns) {
+std::vector<lib::GridColumn> classListColumns(bool rosterColumns) {
     using namespace clmarkselText;
-    std::vector<ListColumn> c{{kMarkHeading, QStringLiteral("cl_mark2")},
-                              {kCodeHeading, QStringLiteral("cl_no")},
-                              {kNameHeading, QStringLiteral("cl_name")}};
+    auto col = [](const char* field, const QString& heading) {
+        return lib::GridColumn{QString::fromLatin1(field), heading, lib::GridColumn::Text, false};
+    };
+    std::vector<lib::GridColumn> c{col("cl_mark2", kMarkHeading), col("cl_no", kCodeHeading),
+                                   col("cl_name", kNameHeading)};
     if (rosterColumns) {
-        c.push_back({kTeacherHeading, QStringLiteral("cl_sir")});
-        c.push_back({kNumuHeading, QStringLiteral("cl_numu")});
-        c.push_back({kNumlHeading, QStringLiteral("cl_numl")});
+        c.push_back(col("cl_sir", kTeacherHeading));
+        c.push_back(col("cl_numu", kNumuHeading));
+        c.push_back(col("cl_numl", kNumlHeading));
     }
     return c;
 }
 
-std::vector<ListColumn> seatListColumns() {
-    return {{QStringLiteral("記"), QStringLiteral("sc_mark")},
-            {QStringLiteral("學號"), QStringLiteral("sc_stno")},
-            {QStringLiteral("座"), QStringLiteral("sc_clno")},
-            {QStringLiteral("姓名(* 女)"), data::kSeatViewNameColumn},
-            {QStringLiteral("退學"), QStringLiteral("sc_quit")}};
-}
-
-// --- CursorListModel ---
-
-CursorListModel::CursorListModel(CursorSource cursor, RowSource rows,
-                                 std::vector<ListColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent),
-      cursor_(std::move(cursor)),
-      rowSource_(std::move(rows)),
-      columns_(std::move(columns)) {}
-
-int CursorListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int CursorListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
-QVariant CursorListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
-        return {};
-    }
-    Cursor* c = cursor_();
-    const RecNo n = recordAt(index.row());
-    if (c == nullptr || n == 0 || n > c->table().recordCount()) {
-        return {};
-    }
-    const int field = c->fieldIndex(columns_[static_cast<std::size_t>(index.column())].field);
-    if (field < 0) {
-        return {};
-    }
-    return lib::browseText(c->table(), n, field);
-}
-
-QVariant CursorListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(columns_.size())) {
-        return {};
-    }
-    return columns_[static_cast<std::size_t>(section)].heading;
-}
-
-RecNo CursorListModel::recordAt(int row) const {
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)]
-                                                            : 0;
-}
-
-int CursorListModel::rowOf(RecNo n) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i] == n) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-text::Status CursorListModel::reload() {
-    text::Result<std::vector<RecNo>> rows = rowSource_();
-    if (!rows) {
-        return rows.status();
-    }
-    beginResetModel();
-    rows_ = std::move(*rows);
-    endResetModel();
-    return {};
-}
-
-void CursorListModel::rowChanged(int row) {
-    if (row >= 0 && row < rowCount()) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
+std::vector<lib::GridColumn> seatListColumns() {
+    auto col = [](const QString& field, const char* heading) {
+        return lib::GridColumn{field, QString::fromUtf8(heading), lib::GridColumn::Text, false};
+    };
+    return {col(QStringLiteral("sc_mark"), "記"), col(QStringLiteral("sc_stno"), "學號"),
+            col(QStringLiteral("sc_clno"), "座"), col(data::kSeatViewNameColumn, "姓名(* 女)"),
+            col(QStringLiteral("sc_quit"), "退學")};
 }
 
 // --- ClassMarkList ---
 
-ClassMarkList::ClassMarkList(ClassMarkSelector& selector, std::vector<ListColumn> columns,
+ClassMarkList::ClassMarkList(ClassMarkSelector& selector, std::vector<lib::GridColumn> columns,
                              QWidget* parent)
     : QTableView(parent), selector_(selector) {
-    model_ = new CursorListModel(
-        [this]() -> Cursor* {
-            text::Result<Cursor*> c = selector_.classes();
-            return c ? *c : nullptr;
-        },
-        [this] { return selector_.rows(); }, std::move(columns), this);
+    // The class table is opened (and limited) by the selector before the model reads it.
+    (void)selector_.classes();
+    model_ = new lib::CursorModel(selector_.workspace(), QStringLiteral("class"),
+                                  std::move(columns), this);
     setModel(model_);
     setUpList(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -161,14 +90,17 @@ ClassMarkList::ClassMarkList(ClassMarkSelector& selector, std::vector<ListColumn
 
 void ClassMarkList::redraw() {
     redrawing_ = true;
-    if (text::Status s = model_->reload(); !s.ok()) {
-        lib::showFailure(s);
-    }
     RecNo at = 0;
-    if (text::Result<Cursor*> c = selector_.classes(); c && !(*c)->eof()) {
-        at = (*c)->recno();
+    text::Result<Cursor*> c = selector_.classes();
+    if (!c) {
+        lib::showFailure(c.status());
+    } else {
+        if (text::Status s = model_->reload(); !s.ok()) {
+            lib::showFailure(s);
+        }
+        at = (*c)->eof() ? 0 : (*c)->recno();
     }
-    const int row = model_->rowOf(at);
+    const int row = model_->cache().rowOf(at);
     if (row >= 0) {
         setCurrentIndex(model_->index(row, 1));
     } else {
@@ -180,7 +112,7 @@ void ClassMarkList::redraw() {
 }
 
 void ClassMarkList::rowEntered(int row) {
-    const RecNo n = model_->recordAt(row);
+    const RecNo n = model_->cache().recordAt(row);
     if (n == 0) {
         return;
     }
@@ -207,11 +139,12 @@ void ClassMarkList::keyPressEvent(QKeyEvent* event) {
     // nothing (and does not search the list either).
     event->accept();
     const int row = currentIndex().row();
-    text::Result<bool> written = selector_.typeKeyOn(model_->recordAt(row), event->text());
+    text::Result<bool> written = selector_.typeKeyOn(model_->cache().recordAt(row), event->text());
     if (!written) {
         lib::showFailure(written.status());
     } else if (*written) {
-        model_->rowChanged(row);
+        emit model_->dataChanged(model_->index(row, 0),
+                                 model_->index(row, model_->columnCount() - 1));
     }
 }
 
@@ -307,26 +240,21 @@ ClassMarkSelectorWidget::ClassMarkSelectorWidget(ClassMarkSelector& selector, Op
 
 // --- StudentMarkList ---
 
-StudentMarkList::StudentMarkList(StudentMarks& marks, CursorListModel::CursorSource view,
-                                 std::vector<ListColumn> columns, QWidget* parent)
-    : QTableView(parent), marks_(marks), view_(std::move(view)) {
-    model_ = new CursorListModel(
-        view_,
-        [this]() -> text::Result<std::vector<RecNo>> {
-            Cursor* v = view_();
-            if (v == nullptr) {
-                return std::vector<RecNo>{};
-            }
-            return v->rows();
-        },
-        std::move(columns), this);
-    setModel(model_);
+StudentMarkList::StudentMarkList(StudentMarks& marks, engine::Workspace& ws,
+                                 std::function<QString()> viewAlias,
+                                 std::vector<lib::GridColumn> columns, QWidget* parent)
+    : QTableView(parent),
+      marks_(marks),
+      ws_(ws),
+      viewAlias_(std::move(viewAlias)),
+      columns_(std::move(columns)) {
+    useModelOf(viewAlias_());
     setUpList(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setToolTip(clmarkselText::kStudentListTip);
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        Cursor* v = view_();
-        const RecNo n = model_->recordAt(i.row());
+        Cursor* v = model_->cursor();
+        const RecNo n = model_->cache().recordAt(i.row());
         if (v == nullptr || n == 0) {
             return;
         }
@@ -335,8 +263,20 @@ StudentMarkList::StudentMarkList(StudentMarks& marks, CursorListModel::CursorSou
     });
 }
 
+void StudentMarkList::useModelOf(const QString& alias) {
+    if (model_ != nullptr && model_->alias().compare(alias, Qt::CaseInsensitive) == 0) {
+        return;
+    }
+    lib::CursorModel* old = model_;
+    model_ = new lib::CursorModel(ws_, alias, columns_, this);
+    setModel(model_);
+    delete old;
+}
+
 void StudentMarkList::redraw() {
-    if (text::Status s = model_->reload(); !s.ok()) {
+    useModelOf(viewAlias_());
+    // A view not asked yet shows no rows; that is no failure.
+    if (text::Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
         lib::showFailure(s);
     }
     // The cursor on the first student, none of them selected: a run over the selected
@@ -350,7 +290,7 @@ std::vector<RecNo> StudentMarkList::selectedRecords() const {
     std::vector<RecNo> out;
     for (int row = 0; row < model_->rowCount(); ++row) {
         if (selectionModel()->isRowSelected(row, {})) {
-            out.push_back(model_->recordAt(row));
+            out.push_back(model_->cache().recordAt(row));
         }
     }
     return out;
@@ -362,16 +302,17 @@ void StudentMarkList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    Cursor* v = view_();
+    Cursor* v = model_->cursor();
     const int row = currentIndex().row();
     if (v == nullptr || row < 0) {
         return;
     }
-    text::Result<bool> written = marks_.typeKey(*v, model_->recordAt(row), event->text());
+    text::Result<bool> written = marks_.typeKey(*v, model_->cache().recordAt(row), event->text());
     if (!written) {
         lib::showFailure(written.status());
     } else if (*written) {
-        model_->rowChanged(row);
+        emit model_->dataChanged(model_->index(row, 0),
+                                 model_->index(row, model_->columnCount() - 1));
     }
 }
 

@@ -21,8 +21,8 @@
 #pragma once
 
 #include "basedata/clmarksel.h"
+#include "lib/cursor_model.h"
 
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <QWidget>
 
@@ -35,57 +35,17 @@ class QPushButton;
 
 namespace lumhold::basedata {
 
-// A column of a list over a cursor: its heading and the field it shows.
-struct ListColumn {
-    QString heading;
-    QString field;
-};
-
 // The class list's columns: 記, 班級代碼, 班級名稱, and for the roster forms also
-// 導師, (上), (下).
-std::vector<ListColumn> classListColumns(bool rosterColumns = false);
-
-// Rows of a cursor as the lists show them: the record numbers that `rows` gives, the
-// columns' fields as the browse window shows them (Big5 text decoded, numbers without
-// their leading blanks). Read only; reload() reads the rows again.
-class CursorListModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using CursorSource = std::function<engine::Cursor*()>;
-    using RowSource = std::function<text::Result<std::vector<engine::RecNo>>()>;
-
-    CursorListModel(CursorSource cursor, RowSource rows, std::vector<ListColumn> columns,
-                    QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    // The record shown in a row (0 for none), the row that shows record n (-1 for none).
-    engine::RecNo recordAt(int row) const;
-    int rowOf(engine::RecNo n) const;
-    const std::vector<engine::RecNo>& records() const { return rows_; }
-    // Reads the rows again; on failure the rows shown stay and the error is returned.
-    text::Status reload();
-    // A row's cells changed (a typed mark).
-    void rowChanged(int row);
-
-  private:
-    CursorSource cursor_;
-    RowSource rowSource_;
-    std::vector<ListColumn> columns_;
-    std::vector<engine::RecNo> rows_;
-};
+// 導師, (上), (下). The lists are read only: marks are typed as keys, not edited in cells.
+std::vector<lib::GridColumn> classListColumns(bool rosterColumns = false);
 
 class ClassMarkList : public QTableView {
     Q_OBJECT
   public:
-    ClassMarkList(ClassMarkSelector& selector, std::vector<ListColumn> columns,
+    ClassMarkList(ClassMarkSelector& selector, std::vector<lib::GridColumn> columns,
                   QWidget* parent = nullptr);
 
-    CursorListModel* listModel() const { return model_; }
+    lib::CursorModel* listModel() const { return model_; }
     // Reads the list again and puts its current row where the class table stands.
     void redraw();
 
@@ -100,7 +60,7 @@ class ClassMarkList : public QTableView {
     void rowEntered(int row);
 
     ClassMarkSelector& selector_;
-    CursorListModel* model_;
+    lib::CursorModel* model_;
     bool redrawing_ = false;
 };
 
@@ -137,7 +97,7 @@ class ClassMarkSelectorWidget : public QWidget {
     Q_OBJECT
   public:
     struct Options {
-        std::vector<ListColumn> columns = classListColumns();
+        std::vector<lib::GridColumn> columns = classListColumns();
         bool markBox = true;
     };
     ClassMarkSelectorWidget(ClassMarkSelector& selector, Options options,
@@ -155,12 +115,12 @@ class ClassMarkSelectorWidget : public QWidget {
 class StudentMarkList : public QTableView {
     Q_OBJECT
   public:
-    // `view` gives the seat view's cursor at each use (it is opened again as the class
-    // changes).
-    StudentMarkList(StudentMarks& marks, CursorListModel::CursorSource view,
-                    std::vector<ListColumn> columns, QWidget* parent = nullptr);
+    // `viewAlias` names the seat view at each redraw (the semester decides it at each
+    // use, so the list follows a term changed during the run).
+    StudentMarkList(StudentMarks& marks, engine::Workspace& ws, std::function<QString()> viewAlias,
+                    std::vector<lib::GridColumn> columns, QWidget* parent = nullptr);
 
-    CursorListModel* listModel() const { return model_; }
+    lib::CursorModel* listModel() const { return model_; }
     // Reads the view's rows again.
     void redraw();
     // The view rows selected, in list order.
@@ -174,12 +134,16 @@ class StudentMarkList : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void useModelOf(const QString& alias);
+
     StudentMarks& marks_;
-    CursorListModel::CursorSource view_;
-    CursorListModel* model_;
+    engine::Workspace& ws_;
+    std::function<QString()> viewAlias_;
+    std::vector<lib::GridColumn> columns_;
+    lib::CursorModel* model_ = nullptr;
 };
 
 // The seat view's first five columns: 記, 學號, 座, 姓名(* 女), 退學.
-std::vector<ListColumn> seatListColumns();
+std::vector<lib::GridColumn> seatListColumns();
 
 }  // namespace lumhold::basedata
