@@ -100,7 +100,15 @@ void ClassMarkList::redraw() {
         }
         at = (*c)->eof() ? 0 : (*c)->recno();
     }
-    const int row = model_->cache().rowOf(at);
+    int row = model_->cache().rowOf(at);
+    // The table stands on no listed class (past its end after a dialog appended one, say):
+    // the list stands on its first class.
+    if (row < 0 && model_->rowCount() > 0 && c) {
+        if (text::Status s = (*c)->goTo(model_->cache().recordAt(0)); s.ok()) {
+            row = 0;
+            at = (*c)->recno();
+        }
+    }
     if (row >= 0) {
         setCurrentIndex(model_->index(row, 1));
     } else {

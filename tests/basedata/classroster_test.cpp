@@ -5,6 +5,7 @@
 // controls, pressed as a person would.
 #include "basedata/classroster.h"
 #include "basedata/appclass.h"
+#include "basedata/appclass_dialog.h"
 #include "basedata/classroster_form.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace lumhold::basedata {
 namespace {
@@ -443,6 +446,31 @@ TEST_F(ClassRosterFormTest, PressingTheButtonsAndTypingMarks) {
 
     f->close();
     EXPECT_FALSE(classes().hasFilter());
+}
+
+TEST_F(ClassRosterFormTest, AddOpensTheAddAClassDialogAndShowsTheNewClass) {
+    open();
+    auto f = form();
+    ASSERT_EQ(f->classList()->model()->rowCount(), 0);
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&dialogSeen] {
+        auto* d = qobject_cast<AppClassDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr) {
+            return;
+        }
+        dialogSeen = true;
+        EXPECT_TRUE(d->logic().setCode(QStringLiteral("15301171")).ok());
+        EXPECT_TRUE(d->logic().setName(QStringLiteral("機械一X")).ok());
+        d->accept();
+    });
+    QTest::mouseClick(f->button("add"), Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen);
+    // Redrawn under the opening limitation: the new class, marked "A", is listed.
+    ASSERT_EQ(f->classList()->model()->rowCount(), 1);
+    EXPECT_EQ(f->classList()->model()->index(0, 1).data().toString(), QStringLiteral("15301171"));
+    EXPECT_EQ(current(), "15301171");
+    EXPECT_EQ(f->seatList()->model()->rowCount(), 0);
+    EXPECT_TRUE(ui_.calls.empty());
 }
 
 }  // namespace
