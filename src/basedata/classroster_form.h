@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace lumhold::basedata {
 
-// Opens a form of another Part by its menu name, modal over `parent`, and returns when
+// Opens another form by its menu name, modal over `parent`, and returns when
 // it closes; a form not built yet is told in a box naming the button's caption.
 void openOtherForm(const QString& form, const QString& caption, QWidget* parent);
 

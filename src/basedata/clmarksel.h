@@ -13,9 +13,16 @@
 // `cl_mark2` and `cl_no` with values captured when it is set; nothing typed ever reaches
 // an expression.
 //
-//     auto sel = ClassMarkSelector::open(lib::workspace());   // opening limitation
-//     (*sel)->markGrade(2);                                    // the button "2"
-//     for (RecNo n : *(*sel)->classesMarked(u"2")) { ... }     // the run
+// A form that carries the selector, with its mark box:
+//
+//     auto sel = ClassMarkSelector::open(lib::workspace());   // the opening limitation
+//     if (!sel) { lib::showFailure(sel.status()); return nullptr; }
+//     auto* panel = new ClassMarkSelectorWidget(**sel, {classListColumns(), true}, this);
+//     ...
+//     // the run: the classes whose mark is the mark box's, in the listing order
+//     auto classes = (*sel)->classesMarked(panel->controls()->mark());
+//     if (classes) for (engine::RecNo n : *classes) { ... }
+//     // closing, on a form that lifts the limitation: (*sel)->lift()
 //
 // The older variant (kept by the single-student attendance form and the
 // perfect-attendance list) differs in the check box and the four marking buttons; see
