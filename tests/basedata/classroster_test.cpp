@@ -426,6 +426,23 @@ TEST_F(ClassRosterFormTest, PressingTheButtonsAndTypingMarks) {
     EXPECT_EQ(quitFlags(second.c_str()).substr(0, 2), "YY");
     EXPECT_EQ(f->seatList()->model()->index(0, 4).data().toString(), QStringLiteral("Y"));
 
+    // A key typed on the seat list marks the student under the cursor.
+    f->seatList()->setCurrentIndex(f->seatList()->model()->index(2, 1));
+    QTest::keyClicks(f->seatList(), QStringLiteral("m"));
+    {
+        const engine::Table& t = seats().table();
+        const QByteArray stno =
+            f->seatList()->model()->index(2, 1).data().toString().trimmed().toLatin1();
+        QByteArray mark;
+        for (RecNo n = 1; n <= t.recordCount(); ++n) {
+            if (t.record(n).field(u"sc_stno") == stno) {
+                mark = t.record(n).field(u"sc_mark").toByteArray();
+            }
+        }
+        EXPECT_EQ(mark, QByteArray("M"));
+        EXPECT_EQ(f->seatList()->model()->index(2, 0).data().toString(), QStringLiteral("M"));
+    }
+
     // A double click asks for the student's data form with the number of the row.
     QStringList asked;
     setStudentFormOpener([&asked](const QString& n, QWidget*) { asked << n; });
