@@ -11,7 +11,7 @@ namespace {
 
 std::vector<TableDef> build() {
     std::vector<TableDef> all;
-    for (auto* part : {&tables::schoolTables}) {
+    for (auto* part : {&tables::schoolTables, &tables::attendanceTables}) {
         std::vector<TableDef> some = part();
         all.insert(all.end(), std::make_move_iterator(some.begin()),
                    std::make_move_iterator(some.end()));

@@ -52,6 +52,8 @@ text::Status createMissingTables(const QString& dataFolder);
 namespace tables {
 // School base data: classes, teachers, seat lists, students and the register.
 std::vector<TableDef> schoolTables();
+// Daily attendance: the attendance record `absence`.
+std::vector<TableDef> attendanceTables();
 }  // namespace tables
 
 }  // namespace lumhold::data
