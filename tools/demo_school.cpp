@@ -1,6 +1,7 @@
 #include "tools/demo_school.h"
 
 #include "shell/installation.h"
+#include "tools/demo_roster.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -35,6 +36,13 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     p.adminConfirmation = login.password;
     if (text::Status made = shell::createInstallation(root, p); !made.ok()) {
         return made;
+    }
+    RosterOptions roster;
+    roster.rocYear = kDemoYear;
+    roster.semester = kDemoSemester;
+    if (text::Status filled = makeDemoRoster(QDir(root).filePath(QStringLiteral("data")), roster);
+        !filled.ok()) {
+        return filled;
     }
     QSaveFile note(QDir(root).filePath(QStringLiteral("demo-login.txt")));
     const QByteArray bytes = loginNote(login).toUtf8();

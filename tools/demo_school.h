@@ -1,6 +1,7 @@
 // The demo school: an installation with invented data (names and places that Big5
 // holds), its current term school year 115, semester 1, and a demo administrator with
-// a password drawn afresh for each school. It fills the tables that exist.
+// a password drawn afresh for each school, and its classes, teachers, students, seat
+// lists and register (demo_roster.h).
 #pragma once
 
 #include "text/result.h"

@@ -2,12 +2,10 @@
 // program, for the tests' fixtures and for the benchmarks, and prints the demo
 // administrator's account and password (also left in FOLDER/demo-login.txt, since a
 // demo school is there to be tried).
-#include "text/winpath.h"
-#include "tools/demo_roster.h"
+#include "shell/installation.h"
 #include "tools/demo_school.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -22,12 +20,6 @@ int main(int argc, char** argv) {
         lumhold::demo::makeDemoSchool(args.at(1));
     if (!made) {
         std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(made.status().message()));
-        return 1;
-    }
-    const QString data = lumhold::text::findNoCase(made->root, u"data")
-                             .value_or(QDir(made->root).filePath(QStringLiteral("data")));
-    if (const auto s = lumhold::demo::makeDemoRoster(data); !s.ok()) {
-        std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(s.message()));
         return 1;
     }
     std::printf("%s", qPrintable(lumhold::demo::loginNote(*made)));

@@ -78,15 +78,6 @@ QString shownSeat(QByteArrayView seat) {
     return trimmed(text::decodeBig5(seat).valueOr(QString::fromLatin1(seat)));
 }
 
-// The three bytes of a seat key, or nothing for a seat part no seat list can hold.
-std::optional<QByteArray> seatKeyBytes(const QString& seatPart) {
-    const Result<QByteArray> bytes = text::encodeBig5(data::seatKey(seatPart));
-    if (!bytes || bytes->size() != data::kSeatWidth) {
-        return std::nullopt;
-    }
-    return *bytes;
-}
-
 }  // namespace
 
 QString seatPartForSave(const QString& boxText) {
@@ -397,8 +388,10 @@ Status SeatGrid::save() {
     // The record of a seat on the seat list, found or made; nullptr (after its box) for
     // a seat the list lacks.
     auto recordOf = [&](const QString& seatPart, Status& error) -> Pending* {
-        const std::optional<QByteArray> seat = seatKeyBytes(seatPart);
-        Result<bool> onList = seat ? sc.seek(clNo + *seat) : Result<bool>(false);
+        const std::optional<QByteArray> listKey = data::seatOfClassKey(clNo, seatPart);
+        const std::optional<QByteArray> seat =
+            listKey ? std::optional<QByteArray>(listKey->right(data::kSeatWidth)) : std::nullopt;
+        Result<bool> onList = listKey ? sc.seek(*listKey) : Result<bool>(false);
         if (!onList) {
             error = onList.status();
             return nullptr;

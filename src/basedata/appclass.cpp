@@ -1,6 +1,8 @@
 #include "basedata/appclass.h"
 
+#include "data/catalog.h"
 #include "data/classcode.h"
+#include "lib/settings.h"
 #include "text/big5.h"
 
 #include <algorithm>
@@ -64,23 +66,60 @@ Result<std::vector<Teacher>> teacherList(const engine::Table& sir) {
     return out;
 }
 
-Result<std::unique_ptr<AddClass>> AddClass::open(engine::Table& classTable, lib::Ui& ui,
+Result<std::vector<Teacher>> teacherList(engine::Workspace& ws) {
+    Result<engine::Cursor*> sir = data::use(ws, u"sir");
+    if (!sir) {
+        return sir.status();
+    }
+    if (Status fresh = (*sir)->refresh(); !fresh.ok()) {
+        return fresh;
+    }
+    return teacherList((*sir)->table());
+}
+
+SemesterDigitSource settingsSemesterDigit() {
+    return []() -> Result<QString> {
+        Result<lib::Settings> s = lib::readSettings();
+        if (!s) {
+            return s.status();
+        }
+        const std::optional<double> ul = s->number(QStringLiteral("s_ul"));
+        if (!ul.has_value() || *ul < 0 || *ul > 9 || *ul != static_cast<int>(*ul)) {
+            return Status::invalidArgument(
+                QStringLiteral("%1: 學期 s_ul 不是一位數字").arg(lib::settingsPath()));
+        }
+        return QString::number(static_cast<int>(*ul));
+    };
+}
+
+Result<std::unique_ptr<AddClass>> AddClass::open(engine::Workspace& ws, lib::Ui& ui,
                                                  SemesterDigitSource semesterDigit) {
-    engine::Record r = classTable.blankRecord();
+    // Opening may make `class` current; the calling form's current alias stays so.
+    engine::Cursor* before = ws.current();
+    Result<engine::Cursor*> cls = data::use(ws, u"class");
+    if (before != nullptr) {
+        (void)ws.select(before->alias());
+    }
+    if (!cls) {
+        return cls.status();
+    }
+    std::shared_ptr<engine::IndexedTable> table = (*cls)->sharedSource();
+    engine::Record r = table->table().blankRecord();
     for (const char* mark : kMarks) {
         if (Status s = r.setText(QString::fromLatin1(mark), "A"); !s.ok()) {
             return s;
         }
     }
-    Result<engine::RecNo> n = classTable.append(r);
+    Result<engine::RecNo> n = table->append(r);
     if (!n) {
         return n.status();
     }
-    return std::unique_ptr<AddClass>(new AddClass(classTable, ui, std::move(semesterDigit), *n));
+    return std::unique_ptr<AddClass>(
+        new AddClass(std::move(table), ui, std::move(semesterDigit), *n));
 }
 
 QString AddClass::field(const char* name) const {
-    return decoded(table_.record(row_).field(QString::fromLatin1(name))).valueOr(QString());
+    return decoded(stored().record(row_).field(QString::fromLatin1(name))).valueOr(QString());
 }
 
 QString AddClass::code() const {
@@ -107,27 +146,27 @@ Status AddClass::store(const char* name, const QString& value, const QString& la
         showError(bytes.status());
         return bytes.status();
     }
-    const int i = table_.fieldIndex(fieldName);
+    const int i = stored().fieldIndex(fieldName);
     if (i < 0) {
         const Status missing = Status::invalidArgument(
-            QStringLiteral("%1: 沒有 %2 欄位").arg(table_.path(), fieldName));
+            QStringLiteral("%1: 沒有 %2 欄位").arg(stored().path(), fieldName));
         showError(missing);
         return missing;
     }
-    const int width = table_.layout().field(i).def.width;
+    const int width = stored().layout().field(i).def.width;
     if (bytes->size() > width) {
         const Status wide = Status::invalidArgument(appclassText::tooWide(label, width));
         showError(wide);
         return wide;
     }
-    if (Status fresh = table_.refresh(); !fresh.ok()) {
+    if (Status fresh = table_->refresh(); !fresh.ok()) {
         showError(fresh);
         return fresh;
     }
-    engine::Record r = table_.copyRecord(row_);
+    engine::Record r = stored().copyRecord(row_);
     Status s = r.setText(i, *bytes);
     if (s.ok()) {
-        s = table_.update(row_, r);
+        s = table_->update(row_, r);
     }
     if (!s.ok()) {
         showError(s);
@@ -173,10 +212,11 @@ Status AddClass::leaveCode() {
 }
 
 bool AddClass::codeTakenElsewhere() const {
-    const int i = table_.fieldIndex(u"cl_no");
-    const QByteArray mine = table_.record(row_).field(i).toByteArray();
-    for (engine::RecNo n = 1; n <= table_.recordCount(); ++n) {
-        if (n != row_ && !table_.isDeleted(n) && table_.record(n).field(i) == mine) {
+    const engine::Table& t = stored();
+    const int i = t.fieldIndex(u"cl_no");
+    const QByteArray mine = t.record(row_).field(i).toByteArray();
+    for (engine::RecNo n = 1; n <= t.recordCount(); ++n) {
+        if (n != row_ && !t.isDeleted(n) && t.record(n).field(i) == mine) {
             return true;
         }
     }
@@ -185,9 +225,9 @@ bool AddClass::codeTakenElsewhere() const {
 
 Result<bool> AddClass::close() {
     if (closed_) {
-        return !table_.isDeleted(row_);
+        return !stored().isDeleted(row_);
     }
-    if (Status fresh = table_.refresh(); !fresh.ok()) {
+    if (Status fresh = table_->refresh(); !fresh.ok()) {
         showError(fresh);
         return fresh;
     }
@@ -201,12 +241,12 @@ Result<bool> AddClass::close() {
     }
     if (!refusal.isEmpty()) {
         ui_.stop(appclassText::kTitle, refusal);
-        if (Status s = table_.setDeleted(row_, true); !s.ok()) {
+        if (Status s = table_->setDeleted(row_, true); !s.ok()) {
             showError(s);
             return s;
         }
     }
-    if (Status s = table_.flush(); !s.ok()) {
+    if (Status s = table_->flush(); !s.ok()) {
         showError(s);
         return s;
     }

@@ -7,9 +7,13 @@
 // The code box completes a seven-character code with the semester digit of the settings
 // file as it stands when the box is left (not the term the program runs on, which the
 // settings form may have changed for this run only).
+//
+// The dialog works on the workspace's `class` table (opened by the catalog when no form
+// has it open) and writes its row without moving the caller's alias: order, filter and
+// current row stay as the calling form left them, and the caller refreshes its list.
 #pragma once
 
-#include "engine/table.h"
+#include "engine/workspace.h"
 #include "lib/ui.h"
 #include "text/result.h"
 
@@ -46,15 +50,21 @@ struct Teacher {
 
 // Every live teacher of `sir` in code order (equal codes in stored order).
 text::Result<std::vector<Teacher>> teacherList(const engine::Table& sir);
+// The same from the workspace's `sir` (opened by the catalog when it is not open; its
+// alias is not moved), caught up with other workstations' changes first.
+text::Result<std::vector<Teacher>> teacherList(engine::Workspace& ws);
 
 // The settings file's semester `s_ul` as one digit, read afresh at each call.
 using SemesterDigitSource = std::function<text::Result<QString>()>;
+// The source that reads the running installation's settings file (lib::readSettings).
+// Its errors as readSettings; InvalidArgument when `s_ul` is not a number.
+SemesterDigitSource settingsSemesterDigit();
 
 class AddClass {
   public:
-    // Appends the new row to `classTable` (which must outlive this object). Errors of
+    // Appends the new row to the workspace's `class`. Errors of opening the table or of
     // the append are returned; nothing else is changed then.
-    static text::Result<std::unique_ptr<AddClass>> open(engine::Table& classTable, lib::Ui& ui,
+    static text::Result<std::unique_ptr<AddClass>> open(engine::Workspace& ws, lib::Ui& ui,
                                                         SemesterDigitSource semesterDigit);
 
     engine::RecNo row() const { return row_; }
@@ -82,15 +92,18 @@ class AddClass {
     bool closed() const { return closed_; }
 
   private:
-    AddClass(engine::Table& table, lib::Ui& ui, SemesterDigitSource semesterDigit,
-             engine::RecNo row)
-        : table_(table), ui_(ui), semesterDigit_(std::move(semesterDigit)), row_(row) {}
+    AddClass(std::shared_ptr<engine::IndexedTable> table, lib::Ui& ui,
+             SemesterDigitSource semesterDigit, engine::RecNo row)
+        : table_(std::move(table)), ui_(ui), semesterDigit_(std::move(semesterDigit)), row_(row) {}
+    const engine::Table& stored() const { return table_->table(); }
     QString field(const char* name) const;
     text::Status store(const char* field, const QString& value, const QString& label);
     bool codeTakenElsewhere() const;
     void showError(const text::Status& s);
 
-    engine::Table& table_;
+    // Shared with the workspace's aliases over the file, so the tags they order by stay
+    // current with every write.
+    std::shared_ptr<engine::IndexedTable> table_;
     lib::Ui& ui_;
     SemesterDigitSource semesterDigit_;
     engine::RecNo row_ = 0;

@@ -94,15 +94,15 @@ AppClassDialog::AppClassDialog(std::unique_ptr<AddClass> logic, std::vector<Teac
 
 AppClassDialog::~AppClassDialog() = default;
 
-void AppClassDialog::run(engine::Table& classTable, const engine::Table& sir, lib::Ui& ui,
-                         SemesterDigitSource semesterDigit, QWidget* parent) {
-    text::Result<std::vector<Teacher>> teachers = teacherList(sir);
+void AppClassDialog::run(engine::Workspace& ws, lib::Ui& ui, SemesterDigitSource semesterDigit,
+                         QWidget* parent) {
+    text::Result<std::vector<Teacher>> teachers = teacherList(ws);
     if (!teachers) {
         ui.stop(appclassText::kTitle, teachers.status().message());
         return;
     }
     text::Result<std::unique_ptr<AddClass>> logic =
-        AddClass::open(classTable, ui, std::move(semesterDigit));
+        AddClass::open(ws, ui, std::move(semesterDigit));
     if (!logic) {
         ui.stop(appclassText::kTitle, logic.status().message());
         return;

@@ -24,11 +24,12 @@ class AppClassDialog : public QDialog {
                    QWidget* parent = nullptr);
     ~AppClassDialog() override;
 
-    // Opens the dialog modal over the class table, as the class forms do; returns when
-    // it is closed. A failure to append the row or to read the teachers is shown in a
-    // stop box and nothing is opened.
-    static void run(engine::Table& classTable, const engine::Table& sir, lib::Ui& ui,
-                    SemesterDigitSource semesterDigit, QWidget* parent = nullptr);
+    // Opens the dialog modal over the workspace's `class`, with the teachers of `sir`,
+    // as the class forms do; returns when it is closed. A failure to read the teachers
+    // or to append the row is shown in a stop box and nothing is opened.
+    static void run(engine::Workspace& ws, lib::Ui& ui,
+                    SemesterDigitSource semesterDigit = settingsSemesterDigit(),
+                    QWidget* parent = nullptr);
 
     AddClass& logic() { return *logic_; }
     QLineEdit* codeBox() const { return code_; }

@@ -1,57 +1,53 @@
-// The catalog: the definition of every table of the system, with its fields (widths in
-// Big5 bytes) and index tags. The installation creates the tables from it, the demo
-// school fills them, and every form opens its tables by these definitions.
+// The catalog: the definition of every table and view of the system, with its fields
+// (widths in Big5 bytes) and index tags. The installation creates the tables from it,
+// the demo school fills them, and every form opens its tables by these definitions
+// (Workspace::use(*findTable(u"scou"))).
 //
 // Each subsystem adds its tables in a file of its own (catalog_<subject>.cpp) and one
 // line in catalog.cpp.
 #pragma once
 
-#include "engine/record.h"
+#include "engine/tabledef.h"
+#include "engine/workspace.h"
 #include "text/result.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 namespace lumhold::data {
 
-// One part of a tag key: the bytes of a field from a 1-based byte position, `length`
-// bytes (0: to the end of the field).
-struct KeyPart {
-    QString field;
-    int from = 1;
-    int length = 0;
-    bool operator==(const KeyPart&) const = default;
-};
-
-// A named order: its key is the parts joined.
-struct TagDef {
-    QString name;
-    std::vector<KeyPart> key;
-    bool operator==(const TagDef&) const = default;
-};
-
-struct TableDef {
-    QString name;
-    std::vector<engine::FieldDef> fields;
-    std::vector<TagDef> tags;
-};
+using engine::TableDef;
+using engine::ViewDef;
 
 // Every table of the system, in a fixed order.
 const std::vector<TableDef>& catalog();
-
 // The table of that name (case-insensitive), or nullptr.
 const TableDef* findTable(QStringView name);
 
-// Creates in `dataFolder` every table of the catalog that is missing (name.dbf, lower
-// case). Tables already there are kept as they are. Errors name the file.
+// Every view of the system.
+const std::vector<std::shared_ptr<const ViewDef>>& views();
+// The view of that name (case-insensitive), or nullptr.
+std::shared_ptr<const ViewDef> findView(QStringView name);
+
+// Opens the catalog's table `name` in the workspace under its own name (or the alias
+// open already, as it stands). InvalidArgument when the catalog has no such table;
+// errors of the open as Workspace::use.
+text::Result<engine::Cursor*> use(engine::Workspace& ws, QStringView name,
+                                  const QString& alias = {});
+
+// Creates in `dataFolder` every table of the catalog that is missing (name.dbf, found
+// without regard to case). Tables already there are kept as they are. Errors name the
+// file.
 text::Status createMissingTables(const QString& dataFolder);
 
-// The tables of one file each.
+// The tables and views of one file each.
 namespace tables {
 // School base data: classes, teachers, seat lists, students and the register.
 std::vector<TableDef> schoolTables();
+std::vector<std::shared_ptr<const ViewDef>> schoolViews();
 // Daily attendance: the attendance record `absence`.
 std::vector<TableDef> attendanceTables();
 }  // namespace tables

@@ -5,16 +5,7 @@
 namespace lumhold::data::tables {
 
 std::vector<TableDef> attendanceTables() {
-    const engine::TableDef def = absence::table();
-    TableDef t{def.name, def.fields, {}};
-    for (const engine::TagDef& tag : def.tags) {
-        TagDef listed{tag.name, {}};
-        for (const engine::KeyPart& part : tag.parts) {
-            listed.key.push_back(KeyPart{part.field, 1, 0});
-        }
-        t.tags.push_back(std::move(listed));
-    }
-    return {t};
+    return {absence::table()};
 }
 
 }  // namespace lumhold::data::tables

@@ -12,6 +12,7 @@
 //   zip      zip_no 5, zip_name 20; county ct_no 2, ct_name 10; corp co_no 4, co_name 30
 //   studata  st_neano 2, st_indoc and st_neadoc 30
 #include "data/catalog.h"
+#include "data/seatview.h"
 
 namespace lumhold::data::tables {
 
@@ -25,8 +26,15 @@ FieldDef c(const char* name, int width) {
 FieldDef n(const char* name, int width, int decimals = 0) {
     return FieldDef::number(QString::fromLatin1(name), width, decimals);
 }
-KeyPart k(const char* field, int from = 1, int length = 0) {
-    return KeyPart{QString::fromLatin1(field), from, length};
+using engine::KeyPart;
+using engine::TagDef;
+
+TagDef on(const char* tag, std::initializer_list<QString> fields) {
+    return TagDef::on(QString::fromLatin1(tag), fields);
+}
+// Bytes of `cl_no` by their positions 1 to 8.
+KeyPart clNoAt(int position, int width) {
+    return KeyPart::substring(QStringLiteral("cl_no"), position - 1, width);
 }
 
 TableDef classTable() {
@@ -35,19 +43,20 @@ TableDef classTable() {
              n("cl_numl", 3), c("cl_mark", 1), c("cl_mark1", 1), c("cl_mark2", 1), n("cl_kind", 1),
              n("cl_fee", 6), c("cl_rm", 6)},
             {
-                {QStringLiteral("class"), {k("cl_no")}},
+                on("class", {QStringLiteral("cl_no")}),
                 // Grade, department, class, then year and semester, so that the rows of
                 // one class list term by term.
-                {QStringLiteral("gradept"),
-                 {k("cl_no", 6, 1), k("cl_no", 3, 3), k("cl_no", 7, 1), k("cl_no", 1, 2),
-                  k("cl_no", 8, 1)}},
+                TagDef{QStringLiteral("gradept"),
+                       {clNoAt(6, 1), clNoAt(3, 3), clNoAt(7, 1), clNoAt(1, 2), clNoAt(8, 1)},
+                       {},
+                       false},
             }};
 }
 
 TableDef sirTable() {
     return {QStringLiteral("sir"),
             {c("sr_no", 5), c("sr_name", 10)},
-            {{QStringLiteral("sir"), {k("sr_no")}}}};
+            {on("sir", {QStringLiteral("sr_no")})}};
 }
 
 TableDef seatTable(const char* name) {
@@ -56,9 +65,9 @@ TableDef seatTable(const char* name) {
              c("sc_quit", 1), c("sc_task", 1), c("sc_grpno", 3), c("sc_grpclno", 1),
              n("sc_grpsco", 3), n("sc_grpsco1", 3), n("sc_grpsco2", 3), n("sc_grpsco3", 3)},
             {
-                {QStringLiteral("scoul"), {k("sc_no"), k("sc_stno")}},
-                {QStringLiteral("sc_noclno"), {k("sc_no"), k("sc_clno")}},
-                {QStringLiteral("sc_stno"), {k("sc_stno")}},
+                on("scoul", {QStringLiteral("sc_no"), QStringLiteral("sc_stno")}),
+                on("sc_noclno", {QStringLiteral("sc_no"), QStringLiteral("sc_clno")}),
+                on("sc_stno", {QStringLiteral("sc_stno")}),
             }};
 }
 
@@ -69,32 +78,32 @@ TableDef perdataTable() {
              c("p_tel", 15), c("p_add", 60), c("zip1", 5), c("p_pname", 10), c("p_rela", 4),
              c("p_ptel", 15), c("p_padd", 60), c("zip2", 5), c("p_task", 4), c("p_corp", 30),
              c("p_mark", 1), FieldDef::picture(QStringLiteral("pict"))},
-            {{QStringLiteral("p_no"), {k("p_no")}}}};
+            {on("p_no", {QStringLiteral("p_no")})}};
 }
 
 TableDef zipTable() {
     return {QStringLiteral("zip"),
             {c("zip_no", 5), c("zip_name", 20)},
-            {{QStringLiteral("zip_name"), {k("zip_name")}}}};
+            {on("zip_name", {QStringLiteral("zip_name")})}};
 }
 
 TableDef countyTable() {
     return {QStringLiteral("county"),
             {c("ct_no", 2), c("ct_name", 10)},
-            {{QStringLiteral("county"), {k("ct_no")}}}};
+            {on("county", {QStringLiteral("ct_no")})}};
 }
 
 TableDef corpTable() {
     return {QStringLiteral("corp"),
             {c("co_no", 4), c("co_name", 30)},
-            {{QStringLiteral("corp"), {k("co_no")}}}};
+            {on("corp", {QStringLiteral("co_no")})}};
 }
 
 TableDef studataTable() {
     return {QStringLiteral("studata"),
             {c("st_no", 8), c("st_year", 2), c("st_dept", 3), c("st_class", 1), c("st_mark", 1),
              c("st_neano", 2), c("st_indoc", 30), c("st_neadoc", 30)},
-            {{QStringLiteral("studata"), {k("st_no")}}}};
+            {on("studata", {QStringLiteral("st_no")})}};
 }
 
 }  // namespace
@@ -102,6 +111,11 @@ TableDef studataTable() {
 std::vector<TableDef> schoolTables() {
     return {classTable(), sirTable(),    seatTable("scou"), seatTable("scol"), perdataTable(),
             zipTable(),   countyTable(), corpTable(),       studataTable()};
+}
+
+std::vector<std::shared_ptr<const ViewDef>> schoolViews() {
+    return {makeSeatView(QStringLiteral("scou_view"), QStringLiteral("scou")),
+            makeSeatView(QStringLiteral("scol_view"), QStringLiteral("scol"))};
 }
 
 }  // namespace lumhold::data::tables

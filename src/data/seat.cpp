@@ -41,4 +41,20 @@ bool seatBeginsWith(QStringView storedSeat, QStringView sought) {
     return storedSeat.startsWith(sought);
 }
 
+QByteArray scoulKey(QByteArrayView clNo, QByteArrayView studentNumber) {
+    return text::fitBytes(clNo, 8) + text::fitBytes(studentNumber, kStudentNumberWidth);
+}
+
+std::optional<QByteArray> seatOfClassKey(QByteArrayView clNo, QStringView typedSeat) {
+    const QString seat = seatKey(typedSeat);
+    if (text::byteLength(seat) > kSeatWidth) {
+        return std::nullopt;
+    }
+    text::Result<QByteArray> bytes = text::encodeBig5(seat);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return text::fitBytes(clNo, 8) + *bytes;
+}
+
 }  // namespace lumhold::data

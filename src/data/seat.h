@@ -9,8 +9,12 @@
 // blank-filled: seat 5 is "05 ", seat 105 is "105".
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace lumhold::data {
 
@@ -45,5 +49,17 @@ QString seatOfNumber(int seat);
 // the sought text ("05" finds "05 "; "0" finds every seat from "01 " to "09 "). An empty
 // search text matches every seat.
 bool seatBeginsWith(QStringView storedSeat, QStringView sought);
+
+// --- keys of the seat tables' tags, as the look-ups search with them ---
+
+// `scoul`: the class code and the student number, each fitted to eight bytes. Finds
+// the seat row of a seat-view row, to write it.
+QByteArray scoulKey(QByteArrayView clNo, QByteArrayView studentNumber);
+
+// `sc_noclno`: the class code (fitted to eight bytes) and a typed seat in the key form,
+// to find the student at a seat of a class. Nothing for a typed text that is no seat
+// (longer than three characters, or not Big5): a search cut to the tag's key would find
+// some other seat ("1050" would find "105").
+std::optional<QByteArray> seatOfClassKey(QByteArrayView clNo, QStringView typedSeat);
 
 }  // namespace lumhold::data

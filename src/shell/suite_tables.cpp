@@ -1,9 +1,10 @@
-// The list of an installation's tables is kept here, in one place. The catalog of the
-// data layer joins it as the subsystems define their tables; the free tables below are
-// those the catalog does not hold because no form makes them.
+// The list of an installation's tables is kept here, in one place: the accounts table,
+// the free tables below (which the catalog does not hold because no form makes them),
+// and every table of the data layer's catalog.
 #include "shell/suite_tables.h"
 
 #include "data/accounts.h"
+#include "data/catalog.h"
 #include "engine/table.h"
 #include "text/winpath.h"
 
@@ -62,6 +63,10 @@ std::vector<SuiteTable> build() {
         stupictTable(),
         clcrtmpTable(),
     };
+    // Every table of the catalog, as the subsystems define them.
+    for (const data::TableDef& t : data::catalog()) {
+        tables.push_back({t.name, t.fields});
+    }
     std::set<QString> seen;
     std::vector<SuiteTable> unique;
     for (SuiteTable& t : tables) {

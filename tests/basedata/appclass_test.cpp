@@ -1,16 +1,21 @@
 // The add-a-class dialog's logic and window: the new row and its marks, the completion
 // of a seven-character code with the settings file's semester, the checks on closing,
-// the teacher pick, and the refusals that keep bad text out of the class table.
+// the teacher pick, the refusals that keep bad text out of the class table, and the
+// calling form's class list left where it stood.
 #include "basedata/appclass.h"
 #include "basedata/appclass_dialog.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
-#include "recording_ui.h"
+#include "lib/session.h"
+#include "lib/settings.h"
+#include "lib/ui.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -18,69 +23,82 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 namespace lumhold::basedata {
 namespace {
 
-using testing::RecordingUi;
-
-// A school's class table with one class of the term, and its teachers.
+// A school's class table with one class of the term, and its teachers, in a workspace
+// where a class form has its class list open.
 class AppClassTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto cls = engine::Table::create(dir_.filePath(QStringLiteral("class.dbf")),
-                                         data::findTable(u"class")->fields);
-        ASSERT_TRUE(cls.ok());
-        classes_ = std::move(*cls);
-        engine::Record r = classes_->blankRecord();
-        ASSERT_TRUE(r.setText(u"cl_no", "15301111").ok());
-        ASSERT_TRUE(r.setText(u"cl_name", big5(u"機械一忠")).ok());
-        ASSERT_TRUE(r.setNumber(u"cl_numu", 48).ok());
-        ASSERT_TRUE(classes_->append(r).ok());
+        {
+            auto cls = engine::Table::create(dir_.filePath(QStringLiteral("class.dbf")),
+                                             data::findTable(u"class")->fields);
+            ASSERT_TRUE(cls.ok());
+            engine::Record r = (*cls)->blankRecord();
+            ASSERT_TRUE(r.setText(u"cl_no", "15301111").ok());
+            ASSERT_TRUE(r.setText(u"cl_name", big5(u"機械一忠")).ok());
+            ASSERT_TRUE(r.setNumber(u"cl_numu", 48).ok());
+            ASSERT_TRUE((*cls)->append(r).ok());
 
-        auto sir = engine::Table::create(dir_.filePath(QStringLiteral("sir.dbf")),
-                                         data::findTable(u"sir")->fields);
-        ASSERT_TRUE(sir.ok());
-        sir_ = std::move(*sir);
-        for (auto [no, name] : {std::pair{"T0003", u"林美玲"}, std::pair{"T0001", u"陳志明"},
-                                std::pair{"T0002", u"許珮君"}}) {
-            engine::Record t = sir_->blankRecord();
-            ASSERT_TRUE(t.setText(u"sr_no", no).ok());
-            ASSERT_TRUE(t.setText(u"sr_name", big5(QString::fromUtf16(name))).ok());
-            ASSERT_TRUE(sir_->append(t).ok());
+            auto sir = engine::Table::create(dir_.filePath(QStringLiteral("sir.dbf")),
+                                             data::findTable(u"sir")->fields);
+            ASSERT_TRUE(sir.ok());
+            for (auto [no, name] : {std::pair{"T0003", u"林美玲"}, std::pair{"T0001", u"陳志明"},
+                                    std::pair{"T0002", u"許珮君"}}) {
+                engine::Record t = (*sir)->blankRecord();
+                ASSERT_TRUE(t.setText(u"sr_no", no).ok());
+                ASSERT_TRUE(t.setText(u"sr_name", big5(QString::fromUtf16(name))).ok());
+                ASSERT_TRUE((*sir)->append(t).ok());
+            }
         }
+        ws_ = std::make_unique<engine::Workspace>(dir_.path());
+        auto list = data::use(*ws_, u"class");
+        ASSERT_TRUE(list.ok());
+        classList_ = *list;
+        ASSERT_TRUE(classList_->setOrder(u"gradept").ok());
+        ASSERT_TRUE(classList_->first().ok());
     }
 
     static QByteArray big5(QStringView s) { return text::encodeBig5(s).value(); }
 
     std::unique_ptr<AddClass> open() {
-        auto logic = AddClass::open(*classes_, ui_, [this]() -> text::Result<QString> {
+        auto logic = AddClass::open(*ws_, ui_, semesterSource());
+        EXPECT_TRUE(logic.ok());
+        return std::move(*logic);
+    }
+
+    SemesterDigitSource semesterSource() {
+        return [this]() -> text::Result<QString> {
             ++settingsReads_;
             if (!settingsError_.isEmpty()) {
                 return text::Status::notFound(settingsError_);
             }
             return semesterInFile_;
-        });
-        EXPECT_TRUE(logic.ok());
-        return std::move(*logic);
+        };
     }
 
-    engine::RecordView row(engine::RecNo n) const { return classes_->record(n); }
+    const engine::Table& classes() const { return classList_->table(); }
+    engine::RecordView row(engine::RecNo n) const { return classes().record(n); }
     QByteArray field(engine::RecNo n, const char* name) const {
         return row(n).field(QString::fromLatin1(name)).toByteArray();
     }
     int liveRows() const {
         int live = 0;
-        for (engine::RecNo n = 1; n <= classes_->recordCount(); ++n) {
-            live += classes_->isDeleted(n) ? 0 : 1;
+        for (engine::RecNo n = 1; n <= classes().recordCount(); ++n) {
+            live += classes().isDeleted(n) ? 0 : 1;
         }
         return live;
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<engine::Table> classes_;
-    std::unique_ptr<engine::Table> sir_;
-    RecordingUi ui_;
+    std::unique_ptr<engine::Workspace> ws_;
+    engine::Cursor* classList_ = nullptr;
+    lib::ScriptedUi ui_;
     QString semesterInFile_ = QStringLiteral("1");
     QString settingsError_;
     int settingsReads_ = 0;
@@ -123,9 +141,9 @@ TEST_F(AppClassTest, SevenCharactersGetTheSettingsFilesSemester) {
         ASSERT_TRUE(logic->leaveCode().ok());
         EXPECT_EQ(field(logic->row(), "cl_no"), QByteArray(c.stored));
         // Out of the way of the next case's code.
-        ASSERT_TRUE(classes_->setDeleted(logic->row(), true).ok());
+        ASSERT_TRUE(classList_->source().setDeleted(logic->row(), true).ok());
     }
-    EXPECT_TRUE(ui_.boxes.empty()) << ui_.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui_.messages().empty()) << ui_.messageTexts().join(u'|').toStdString();
 }
 
 TEST_F(AppClassTest, TheFileIsReadAtEachLeaving) {
@@ -142,8 +160,8 @@ TEST_F(AppClassTest, UnreadableSettingsAreToldAndTheCodeStays) {
     auto logic = open();
     ASSERT_TRUE(logic->setCode(QStringLiteral("1530112")).ok());
     EXPECT_FALSE(logic->leaveCode().ok());
-    EXPECT_EQ(ui_.texts(), QStringList{settingsError_});
-    EXPECT_EQ(ui_.boxes[0].icon, lib::Icon::Stop);
+    EXPECT_EQ(ui_.messageTexts(), QStringList{settingsError_});
+    EXPECT_EQ(ui_.messages()[0].icon, lib::Icon::Stop);
     EXPECT_EQ(field(logic->row(), "cl_no"), QByteArray("1530112 "));
 }
 
@@ -163,7 +181,7 @@ TEST_F(AppClassTest, ClosingChecksCodeThenName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui_.boxes.clear();
+        ui_.calls.clear();
         const int before = liveRows();
         auto logic = open();
         if (!c.code.isEmpty()) {
@@ -175,16 +193,16 @@ TEST_F(AppClassTest, ClosingChecksCodeThenName) {
         auto kept = logic->close();
         ASSERT_TRUE(kept.ok());
         EXPECT_EQ(*kept, c.kept);
-        EXPECT_EQ(ui_.texts(), c.boxes);
-        for (const lib::Message& m : ui_.boxes) {
+        EXPECT_EQ(ui_.messageTexts(), c.boxes);
+        for (const lib::Message& m : ui_.messages()) {
             EXPECT_EQ(m.title, appclassText::kTitle);
             EXPECT_EQ(m.icon, lib::Icon::Stop);
         }
         EXPECT_EQ(liveRows(), before + (c.kept ? 1 : 0));
-        EXPECT_EQ(classes_->isDeleted(logic->row()), !c.kept);
+        EXPECT_EQ(classes().isDeleted(logic->row()), !c.kept);
         // A second close (the close box after the button) changes nothing.
         EXPECT_EQ(*logic->close(), c.kept);
-        EXPECT_EQ(ui_.boxes.size(), c.boxes.size());
+        EXPECT_EQ(ui_.messages().size(), c.boxes.size());
     }
 }
 
@@ -192,11 +210,72 @@ TEST_F(AppClassTest, ADuplicateCodeIsToldOnLeavingTheBox) {
     auto logic = open();
     ASSERT_TRUE(logic->setCode(QStringLiteral("1530111")).ok());
     ASSERT_TRUE(logic->leaveCode().ok());  // becomes 15301111, the class already there
-    EXPECT_EQ(ui_.texts(), QStringList{appclassText::duplicateWarning(QStringLiteral("15301111"))});
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{appclassText::duplicateWarning(QStringLiteral("15301111"))});
+}
+
+TEST_F(AppClassTest, TheCallersClassListStaysWhereItWasAndItsOrderSeesTheNewClass) {
+    // The form limits its list to marked classes and stands on its first class.
+    classList_->setFilter([](const engine::RecordView& r) { return r.field(u"cl_mark2") == "A"; });
+    ASSERT_TRUE(classList_->goTo(1).ok());
+    auto other =
+        ws_->createCursor(QStringLiteral("pick"), {engine::FieldDef::text(QStringLiteral("x"), 1)});
+    ASSERT_TRUE(other.ok());  // the form's own current alias
+
+    auto logic = open();
+    EXPECT_EQ(ws_->current(), *other);
+    ASSERT_TRUE(logic->setCode(QStringLiteral("1530112")).ok());
+    ASSERT_TRUE(logic->leaveCode().ok());
+    ASSERT_TRUE(logic->setName(QStringLiteral("機械一孝")).ok());
+    ASSERT_TRUE(*logic->close());
+    EXPECT_EQ(classList_->recno(), 1u);
+    EXPECT_EQ(classList_->order(), QStringLiteral("gradept"));
+
+    // Refreshed, the list finds the new class by the listing order's five characters.
+    auto found = classList_->seek(data::gradeptSearchKey(u"30112").toLatin1());
+    ASSERT_TRUE(found.ok() && *found);
+    EXPECT_EQ(classList_->recno(), logic->row());
+    EXPECT_EQ(*classList_->count(), 1u);  // of the two, only the new class is marked
+}
+
+TEST_F(AppClassTest, TheSemesterDigitIsReadFromTheSettingsFile) {
+    lib::Session session;
+    session.rootFolder = dir_.path();
+    lib::ScopedSession scoped(session);
+    const SemesterDigitSource digit = settingsSemesterDigit();
+    EXPECT_EQ(digit().status().kind(), text::Status::Kind::NotFound);  // no file yet
+
+    struct Case {
+        const char* name;
+        std::optional<lib::SettingValue> sUl;
+        const char* digit;  // nullptr: refused
+    } const cases[] = {
+        {"semester 1", lib::SettingValue(1.0), "1"},
+        {"semester 2", lib::SettingValue(2.0), "2"},
+        {"missing", std::nullopt, nullptr},
+        {"a fraction", lib::SettingValue(1.5), nullptr},
+        {"two digits", lib::SettingValue(12.0), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lib::Settings s;
+        s.set(QStringLiteral("s_year"), 115.0);
+        if (c.sUl) {
+            s.set(QStringLiteral("s_ul"), *c.sUl);
+        }
+        ASSERT_TRUE(lib::saveSettings(s).ok());
+        const text::Result<QString> got = digit();
+        if (c.digit == nullptr) {
+            EXPECT_EQ(got.status().kind(), text::Status::Kind::InvalidArgument);
+        } else {
+            ASSERT_TRUE(got.ok()) << got.status().toString().toStdString();
+            EXPECT_EQ(*got, QString::fromLatin1(c.digit));
+        }
+    }
 }
 
 TEST_F(AppClassTest, PickingATeacherWritesNameAndCode) {
-    auto teachers = teacherList(*sir_);
+    auto teachers = teacherList(*ws_);
     ASSERT_TRUE(teachers.ok());
     ASSERT_EQ(teachers->size(), 3u);
     EXPECT_EQ((*teachers)[0], (Teacher{QStringLiteral("T0001"), QStringLiteral("陳志明")}));
@@ -224,14 +303,14 @@ TEST_F(AppClassTest, TextTheTableCannotHoldIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui_.boxes.clear();
+        ui_.calls.clear();
         const text::Status s = c.isName ? logic->setName(c.text) : logic->setCode(c.text);
         EXPECT_EQ(s.kind(), text::Status::Kind::InvalidArgument);
-        ASSERT_EQ(ui_.boxes.size(), 1u);
-        EXPECT_EQ(ui_.boxes[0].icon, lib::Icon::Stop);
+        ASSERT_EQ(ui_.messages().size(), 1u);
+        EXPECT_EQ(ui_.messages()[0].icon, lib::Icon::Stop);
     }
     EXPECT_EQ(logic->name(), QStringLiteral("機械一孝"));
-    EXPECT_EQ(ui_.boxes.back().text, appclassText::tooWide(appclassText::kCodeLabel, 8));
+    EXPECT_EQ(ui_.messages().back().text, appclassText::tooWide(appclassText::kCodeLabel, 8));
 }
 
 // --- the window ---
@@ -248,7 +327,7 @@ void typeChinese(QLineEdit* box, const QString& s) {
 }
 
 TEST_F(AppClassTest, DialogAddsAClass) {
-    auto teachers = teacherList(*sir_);
+    auto teachers = teacherList(*ws_);
     ASSERT_TRUE(teachers.ok());
     AppClassDialog dialog(open(), *teachers);
     EXPECT_EQ(dialog.windowTitle(), appclassText::kCaption);
@@ -273,16 +352,48 @@ TEST_F(AppClassTest, DialogAddsAClass) {
     dialog.show();
     QTest::mouseClick(dialog.backButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(ui_.boxes.empty()) << ui_.texts().join(u'|').toStdString();
-    EXPECT_FALSE(classes_->isDeleted(dialog.logic().row()));
+    EXPECT_TRUE(ui_.messages().empty()) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_FALSE(classes().isDeleted(dialog.logic().row()));
     EXPECT_EQ(field(dialog.logic().row(), "cl_sir"), text::fitBytes(big5(u"林美玲"), 10));
+}
+
+TEST_F(AppClassTest, RunShowsTheTeachersOfSirAndAddsTheClass) {
+    semesterInFile_ = QStringLiteral("1");
+    int teachersShown = 0;
+    // The person, once the modal dialog is up: a code, a name, a teacher, back.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<AppClassDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        teachersShown = dialog->teacherPicker()->count();
+        QTest::keyClicks(dialog->codeBox(), QStringLiteral("1530113"));
+        leave(dialog->codeBox());
+        typeChinese(dialog->nameBox(), QStringLiteral("機械一仁"));
+        emit dialog->teacherPicker()->activated(0);
+        QTest::mouseClick(dialog->backButton(), Qt::LeftButton);
+    });
+    AppClassDialog::run(*ws_, ui_, semesterSource());
+    EXPECT_EQ(teachersShown, 3);
+    EXPECT_TRUE(ui_.messages().empty()) << ui_.messageTexts().join(u'|').toStdString();
+    ASSERT_EQ(liveRows(), 2);
+    EXPECT_EQ(field(2, "cl_no"), QByteArray("15301131"));
+    EXPECT_EQ(field(2, "cl_sirno"), QByteArray("T0001"));
+}
+
+TEST_F(AppClassTest, RunWithoutTheTeachersTableShowsWhyAndAddsNothing) {
+    ASSERT_TRUE(QFile::remove(dir_.filePath(QStringLiteral("sir.dbf"))));
+    AppClassDialog::run(*ws_, ui_, semesterSource());
+    ASSERT_EQ(ui_.messages().size(), 1u);
+    EXPECT_EQ(ui_.messages()[0].icon, lib::Icon::Stop);
+    EXPECT_TRUE(ui_.messages()[0].text.contains(QStringLiteral("sir"), Qt::CaseInsensitive))
+        << ui_.messages()[0].text.toStdString();
+    EXPECT_EQ(liveRows(), 1);
 }
 
 TEST_F(AppClassTest, DialogClosedByTheWindowAtOnceLeavesNoRow) {
     AppClassDialog dialog(open(), {});
     dialog.show();
     dialog.close();
-    EXPECT_EQ(ui_.texts(), QStringList{appclassText::kNoCode});
+    EXPECT_EQ(ui_.messageTexts(), QStringList{appclassText::kNoCode});
     EXPECT_EQ(liveRows(), 1);
 }
 
@@ -290,7 +401,7 @@ TEST_F(AppClassTest, DialogRefusesAWideNameAndShowsWhatIsStored) {
     AppClassDialog dialog(open(), {});
     typeChinese(dialog.nameBox(), QStringLiteral("機械一孝"));
     typeChinese(dialog.nameBox(), QStringLiteral("班"));
-    EXPECT_EQ(ui_.texts(), QStringList{appclassText::tooWide(appclassText::kNameLabel, 8)});
+    EXPECT_EQ(ui_.messageTexts(), QStringList{appclassText::tooWide(appclassText::kNameLabel, 8)});
     EXPECT_EQ(dialog.nameBox()->text(), QStringLiteral("機械一孝"));
 }
 

@@ -4,6 +4,7 @@
 #include "data/catalog.h"
 
 #include "engine/table.h"
+#include "engine/tag.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,14 @@ TEST(CatalogTest, DefinitionsAreSound) {
             << engine::validateFields(t.fields).message().toStdString();
         const auto layout = engine::Layout::of(t.fields);
         QSet<QString> tags;
-        for (const TagDef& tag : t.tags) {
+        for (const engine::TagDef& tag : t.tags) {
             SCOPED_TRACE(tag.name.toStdString());
             EXPECT_FALSE(tags.contains(tag.name.toLower()));
             tags.insert(tag.name.toLower());
-            ASSERT_FALSE(tag.key.empty());
-            for (const KeyPart& p : tag.key) {
-                const int i = layout->indexOf(p.field);
-                ASSERT_GE(i, 0) << "no field " << p.field.toStdString();
-                const int width = layout->field(i).def.width;
-                EXPECT_GE(p.from, 1);
-                EXPECT_LE(p.from - 1 + p.length, width);
-                EXPECT_LE(p.from, width);
-            }
+            // The engine's own check: parts that name real fields inside their widths,
+            // a key no longer than the engine allows.
+            const auto made = engine::Tag::make(tag, *layout);
+            EXPECT_TRUE(made.ok()) << made.status().toString().toStdString();
         }
     }
 }
@@ -51,6 +47,53 @@ TEST(CatalogTest, FindsByNameWithoutRegardToCase) {
          {"class", "sir", "scou", "scol", "perdata", "zip", "county", "corp", "studata"}) {
         EXPECT_NE(findTable(QString::fromLatin1(name)), nullptr) << name;
     }
+}
+
+TEST(CatalogTest, TagsHaveTheKeysTheLookUpsSearchWith) {
+    struct Case {
+        const char* table;
+        const char* tag;
+        int keyLength;
+    } const cases[] = {
+        {"class", "class", 8},  {"class", "gradept", 8},   {"sir", "sir", 5},
+        {"scou", "scoul", 16},  {"scou", "sc_noclno", 11}, {"scou", "sc_stno", 8},
+        {"scol", "scoul", 16},  {"scol", "sc_noclno", 11}, {"scol", "sc_stno", 8},
+        {"perdata", "p_no", 8}, {"zip", "zip_name", 20},   {"county", "county", 2},
+        {"corp", "corp", 4},    {"studata", "studata", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.table << "." << c.tag);
+        const TableDef* t = findTable(QString::fromLatin1(c.table));
+        ASSERT_NE(t, nullptr);
+        const engine::TagDef* def = t->tag(QString::fromLatin1(c.tag));
+        ASSERT_NE(def, nullptr);
+        const auto tag = engine::Tag::make(*def, *engine::Layout::of(t->fields));
+        ASSERT_TRUE(tag.ok());
+        EXPECT_EQ(tag->keyLength(), c.keyLength);
+    }
+
+    // The listing order's key of a class row: grade, department, class, year, semester.
+    const TableDef* cls = findTable(u"class");
+    const auto layout = engine::Layout::of(cls->fields);
+    const auto gradept = engine::Tag::make(*cls->tag(u"gradept"), *layout);
+    ASSERT_TRUE(gradept.ok());
+    engine::Record row(layout);
+    ASSERT_TRUE(row.setText(u"cl_no", "15412332").ok());
+    QByteArray key(gradept->keyLength(), '\0');
+    gradept->computeKey(row.view(), reinterpret_cast<std::uint8_t*>(key.data()));
+    EXPECT_EQ(key, QByteArray("34123152"));
+}
+
+TEST(CatalogTest, SeatViewsAreListedWithTheirUpdatableMark) {
+    for (const char* name : {"scou_view", "scol_view"}) {
+        SCOPED_TRACE(name);
+        const auto v = findView(QString::fromLatin1(name));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(findView(QString::fromLatin1(name).toUpper()), v);
+        EXPECT_EQ(v->updatable, QStringList{QStringLiteral("sc_mark")});
+        EXPECT_EQ(v->fields.size(), 7u);
+    }
+    EXPECT_EQ(findView(u"scou"), nullptr);
 }
 
 TEST(CatalogTest, CreatesMissingTablesAndKeepsThoseThere) {

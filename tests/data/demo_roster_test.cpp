@@ -6,6 +6,7 @@
 #include "data/catalog.h"
 #include "engine/support/engine_fixtures.h"
 #include "engine/table.h"
+#include "tools/demo_school.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,10 @@ const FixedField kFixed[] = {
     {"studata", "st_class", 'C', 1}, {"studata", "st_mark", 'C', 1},
 };
 
-TEST_F(DemoRosterTest, AnOutsideReaderSeesTheTablesAndTheSchool) {
+TEST_F(DemoRosterTest, AnOutsideReaderSeesTheDemoInstallationsTablesAndTheSchool) {
     LUMHOLD_NEED_PYTHON_MODULE("dbfread");
-    ASSERT_TRUE(makeDemoRoster(data()).ok());
+    // The demo installation, as the demo generator makes it: its data folder is data().
+    ASSERT_TRUE(makeDemoSchool(dir_.path()).ok());
     const QJsonObject got =
         QJsonDocument::fromJson(runPython(QString::fromUtf8(kReader), {data()})).object();
     ASSERT_FALSE(got.isEmpty());

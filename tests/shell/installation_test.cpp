@@ -127,7 +127,8 @@ TEST(CreateInstallation, HoldsTheSuitesTablesTheAdministratorTheDriveMapAndTheSe
         ASSERT_TRUE(table) << t.name.toStdString();
         EXPECT_EQ((*table)->layout().fieldCount(), static_cast<int>(t.fields.size()));
     }
-    for (const char* name : {"sirno", "command", "stupict", "clcrtmp"}) {
+    for (const char* name : {"sirno", "command", "stupict", "clcrtmp", "class", "sir", "scou",
+                             "scol", "perdata", "zip", "county", "corp", "studata"}) {
         EXPECT_TRUE(
             QFile::exists(QDir(data).filePath(QLatin1String(name) + QStringLiteral(".dbf"))))
             << name;
