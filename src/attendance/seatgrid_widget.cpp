@@ -174,7 +174,7 @@ void SeatGridWidget::build() {
             e->installEventFilter(this);
             e->setProperty("gridRow", row);
             e->setProperty("gridBox", b);
-            connect(e, &QLineEdit::textEdited, this,
+            connect(e, &QLineEdit::textChanged, this,
                     [this, row, b](const QString& t) { logic_->setBox(row, b, t.trimmed()); });
             boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(b)] = e;
             grid->addWidget(e, row + 1, b + 1);
@@ -294,9 +294,10 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
             focusNextChild();
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn && edit == classBox_) {
-        // The class box's text is selected on entry.
-        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::FocusIn) {
+        // A box's text is selected on entry, so that typing replaces it from its first
+        // place wherever the click landed.
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
         // Focus lost to a box or dialog opening over the window is no leaving.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
