@@ -1,6 +1,7 @@
 // School base data in the catalog: the class table `class` with the teachers' table
 // `sir`, the seat lists `scou` and `scol`, the students' personal data `perdata` with
-// its look-up tables `zip`, `county` and `corp`, and the registrar's register `studata`.
+// its look-up tables `zip`, `county` and `corp`, and the registrar's register `studata`;
+// and the seat views `scou_view` and `scol_view` (seatview.h).
 //
 // Widths this system chose where the tables' owners leave them open (all in Big5
 // bytes; a Chinese character takes two):
