@@ -201,7 +201,10 @@ void SeatGridWidget::build() {
     bottom->addWidget(cleanup_);
     exit_ = new QPushButton(T::kExit);
     connect(exit_, &QPushButton::clicked, this, [this] {
-        (void)logic_->exit();
+        // A save that failed has told why; the window stays so that nothing typed is lost.
+        if (!logic_->exit().ok()) {
+            return;
+        }
         closing_ = true;
         close();
     });
