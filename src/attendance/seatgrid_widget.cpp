@@ -210,6 +210,11 @@ void SeatGridWidget::build() {
     });
     bottom->addWidget(exit_);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+
     // Tab runs: class box, load, arrows, check boxes, then the grid row by row with each
     // row's button first, then the buttons below.
     QWidget* previous = classBox_;
@@ -232,11 +237,6 @@ void SeatGridWidget::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{allSame_, save_, delete_, cleanup_, exit_}) {
         chain(w);
     }
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(grid);
-    layout->addLayout(bottom);
 }
 
 QLineEdit* SeatGridWidget::gridBox(int row, int box) const {

@@ -36,6 +36,9 @@ class SeatGridWidgetTest : public testing::SchoolFixture {
         ASSERT_TRUE(g.ok());
         w_ = std::make_unique<SeatGridWidget>(std::move(*g));
         w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        // Without a window manager the window is activated by hand.
+        w_->activateWindow();
         QApplication::setActiveWindow(w_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
     }
