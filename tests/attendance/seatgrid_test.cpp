@@ -183,6 +183,24 @@ TEST_F(SeatGridTest, LoadShowsEachRowBySeatFromTheFirstBox) {
     EXPECT_EQ(row(*g, 6), QStringList{QStringLiteral("04")});
 }
 
+// More marks in a row than it has boxes: the first 20 by seat are shown, the rest are
+// named in a stop box, and a save leaves them as stored (an empty box changes nothing).
+TEST_F(SeatGridTest, ARowWithMoreThanTwentyMarksNamesTheRest) {
+    for (int seat = 1; seat <= 22; ++seat) {
+        addAbsence(stored(data::seatOfNumber(seat).toLatin1().constData(),
+                          {{QStringLiteral("ab_seg3"), "AC"}}));
+    }
+    auto g = openGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(row(*g, 2).size(), kBoxesPerRow);
+    EXPECT_EQ(g->box(2, 19), QStringLiteral("20"));
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("第三節超過20筆，未能顯示的座號：21 22")});
+    ASSERT_TRUE(g->save().ok());
+    EXPECT_EQ(code(kYesterday, kClassA, "22 ", QStringLiteral("ab_seg3")), "AC");
+    EXPECT_EQ(code(kYesterday, kClassA, "05 ", QStringLiteral("ab_seg3")), "AC");
+}
+
 TEST_F(SeatGridTest, SaveCompactsTheBoxesInSeatOrder) {
     auto g = openGrid();
     ASSERT_NE(g, nullptr);
