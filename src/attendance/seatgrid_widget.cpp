@@ -94,6 +94,7 @@ void SeatGridWidget::build() {
     classBox_->setToolTip(T::kClassBoxTooltip);
     classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
     classBox_->setMaxLength(data::kClass5Width);
+    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
     classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
     classBox_->installEventFilter(this);
     connect(classBox_, &QLineEdit::textEdited, this,
@@ -170,6 +171,8 @@ void SeatGridWidget::build() {
             auto* e = new QLineEdit;
             e->setInputMask(boxMask);
             e->setMaxLength(kBoxWidth);
+            // Seats and letters only: no Chinese input method in the boxes.
+            e->setAttribute(Qt::WA_InputMethodEnabled, false);
             e->setFixedWidth(boxWidth);
             e->installEventFilter(this);
             e->setProperty("gridRow", row);
