@@ -10,13 +10,7 @@
 
 namespace lumhold::engine::command {
 
-namespace {
-
-Status at(int column, const QString& what) {
-    return Status::invalidArgument(QStringLiteral("第 %1 個字元：%2").arg(column).arg(what));
-}
-
-Type typeOf(FieldType t) {
+Type typeOfField(FieldType t) {
     switch (t) {
         case FieldType::Numeric:
         case FieldType::Float:
@@ -29,6 +23,8 @@ Type typeOf(FieldType t) {
             return Type::Text;
     }
 }
+
+namespace {
 
 bool usableField(FieldType t) {
     return t == FieldType::Char || isNumberType(t) || t == FieldType::Date ||
@@ -113,7 +109,7 @@ QString shortNumber(double v) {
 Result<int> whole(const Value& v, int column) {
     const double d = v.asNumber();
     if (!std::isfinite(d) || d < -1e6 || d > 1e6) {
-        return at(column, QStringLiteral("數值超出範圍"));
+        return errorAt(column, QStringLiteral("數值超出範圍"));
     }
     return static_cast<int>(std::floor(d));
 }
@@ -174,7 +170,7 @@ class Compiler {
     Result<Expression> binary(const Node& n);
     Result<Expression> call(const Node& n);
 
-    Status wrongType(const Node& n, const QString& what) const { return at(n.column, what); }
+    Status wrongType(const Node& n, const QString& what) const { return errorAt(n.column, what); }
 
     const Scope& scope_;
 };
@@ -185,7 +181,7 @@ Result<Expression> Compiler::compile(const NodePtr& node) {
         case Node::Kind::Text: {
             Result<QByteArray> b = text::encodeBig5(n.text);
             if (!b) {
-                return at(n.column, b.status().message());
+                return errorAt(n.column, b.status().message());
             }
             return constant(Value::text(*b));
         }
@@ -206,12 +202,12 @@ Result<Expression> Compiler::compile(const NodePtr& node) {
         case Node::Kind::Call:
             return call(n);
     }
-    return at(n.column, QStringLiteral("無法辨識的運算式"));
+    return errorAt(n.column, QStringLiteral("無法辨識的運算式"));
 }
 
 // The blank value of a field's type: what a field reads past the last row.
 Value blankOf(const Layout::Field& f) {
-    switch (typeOf(f.def.type)) {
+    switch (typeOfField(f.def.type)) {
         case Type::Text:
             return Value::text(QByteArray(f.def.width, ' '));
         case Type::Number:
@@ -227,12 +223,12 @@ Value blankOf(const Layout::Field& f) {
 Result<Expression> fieldExpression(const Layout& layout, int i, const QString& name, int column) {
     const Layout::Field f = layout.field(i);
     if (!usableField(f.def.type)) {
-        return at(column,
-                  QStringLiteral("欄位 %1 是備註或二進位欄位，不能在運算式中使用").arg(name));
+        return errorAt(column,
+                       QStringLiteral("欄位 %1 是備註或二進位欄位，不能在運算式中使用").arg(name));
     }
     // A row of another layout (the alias opened anew on another table since compiling)
     // is refused rather than read at the old field's place.
-    return Expression(typeOf(f.def.type), [i, f](const RecordView& row) -> Result<Value> {
+    return Expression(typeOfField(f.def.type), [i, f](const RecordView& row) -> Result<Value> {
         if (!row.valid()) {
             return blankOf(f);
         }
@@ -258,20 +254,20 @@ Result<Expression> Compiler::name(const Node& n) {
             return constant(it->second);
         }
     }
-    return at(n.column,
-              scope_.current != nullptr
-                  ? QStringLiteral("「%1」不是 %2 的欄位").arg(n.text, scope_.current->alias())
-                  : QStringLiteral("「%1」不是已知的名稱（沒有開啟的資料表）").arg(n.text));
+    return errorAt(n.column,
+                   scope_.current != nullptr
+                       ? QStringLiteral("「%1」不是 %2 的欄位").arg(n.text, scope_.current->alias())
+                       : QStringLiteral("「%1」不是已知的名稱（沒有開啟的資料表）").arg(n.text));
 }
 
 Result<Expression> Compiler::aliasField(const Node& n) {
     if (scope_.workspace == nullptr || scope_.workspace->cursor(n.alias) == nullptr) {
-        return at(n.column, QStringLiteral("資料表「%1」沒有開啟").arg(n.alias));
+        return errorAt(n.column, QStringLiteral("資料表「%1」沒有開啟").arg(n.alias));
     }
     Cursor* c = scope_.workspace->cursor(n.alias);
     const int i = c->fieldIndex(n.text);
     if (i < 0) {
-        return at(n.column, QStringLiteral("「%1」不是 %2 的欄位").arg(n.text, c->alias()));
+        return errorAt(n.column, QStringLiteral("「%1」不是 %2 的欄位").arg(n.text, c->alias()));
     }
     Result<Expression> check = fieldExpression(c->layout(), i, n.text, n.column);
     if (!check) {
@@ -621,7 +617,7 @@ const std::vector<FunctionDef>& functions() {
                  return pos.status();
              }
              if (*pos < 1) {
-                 return at(column, QStringLiteral("SUBSTR 的起點要從 1 起算"));
+                 return errorAt(column, QStringLiteral("SUBSTR 的起點要從 1 起算"));
              }
              int n = -1;
              if (a.size() > 2) {
@@ -650,7 +646,7 @@ const std::vector<FunctionDef>& functions() {
                  return n.status();
              }
              if (*n < 0 || *n > 65535) {
-                 return at(column, QStringLiteral("SPACE 的長度超出範圍"));
+                 return errorAt(column, QStringLiteral("SPACE 的長度超出範圍"));
              }
              return Value::text(QByteArray(*n, ' '));
          }},
@@ -676,7 +672,7 @@ const std::vector<FunctionDef>& functions() {
                  decimals = *d;
              }
              if (width < 1 || width > 255 || decimals < 0 || decimals > 15) {
-                 return at(column, QStringLiteral("STR 的長度或小數位數超出範圍"));
+                 return errorAt(column, QStringLiteral("STR 的長度或小數位數超出範圍"));
              }
              return Value::text(numberText(a[0].asNumber(), width, decimals));
          }},
@@ -718,7 +714,7 @@ const std::vector<FunctionDef>& functions() {
                  return d.status();
              }
              if (*d < -15 || *d > 15) {
-                 return at(column, QStringLiteral("ROUND 的位數超出範圍"));
+                 return errorAt(column, QStringLiteral("ROUND 的位數超出範圍"));
              }
              const double scale = std::pow(10.0, *d);
              return Value::number(std::round(a[0].asNumber() * scale) / scale);
@@ -814,7 +810,7 @@ Result<Expression> Compiler::call(const Node& n) {
 
     if (fname == u"EMPTY") {
         if (args.size() != 1) {
-            return at(column, QStringLiteral("EMPTY 需要 1 個參數"));
+            return errorAt(column, QStringLiteral("EMPTY 需要 1 個參數"));
         }
         const Expression x = args[0];
         return Expression(Type::Logical, [x](const RecordView& row) -> Result<Value> {
@@ -827,13 +823,13 @@ Result<Expression> Compiler::call(const Node& n) {
     }
     if (fname == u"IIF") {
         if (args.size() != 3) {
-            return at(column, QStringLiteral("IIF 需要 3 個參數"));
+            return errorAt(column, QStringLiteral("IIF 需要 3 個參數"));
         }
         if (args[0].type() != Type::Logical) {
-            return at(column, QStringLiteral("IIF 的第 1 個參數要是邏輯值"));
+            return errorAt(column, QStringLiteral("IIF 的第 1 個參數要是邏輯值"));
         }
         if (args[1].type() != args[2].type()) {
-            return at(column, QStringLiteral("IIF 的第 2、3 個參數要同一種類"));
+            return errorAt(column, QStringLiteral("IIF 的第 2、3 個參數要同一種類"));
         }
         const Expression c = args[0];
         const Expression a = args[1];
@@ -853,20 +849,22 @@ Result<Expression> Compiler::call(const Node& n) {
         }
         const int given = static_cast<int>(args.size());
         if (given < f.required || given > static_cast<int>(f.args.size())) {
-            return at(column, f.required == static_cast<int>(f.args.size())
-                                  ? QStringLiteral("%1 需要 %2 個參數").arg(fname).arg(f.required)
-                                  : QStringLiteral("%1 需要 %2 到 %3 個參數")
-                                        .arg(fname)
-                                        .arg(f.required)
-                                        .arg(f.args.size()));
+            return errorAt(column,
+                           f.required == static_cast<int>(f.args.size())
+                               ? QStringLiteral("%1 需要 %2 個參數").arg(fname).arg(f.required)
+                               : QStringLiteral("%1 需要 %2 到 %3 個參數")
+                                     .arg(fname)
+                                     .arg(f.required)
+                                     .arg(f.args.size()));
         }
         for (int i = 0; i < given; ++i) {
             if (args[static_cast<std::size_t>(i)].type() != f.args[static_cast<std::size_t>(i)]) {
-                return at(column, QStringLiteral("%1 的第 %2 個參數要是%3，卻是%4")
-                                      .arg(fname)
-                                      .arg(i + 1)
-                                      .arg(typeName(f.args[static_cast<std::size_t>(i)]),
-                                           typeName(args[static_cast<std::size_t>(i)].type())));
+                return errorAt(column,
+                               QStringLiteral("%1 的第 %2 個參數要是%3，卻是%4")
+                                   .arg(fname)
+                                   .arg(i + 1)
+                                   .arg(typeName(f.args[static_cast<std::size_t>(i)]),
+                                        typeName(args[static_cast<std::size_t>(i)].type())));
             }
         }
         const auto fn = f.fn;
@@ -883,7 +881,7 @@ Result<Expression> Compiler::call(const Node& n) {
             return fn(values, column);
         });
     }
-    return at(column, QStringLiteral("不認得的函數「%1」").arg(n.text));
+    return errorAt(column, QStringLiteral("不認得的函數「%1」").arg(n.text));
 }
 
 }  // namespace
@@ -928,7 +926,7 @@ Result<Value> fieldValue(const RecordView& row, const Layout& layout, int i) {
     if (!row.valid()) {
         return blankOf(f);
     }
-    switch (typeOf(f.def.type)) {
+    switch (typeOfField(f.def.type)) {
         case Type::Text:
             return Value::text(row.field(i).toByteArray());
         case Type::Number: {

@@ -41,6 +41,8 @@ namespace lumhold::engine::command {
 
 enum class Type { Text, Number, Date, Logical };
 QString typeName(Type t);
+// The type a field of the given kind gives in an expression.
+Type typeOfField(FieldType t);
 
 struct Value {
     std::variant<QByteArray, double, QDate, bool> v;

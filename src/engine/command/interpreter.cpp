@@ -13,24 +13,6 @@ namespace lumhold::engine::command {
 
 namespace {
 
-Status at(int column, const QString& what) {
-    return Status::invalidArgument(QStringLiteral("第 %1 個字元：%2").arg(column).arg(what));
-}
-
-Type typeOfField(FieldType t) {
-    switch (t) {
-        case FieldType::Numeric:
-        case FieldType::Float:
-            return Type::Number;
-        case FieldType::Date:
-            return Type::Date;
-        case FieldType::Logical:
-            return Type::Logical;
-        default:
-            return Type::Text;
-    }
-}
-
 // Stores a value into field i of a record being changed. A text longer than the field
 // is cut at the field's width, never inside a character, as dBase's REPLACE cuts; a
 // number too wide for its field is refused rather than stored as asterisks.
@@ -52,7 +34,7 @@ Status store(Record& r, int i, const Value& v) {
 Result<qint64> wholeNumber(const Value& v, int column) {
     const double d = v.asNumber();
     if (!std::isfinite(d) || std::fabs(d) > 4e9) {
-        return at(column, QStringLiteral("數值超出範圍"));
+        return errorAt(column, QStringLiteral("數值超出範圍"));
     }
     return static_cast<qint64>(std::trunc(d));
 }
@@ -78,7 +60,7 @@ Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected,
         return e;
     }
     if (e->type() != expected) {
-        return at(
+        return errorAt(
             node->column,
             QStringLiteral("%1要是%2，卻是%3").arg(what, typeName(expected), typeName(e->type())));
     }
@@ -150,12 +132,14 @@ Status Interpreter::replace(const Statement& s) {
     for (const Assignment& a : s.assignments) {
         const int i = c.fieldIndex(a.field);
         if (i < 0) {
-            return at(a.column, QStringLiteral("「%1」不是 %2 的欄位").arg(a.field, c.alias()));
+            return errorAt(a.column,
+                           QStringLiteral("「%1」不是 %2 的欄位").arg(a.field, c.alias()));
         }
         const FieldType ft = c.layout().field(i).def.type;
         if (isMemoType(ft) || ft == FieldType::NullFlags) {
-            return at(a.column,
-                      QStringLiteral("欄位 %1 是備註或二進位欄位，不能用 replace 改").arg(a.field));
+            return errorAt(
+                a.column,
+                QStringLiteral("欄位 %1 是備註或二進位欄位，不能用 replace 改").arg(a.field));
         }
         Result<Expression> v =
             compileFor(a.value, typeOfField(ft), QStringLiteral("欄位 %1 的新值").arg(a.field));
@@ -449,7 +433,7 @@ Status Interpreter::run(const Statement& s) {
                     key = text::dateKeyText(v->asDate()).toLatin1();
                     break;
                 default:
-                    return at(s.expr->column, QStringLiteral("seek 的鍵要是文字或日期"));
+                    return errorAt(s.expr->column, QStringLiteral("seek 的鍵要是文字或日期"));
             }
             if (c.orderTag() == nullptr) {
                 return Status::invalidArgument(

@@ -21,11 +21,11 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-Status bad(int column, const QString& what) {
+}  // namespace
+
+Status errorAt(int column, const QString& what) {
     return Status::invalidArgument(QStringLiteral("第 %1 個字元：%2").arg(column).arg(what));
 }
-
-}  // namespace
 
 bool Token::isWord(const char* upperWord) const {
     return kind == TokenKind::Name &&
@@ -103,12 +103,12 @@ Result<std::vector<Token>> tokenize(QStringView line) {
                     continue;
                 }
             }
-            return bad(column, QStringLiteral("無法辨識「.」"));
+            return errorAt(column, QStringLiteral("無法辨識「.」"));
         }
         if (c == u'"' || c == u'\'') {
             const qsizetype close = line.indexOf(c, i + 1);
             if (close < 0) {
-                return bad(column, QStringLiteral("文字少了結尾的 %1").arg(c));
+                return errorAt(column, QStringLiteral("文字少了結尾的 %1").arg(c));
             }
             Token t;
             t.kind = TokenKind::Text;
@@ -121,12 +121,12 @@ Result<std::vector<Token>> tokenize(QStringView line) {
         if (c == u'{') {
             const qsizetype close = line.indexOf(u'}', i + 1);
             if (close < 0) {
-                return bad(column, QStringLiteral("日期少了結尾的 }"));
+                return errorAt(column, QStringLiteral("日期少了結尾的 }"));
             }
             const QStringView inside = line.sliced(i + 1, close - i - 1);
             const Result<QDate> d = text::parseDate(inside);
             if (!d) {
-                return bad(column, QStringLiteral("{%1} 不是日期").arg(inside));
+                return errorAt(column, QStringLiteral("{%1} 不是日期").arg(inside));
             }
             Token t;
             t.kind = TokenKind::Date;
@@ -208,7 +208,7 @@ Result<std::vector<Token>> tokenize(QStringView line) {
             default:
                 break;
         }
-        return bad(column, QStringLiteral("無法辨識「%1」").arg(c));
+        return errorAt(column, QStringLiteral("無法辨識「%1」").arg(c));
     }
     Token end;
     end.kind = TokenKind::End;

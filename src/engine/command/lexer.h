@@ -60,4 +60,7 @@ struct Token {
 // that is not one.
 text::Result<std::vector<Token>> tokenize(QStringView line);
 
+// The error of a line at a column (counted from 1), as every step of a run reports it.
+text::Status errorAt(int column, const QString& what);
+
 }  // namespace lumhold::engine::command
