@@ -5,6 +5,7 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
+#include "attendance/forms.h"
 #include "basedata/basedataforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -14,6 +15,7 @@ namespace lumhold::app {
 inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
+    attendance::registerAttendanceForms(registry);
 }
 
 }  // namespace lumhold::app
