@@ -190,7 +190,8 @@ class Table {
     Status lockOpen();
     Status checkWritable(const Record* record) const;
     Status writeMemos(Record& record);
-    Status bumpStamp();
+    Status bumpStamp(RecNo n);
+    Status rereadRecord(RecNo n);
     std::uint32_t mappedCount() const;
     std::uint64_t mappedStamp() const;
     std::uint8_t* at(RecNo n) { return image_.data() + static_cast<std::size_t>(n - 1) * recLen_; }
