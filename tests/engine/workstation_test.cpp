@@ -78,7 +78,7 @@ TEST(Workstations, FourProcessesAppendingAndRewritingLoseNothingAndTearNothing) 
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int w = 1; w <= kWorkers; ++w)
         workers.push_back(startWorker(
-            {QStringLiteral("write"), path, QString::number(w), QStringLiteral("1.5")}));
+            {QStringLiteral("write"), path, QString::number(w), QStringLiteral("1.0")}));
     bool running = true;
     while (running) {
         ASSERT_TRUE((*watcher)->refresh().ok());
@@ -127,11 +127,18 @@ TEST(Workstations, FourProcessesAppendingAndRewritingLoseNothingAndTearNothing) 
     std::cout << "watcher rebuilt its tag " << (*watcher)->rebuildCount() << " times\n";
 
     if (pythonHas("dbfread")) {
-        QByteArray out = runPython(QStringLiteral("import sys, dbfread\n"
-                                                  "t = dbfread.DBF(sys.argv[1])\n"
-                                                  "print(len(list(t)))\n"),
-                                   {path});
-        EXPECT_EQ(out.trimmed().toInt(), total);
+        // Every record read by another program: how many, how many distinct, how many
+        // with codes that differ (a torn rewrite).
+        QByteArray out = runPython(
+            QStringLiteral("import sys, dbfread\n"
+                           "rs = list(dbfread.DBF(sys.argv[1], encoding='cp950'))\n"
+                           "keys = set((r['AB_NO'], r['AB_STNO']) for r in rs)\n"
+                           "segs = ['AB_SEG' + c for c in '123456789abcd'.upper()]\n"
+                           "torn = sum(1 for r in rs if len(set(r[s] for s in segs)) != 1)\n"
+                           "print(len(rs), len(keys), torn)\n"),
+            {path});
+        EXPECT_EQ(out.trimmed(),
+                  QByteArray::number(total) + ' ' + QByteArray::number(total) + " 0");
     }
 }
 
@@ -213,8 +220,15 @@ TEST(Workstations, AWriterKilledAtAnyMomentLeavesEveryReportedRecord) {
                       QByteArrayView(QByteArray::number(n).rightJustified(8, '0')))
                 << "round " << round << " record " << n;
         }
-        for (RecNo n = 1; n <= (*t)->recordCount(); ++n)
-            ASSERT_EQ((*t)->record(n).field(16), QByteArrayView("B ")) << "record " << n;
+        for (RecNo n = 1; n <= (*t)->recordCount(); ++n) {
+            RecordView r = (*t)->record(n);
+            for (int i = 5; i < 17; ++i)
+                ASSERT_EQ(r.field(i), r.field(4))
+                    << "round " << round << " record " << n << " is torn";
+        }
+        if (round % 10 == 9) {
+            ASSERT_TRUE(IndexedTable::open(path, workerTags()).ok()) << "round " << round;
+        }
     }
     EXPECT_GT(reported.size(), 50u);
 }

@@ -13,7 +13,8 @@
 //       opens the table, prints "ready" and keeps it open until its input closes.
 //   engine_worker crash <table>
 //       appends records numbered 1, 2, ... for ever, printing each number once its
-//       append has returned (the parent kills it at random).
+//       append has returned, and after each append rewrites all the codes of a random
+//       record (the parent kills it at random).
 #include "engine/indexed.h"
 
 #include <QByteArray>
@@ -133,6 +134,7 @@ int crash(const QString& path) {
     if (!t)
         return fail(t.status());
     RecNo have = (*t)->table().recordCount();
+    std::mt19937 rng(static_cast<unsigned>(::getpid()));
     for (int i = 1;; ++i) {
         Record r = (*t)->table().blankRecord();
         (void)r.setDate(0, QDate(2026, 3, 2));
@@ -146,6 +148,15 @@ int crash(const QString& path) {
             return fail(n.status());
         std::printf("%u\n", *n);
         std::fflush(stdout);
+        // And rewrite an earlier record: all its codes at once.
+        const RecNo victim = 1 + static_cast<RecNo>(rng() % *n);
+        Record w = (*t)->table().copyRecord(victim);
+        const QByteArray code = "C" + QByteArray::number(static_cast<int>(rng() % 10));
+        for (int k = 4; k < 17; ++k)
+            (void)w.setText(k, code);
+        Status s = (*t)->update(victim, w);
+        if (!s.ok())
+            return fail(s);
     }
 }
 
