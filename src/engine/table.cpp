@@ -304,7 +304,7 @@ Status Table::refresh() {
     if ((stamp != knownStamp_ && !oneRewrite) || count < count_)
         return readHeaderAndRecords(false);
     const RecNo known = count_;
-    {
+    if (count != count_) {
         LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
         LockGuard guard(file_.get(), locks::kHeader);
         if (header_ != nullptr) {
