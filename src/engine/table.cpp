@@ -323,7 +323,7 @@ Status Table::refresh() {
         const RecNo n = format::stampRecord(stamp);
         if (n >= 1 && n <= known)
             LUMHOLD_TRY(rereadRecord(n));
-        else if (n > count_)
+        else if (n < 1 || n > count_)
             return readHeaderAndRecords(false);  // a stamp that names no record: trust nothing
         knownStamp_ = stamp;
     }
