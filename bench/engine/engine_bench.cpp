@@ -519,8 +519,8 @@ void printSummary(const std::map<std::string, double>& s) {
         }
         return it->second;
     };
-    std::printf("\n%-28s %8s %11s %9s %9s %10s %9s\n", "figure", "records", "time", "floor",
-                "ratio", "goal", "450k/45k");
+    std::printf("\n%-28s %8s %12s %9s %9s %10s  %s\n", "figure", "records", "time", "floor",
+                "ratio", "goal", "450k/45k: time, ratio");
     for (const Figure& f : figures) {
         for (int records : {45000, 450000}) {
             const double t = find(f.name, records);
@@ -534,14 +534,19 @@ void printSummary(const std::map<std::string, double>& s) {
             else if (f.goalMs > 0)
                 std::snprintf(goal, sizeof goal, "<%.1f ms%s", f.goalMs,
                               t * 1e3 < f.goalMs ? "" : " !");
-            char growth[32] = "";
+            // The 450,000-record figure against the 45,000-record one: as times, and
+            // as ratios to their floors (the floor itself grows faster than the records
+            // once the file no longer fits the processor's cache).
+            char growth[48] = "";
             if (records == 450000) {
                 const double small = find(f.name, 45000);
-                if (small > 0)
-                    std::snprintf(growth, sizeof growth, "%.1f%s", t / small,
-                                  t / small <= 10 ? "" : " !");
+                const double smallFloor = find("floor/read", 45000);
+                if (small > 0 && smallFloor > 0)
+                    std::snprintf(growth, sizeof growth, "%5.1f%s %5.1f", t / small,
+                                  t / small <= 10 ? "  " : " !",
+                                  (t / floor) / (small / smallFloor));
             }
-            std::printf("%-28s %8d %8.3f ms %6.3f ms %8.1fx %10s %9s\n", f.what, records, t * 1e3,
+            std::printf("%-28s %8d %9.3f ms %6.3f ms %8.1fx %10s  %s\n", f.what, records, t * 1e3,
                         floor * 1e3, t / floor, goal, growth);
         }
     }
