@@ -495,12 +495,12 @@ Status Table::bumpStamp(RecNo n) {
         return Status();
     }
     // Someone else rewrote a record since we last looked: read that one again when it
-    // was one (record n itself is written now), else the whole table.
+    // was one, else the whole table. Record n itself too: setDeleted writes only its
+    // flag, and the other fields may be the ones the other process wrote.
     const RecNo other = format::stampRecord(old);
     if (format::stampRewrites(old) == format::stampRewrites(knownStamp_) + 1 && other >= 1 &&
         other <= count_) {
-        if (other != n)
-            LUMHOLD_TRY(rereadRecord(other));
+        LUMHOLD_TRY(rereadRecord(other));
         knownStamp_ = next;
     } else {
         stale_ = true;

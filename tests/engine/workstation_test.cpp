@@ -1,6 +1,7 @@
 // Several workstations on one data folder, each a process of its own (engine_worker):
 // appends and rewrites from four at once, find-or-create of the same keys from two, the
 // refusals between exclusive and shared opens, and a writer killed at random moments.
+#include "engine/cursor.h"
 #include "engine/indexed.h"
 #include "engine/workspace.h"
 #include "support/engine_fixtures.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -231,4 +233,67 @@ TEST(Workstations, AWriterKilledAtAnyMomentLeavesEveryReportedRecord) {
         }
     }
     EXPECT_GT(reported.size(), 50u);
+}
+
+// Two workstations in one process (two opens of one file): what one writes, the other
+// sees at its next move, in every tag.
+TEST(Workstations, ChangesOfTheOtherWorkstationReachEveryTagAtTheNextMove) {
+    DataFolder dir;
+    const QString path = dir.path("absence.dbf");
+    ASSERT_TRUE(Table::create(path, absenceFields()).ok());
+    auto a = IndexedTable::open(path, workerTags());
+    auto b = IndexedTable::open(path, workerTags());
+    ASSERT_TRUE(a.ok() && b.ok());
+    Cursor ca(QStringLiteral("absence"), *a);
+    ASSERT_TRUE(ca.setOrder(u"dateclnono").ok());
+    auto put = [](IndexedTable& t, RecNo n, const char* seat) {
+        Record r = n == 0 ? t.table().blankRecord() : t.table().copyRecord(n);
+        EXPECT_TRUE(r.setDate(0, QDate(2026, 3, 2)).ok());
+        EXPECT_TRUE(r.setText(1, "30111").ok());
+        EXPECT_TRUE(r.setText(2, seat).ok());
+        if (n == 0)
+            EXPECT_TRUE(t.append(r).ok());
+        else
+            EXPECT_TRUE(t.update(n, r).ok());
+    };
+    put(**b, 0, "01 ");
+    put(**b, 0, "02 ");
+    ASSERT_TRUE(*ca.seek("15/03/023011102 "));  // appended by b, seen by a's seek
+    EXPECT_EQ(ca.recno(), 2u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<RecNo> order;  // a's walk afterwards
+    } steps[] = {
+        {"one rewrite", [&] { put(**b, 1, "03 "); }, {2, 1}},
+        {"two rewrites", [&] { put(**b, 1, "01 "), put(**b, 2, "00 "); }, {2, 1}},
+        // A deletion writes only the flag: the record's new key from b must survive it.
+        {"delete after the other's rewrite",
+         [&] {
+             put(**b, 1, "0  ");  // now before record 2 in the tag
+             EXPECT_TRUE((*a)->setDeleted(1, true).ok());
+         },
+         {2}},
+        {"rewrite after the other's recall",
+         [&] {
+             EXPECT_TRUE((*b)->setDeleted(1, false).ok());
+             put(**a, 2, "06 ");
+         },
+         {1, 2}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        std::vector<RecNo> got;
+        ASSERT_TRUE(ca.first().ok());
+        for (; !ca.eof(); (void)ca.next())
+            got.push_back(ca.recno());
+        EXPECT_EQ(got, s.order);
+        ASSERT_TRUE((*b)->refresh().ok());
+        auto fresh = IndexedTable::open(path, workerTags());
+        ASSERT_TRUE(fresh.ok());
+        EXPECT_EQ(tagOrder(**a), tagOrder(**fresh));
+        EXPECT_EQ(tagOrder(**b), tagOrder(**fresh));
+    }
 }
