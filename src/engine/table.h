@@ -102,8 +102,9 @@ class Table {
     int fieldIndex(QStringView name) const { return layout_->indexOf(name); }
 
     // Brings the table up to date with changes other processes made since the last
-    // call: appended records are read; after a rewrite of a stored record the whole
-    // table is read again. Costs a memory load when nothing changed. Errors as open.
+    // call: appended records are read; after one rewrite of a stored record that record
+    // is read again, after more the whole table (see format.h, the change stamp). Costs
+    // a memory load when nothing changed. Errors as open.
     Status refresh();
 
     // The number of records, deleted ones included, as of the last refresh or write.
