@@ -180,11 +180,11 @@ QByteArray seatText(int seat) {
 
 // One class-day saved as the daily entry form saves it: for each of the 50 seats the
 // record of date, class and seat is sought; found, its codes are replaced; not found, a
-// record is appended. The class-days saved run over the classes of one school day, so
+// record is appended. The class-days saved run over 60 classes of one school day, so
 // the first saves append and the later ones replace.
 void classDaySave(benchmark::State& state, bool flush) {
     const int records = recordsOf(state);
-    const int classes = records >= 450000 ? 600 : 60;
+    const int classes = 60;  // the same mix of appends and replaces at both sizes
     CountingEnv env;
     OpenOptions o;
     o.env = &env;
