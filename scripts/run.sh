@@ -8,4 +8,5 @@ scripts/build.sh
 if [ ! -e demo/sch ]; then
   build/tools/lumhold-demo demo
 fi
+cat demo/demo-login.txt
 exec build/src/app/lumhold --root demo "$@"

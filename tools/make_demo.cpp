@@ -1,8 +1,11 @@
-// lumhold-demo FOLDER: makes a demo installation in FOLDER.
+// lumhold-demo FOLDER: makes a demo school's installation in FOLDER for trying the
+// program, for the tests' fixtures and for the benchmarks, and prints the demo
+// administrator's account and password (also left in FOLDER/demo-login.txt, since a
+// demo school is there to be tried).
+#include "shell/installation.h"
+#include "tools/demo_school.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -13,18 +16,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumhold-demo FOLDER\n");
         return 2;
     }
-    QDir root(args.at(1));
-    if (!root.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "lumhold-demo: cannot make %s\n", qPrintable(args.at(1)));
+    const lumhold::text::Result<lumhold::demo::DemoLogin> made =
+        lumhold::demo::makeDemoSchool(args.at(1));
+    if (!made) {
+        std::fprintf(stderr, "lumhold-demo: %s\n", qPrintable(made.status().message()));
         return 1;
     }
-    QFile note(root.filePath(QStringLiteral("README.txt")));
-    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "lumhold-demo: cannot write %s\n", qPrintable(note.fileName()));
-        return 1;
-    }
-    QTextStream(&note) << "Demo installation of lumhold.\n"
-                          "It will hold the settings file sch, the data folder with every table,\n"
-                          "the templates, layouts and pictures, and the drive map.\n";
+    std::printf("%s", qPrintable(lumhold::demo::loginNote(*made)));
     return 0;
 }

@@ -94,9 +94,11 @@ Ui& ui();
 // Installs `u` (not owned; it must outlive its use), or the default again with nullptr.
 void setUi(Ui* u);
 
-// Records every call and answers from queues. An empty queue answers the default:
-// Ok/Yes for boxes (the first button), cancel for dialogs, a started program with
-// exit code 0, a document opened.
+// Records every call and answers from queues. Every box takes the next answer, also an
+// Ok-only box (so a script reads like the person's presses); an answer that the box has
+// no button for is a fault of the script and stops the program. An empty queue answers
+// the default: Ok/Yes for boxes (the first button), cancel for dialogs, a started
+// program with exit code 0, a document opened.
 class ScriptedUi : public Ui {
   public:
     using Call = std::variant<Message, FileRequest, FolderRequest, ProgramRequest, DocumentRequest>;
@@ -119,6 +121,18 @@ class ScriptedUi : public Ui {
     std::vector<Message> messages() const;
     // The texts of the boxes shown, in order.
     QStringList messageTexts() const;
+
+    // The calls of one kind, in order: callsOf<ProgramRequest>() and so on.
+    template <typename T>
+    std::vector<T> callsOf() const {
+        std::vector<T> out;
+        for (const Call& c : calls) {
+            if (const T* t = std::get_if<T>(&c)) {
+                out.push_back(*t);
+            }
+        }
+        return out;
+    }
 };
 
 // Installs a ScriptedUi for the lifetime of the object.

@@ -1,0 +1,59 @@
+// The catalog: the definition of every table and view of the system, with its fields
+// (widths in Big5 bytes) and index tags. The installation creates the tables from it,
+// the demo school fills them, and every form opens its tables by these definitions
+// (Workspace::use(*findTable(u"scou"))).
+//
+// Each subsystem adds its tables in a file of its own (catalog_<subject>.cpp) and one
+// line in catalog.cpp.
+#pragma once
+
+#include "engine/tabledef.h"
+#include "engine/workspace.h"
+#include "text/result.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace lumhold::data {
+
+using engine::TableDef;
+using engine::ViewDef;
+
+// Every table of the system, in a fixed order.
+const std::vector<TableDef>& catalog();
+// The table of that name (case-insensitive), or nullptr.
+const TableDef* findTable(QStringView name);
+
+// Every view of the system.
+const std::vector<std::shared_ptr<const ViewDef>>& views();
+// The view of that name (case-insensitive), or nullptr.
+std::shared_ptr<const ViewDef> findView(QStringView name);
+
+// Opens the catalog's table `name` in the workspace under its own name (or the alias
+// open already, as it stands). InvalidArgument when the catalog has no such table;
+// errors of the open as Workspace::use.
+text::Result<engine::Cursor*> use(engine::Workspace& ws, QStringView name,
+                                  const QString& alias = {});
+
+// Creates in `dataFolder` every table of the catalog that is missing (name.dbf, found
+// without regard to case). Tables already there are kept as they are. Errors name the
+// file.
+text::Status createMissingTables(const QString& dataFolder);
+
+// The tables and views of one file each.
+namespace tables {
+// School base data: classes, teachers, seat lists, students and the register.
+std::vector<TableDef> schoolTables();
+std::vector<std::shared_ptr<const ViewDef>> schoolViews();
+// Code tables: departments and class cadre posts.
+std::vector<TableDef> codeTables();
+// Rewards and punishments: the reward and punishment record.
+std::vector<TableDef> awardTables();
+// Clubs: the clubs of every term.
+std::vector<TableDef> clubTables();
+}  // namespace tables
+
+}  // namespace lumhold::data

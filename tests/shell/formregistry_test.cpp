@@ -1,0 +1,78 @@
+// The program's form registry as the menu sees it: every registered form is one the menu
+// opens, opens on a fresh installation with the caption it must show, and the menu
+// entries whose form is not built yet are listed (in the test's output and its XML
+// report) so nothing pretends to work.
+#include "app/allforms.h"
+#include "shell/menutable.h"
+
+#include "lib/session.h"
+#include "lib/settings.h"
+#include "lib/ui.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+namespace lumhold::shell {
+namespace {
+
+TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
+    QTemporaryDir root;
+    lib::Session session;
+    session.rootFolder = root.path();
+    session.term = *lib::makeTermKeys(115, 1, 1);
+    lib::ScopedSession scoped(session);
+    lib::Settings school;
+    school.set("s_ttl", QStringLiteral("市立高雄高級工業職業學校"));
+    school.set("s_year", 115.0);
+    school.set("s_ul", 1.0);
+    school.set("s_exam", 1.0);
+    school.set("s_pind", 8.0);
+    ASSERT_TRUE(school.write(lib::settingsPath()).ok());
+    // An installation has its data folder (the command window keeps its table there).
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("data")));
+    lib::ScopedScriptedUi ui;
+
+    FormRegistry registry;
+    app::registerAllForms(registry);
+
+    const std::span<const QString> known = menuFormNames();
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
+            << "registered under a name the menu does not open";
+        std::unique_ptr<QWidget> form = registry.create(name);
+        ASSERT_NE(form, nullptr) << ui.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(form->windowTitle(),
+                  expectedCaption(name, session.term.gvaryear, session.term.gvarul));
+    }
+    EXPECT_TRUE(ui.calls.empty());
+
+    QStringList missing;
+    for (const MenuEntry& e : menuEntries()) {
+        if (!e.opensForm()) {
+            continue;
+        }
+        QStringList forms;
+        for (int periods : {9, 8, 5}) {
+            const QString form = menuChoice(e, periods).form;
+            if (!registry.contains(form) && !forms.contains(form)) {
+                forms.append(form);
+            }
+        }
+        if (!forms.isEmpty()) {
+            missing.append(QStringLiteral("%1 %2 (%3)")
+                               .arg(e.index)
+                               .arg(e.caption, forms.join(QStringLiteral(", "))));
+        }
+    }
+    std::cout << "Menu entries whose form is not built yet: " << missing.size() << "\n"
+              << missing.join('\n').toStdString() << "\n";
+    testing::Test::RecordProperty("not_built", missing.join(QStringLiteral("; ")).toStdString());
+    EXPECT_TRUE(registry.contains(QStringLiteral("pubvar")));
+}
+
+}  // namespace
+}  // namespace lumhold::shell
