@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace lumhold::engine {
 
 namespace {
@@ -394,8 +396,6 @@ Result<QByteArray> Table::memo(RecNo n, int field) const {
 Status Table::checkWritable(const Record* record) const {
     if (readOnly_)
         return invalidError(path_, "is open read-only");
-    if (broken_)
-        return ioError(path_, "was packed but could not be opened again; open it anew", 0);
     if (record != nullptr && record->sharedLayout() != layout_ &&
         record->layout().recordLength() != layout_->recordLength())
         return invalidError(path_, "the record belongs to another table");
@@ -630,20 +630,47 @@ Status Table::pack() {
     bytes.append(static_cast<char>(format::kEndOfFile));
     if (memo_)
         LUMHOLD_TRY(memo_->sync());
-    LUMHOLD_TRY(writeFileReplacing(env_, path_, bytes));
+    // The new file is written under a temporary name and locked exclusively before it
+    // takes the table's name, so no other workstation can open the packed table before
+    // this one holds it.
+    const QString tmp = path_ + QStringLiteral(".~%1.tmp").arg(::getpid());
+    auto dropTmp = [&](Status s) {
+        (void)env_->remove(tmp);
+        return s;
+    };
+    auto nf = env_->open(tmp, OpenMode::CreateAlways);
+    if (!nf)
+        return nf.status();
+    std::unique_ptr<File> fresh = std::move(*nf);
+    Status s = fresh->writeAt(0, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                              static_cast<std::size_t>(bytes.size()));
+    if (s.ok())
+        s = fresh->sync();
+    if (s.ok())
+        s = fresh->lock(locks::kOpen, 1, LockKind::Exclusive, false);
+    if (!s.ok()) {
+        fresh.reset();
+        return dropTmp(s);
+    }
+    s = env_->rename(tmp, path_);
+    if (!s.ok()) {
+        fresh.reset();
+        return dropTmp(s);
+    }
 
     // The old file is gone from the folder; from here on only the new one may be written.
+    // A failed flush of the folder is reported once the table stands on the new file.
+    const Status folderSynced = env_->syncFolder(folderOf(path_));
+    // Reads and writes go through a second open under the table's own name (for its
+    // messages); the first keeps holding the exclusive lock.
     auto f = env_->open(path_, OpenMode::ReadWrite);
-    if (!f) {
-        broken_ = true;
-        return f.status();
-    }
     std::unique_ptr<File> old = std::move(file_);
-    file_ = std::move(*f);
-    Status locked = lockOpen();
-    if (!locked.ok()) {
-        broken_ = true;
-        return locked;
+    if (f) {
+        file_ = std::move(*f);
+        openLock_ = std::move(fresh);
+    } else {
+        file_ = std::move(fresh);
+        openLock_.reset();
     }
     old.reset();
     header_ = file_->mapPrefix(format::kHeaderSize);
@@ -651,7 +678,7 @@ Status Table::pack() {
     count_ = live;
     dirty_ = false;
     foreign_ = {};
-    return Status();
+    return folderSynced;
 }
 
 Result<std::unique_ptr<Table>> Table::create(const QString& path,

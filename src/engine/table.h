@@ -145,11 +145,13 @@ class Table {
     Status zap();
 
     // Writes the table anew without its deleted records (exclusive tables only; Busy
-    // otherwise): the new file is written under a temporary name, flushed and renamed
-    // over the old one, then opened in its place, still exclusively. Records are
-    // numbered again from 1. The memo file is kept as it is (the records' memo pointers
-    // stay good, so there is no moment at which table and memo disagree). On failure the
-    // table is as before (IOError, or Corruption when reopening fails).
+    // otherwise): the new file is written under a temporary name, flushed, locked
+    // exclusively and renamed over the old one, so no other process can open it before
+    // the table stands on it. Records are numbered again from 1. The memo file is kept as
+    // it is (the records' memo pointers stay good, so there is no moment at which table
+    // and memo disagree). A failure before the rename leaves the table as it was, with
+    // no temporary file (IOError); a failed flush of the folder after it is an IOError
+    // with the table packed.
     Status pack();
 
     // What other processes changed since the last call: the records they rewrote or
@@ -201,6 +203,9 @@ class Table {
     Env* env_ = nullptr;
     QString path_;
     std::unique_ptr<File> file_;
+    // After a pack: the open of the new file that holds the exclusive open lock (file_
+    // is a second open of it under the table's name).
+    std::unique_ptr<File> openLock_;
     std::unique_ptr<MemoFile> memo_;
     std::shared_ptr<const Layout> layout_;
     std::uint8_t version_ = 0;
@@ -218,7 +223,6 @@ class Table {
     std::uint64_t knownStamp_ = 0;
     bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
     bool dirty_ = false;
-    bool broken_ = false;  // pack renamed the file but could not open the new one
     QDate headerDate_;
     ForeignChanges foreign_;
 };
