@@ -21,6 +21,7 @@ const std::vector<TableDef>& catalog() {
     static const std::vector<TableDef> all = [] {
         std::vector<TableDef> t;
         join(t, tables::schoolTables());
+        join(t, tables::attendanceTables());
         return t;
     }();
     return all;

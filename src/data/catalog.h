@@ -48,6 +48,8 @@ namespace tables {
 // School base data: classes, teachers, seat lists, students and the register.
 std::vector<TableDef> schoolTables();
 std::vector<std::shared_ptr<const ViewDef>> schoolViews();
+// Daily attendance: the attendance record `absence`.
+std::vector<TableDef> attendanceTables();
 }  // namespace tables
 
 }  // namespace lumhold::data
