@@ -22,6 +22,7 @@ const std::vector<TableDef>& catalog() {
         std::vector<TableDef> t;
         join(t, tables::schoolTables());
         join(t, tables::attendanceTables());
+        join(t, tables::timetableTables());
         return t;
     }();
     return all;

@@ -50,6 +50,8 @@ std::vector<TableDef> schoolTables();
 std::vector<std::shared_ptr<const ViewDef>> schoolViews();
 // Daily attendance: the attendance record `absence`.
 std::vector<TableDef> attendanceTables();
+// The timetable: the course office's lessons `table` and the work table `clcrtmp`.
+std::vector<TableDef> timetableTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

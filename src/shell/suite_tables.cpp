@@ -43,27 +43,14 @@ SuiteTable stupictTable() {
             }};
 }
 
-// The timetable work table: one row per class of the term, one field "p" + weekday
-// digit (0 Sunday .. 6 Saturday) + period digit (1..9) holding the offering taught
-// then, its first five characters the course code.
-SuiteTable clcrtmpTable() {
-    SuiteTable t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}};
-    for (int day = 0; day <= 6; ++day) {
-        for (int period = 1; period <= 9; ++period) {
-            t.fields.push_back(FieldDef::text(QStringLiteral("p%1%2").arg(day).arg(period), 15));
-        }
-    }
-    return t;
-}
-
 std::vector<SuiteTable> build() {
     std::vector<SuiteTable> tables = {
         {data::accounts::kTable, data::accounts::fields()},
         commandTable(),
         stupictTable(),
-        clcrtmpTable(),
     };
-    // Every table of the catalog, as the subsystems define them.
+    // Every table of the catalog, as the subsystems define them (the timetable work
+    // table `clcrtmp` among them).
     for (const data::TableDef& t : data::catalog()) {
         tables.push_back({t.name, t.fields});
     }
