@@ -1,6 +1,7 @@
 #include "tools/demo_school.h"
 
 #include "shell/installation.h"
+#include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 
 #include <QDir>
@@ -41,6 +42,14 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     roster.rocYear = kDemoYear;
     roster.semester = kDemoSemester;
     if (text::Status filled = makeDemoRoster(QDir(root).filePath(QStringLiteral("data")), roster);
+        !filled.ok()) {
+        return filled;
+    }
+    AttendanceOptions attendance;
+    attendance.rocYear = kDemoYear;
+    attendance.semester = kDemoSemester;
+    if (text::Status filled =
+            makeDemoAttendance(QDir(root).filePath(QStringLiteral("data")), attendance);
         !filled.ok()) {
         return filled;
     }

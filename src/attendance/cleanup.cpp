@@ -48,7 +48,15 @@ struct Columns {
     int date = -1, klass = -1, seat = -1;
     std::vector<int> codes;  // the thirteen codes
     std::vector<int> extra;  // the four extra slots
+    // The codes' byte offsets in the record, for the walk over every record.
+    std::vector<int> codeAt;
+    std::vector<int> extraAt;
 };
+
+// Two blanks at p.
+inline bool blankCode(const char* p) {
+    return p[0] == ' ' && p[1] == ' ';
+}
 
 Result<Columns> columnsOf(const Cursor& c) {
     Columns k;
@@ -69,6 +77,12 @@ Result<Columns> columnsOf(const Cursor& c) {
             QStringLiteral("%1: the table lacks a field of the attendance record")
                 .arg(c.source().path()));
     }
+    for (int i : k.codes) {
+        k.codeAt.push_back(c.layout().field(i).offset);
+    }
+    for (int i : k.extra) {
+        k.extraAt.push_back(c.layout().field(i).offset);
+    }
     return k;
 }
 
@@ -83,28 +97,35 @@ Result<CleanupCounts> run(Cursor& c) {
     if (Status s = c.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)); !s.ok()) {
         return s;
     }
-    Result<std::vector<RecNo>> rows = c.rows();
-    if (!rows) {
-        return rows.status();
-    }
     engine::IndexedTable& table = c.source();
+    if (Status s = table.refresh(); !s.ok()) {
+        return s;
+    }
+    // Every record in key order, taken before the walk writes (the deleted ones are
+    // skipped as they come).
     const engine::Tag& tag = *c.orderTag();
+    std::vector<RecNo> rows;
+    rows.reserve(tag.size());
+    for (engine::Tag::Iter it = tag.begin(); it != tag.end(); it = tag.next(it)) {
+        rows.push_back(tag.at(it));
+    }
     CleanupCounts counts;
     counts.ran = true;
-    QByteArray keptKey;  // the key of the last record kept
-    for (RecNo n : *rows) {
+    RecNo kept = 0;  // the last record kept
+    for (RecNo n : rows) {
         const engine::RecordView r = table.table().record(n);
         if (!r.valid() || r.isDeleted()) {
             continue;
         }
+        const char* bytes = r.bytes().data();
         bool allBlank = true;
-        for (int i : k.codes) {
-            allBlank = allBlank && ab::isBlank(r.field(i));
+        for (int at : k.codeAt) {
+            allBlank = allBlank && blankCode(bytes + at);
         }
-        // A blank date is stored as blanks (or, by some writers, zeros): both read null.
-        const Result<QDate> date = r.date(k.date);
-        const bool blankKey = (date.ok() && date->isNull()) || ab::isBlank(r.field(k.klass)) ||
-                              ab::isBlank(r.field(k.seat));
+        // A blank date is stored as blanks (or, by some writers, zeros).
+        const QByteArrayView date = r.field(k.date);
+        const bool blankKey = ab::isBlank(date) || date == QByteArrayView("00000000") ||
+                              ab::isBlank(r.field(k.klass)) || ab::isBlank(r.field(k.seat));
         if (allBlank || blankKey) {
             ++(allBlank ? counts.blank : counts.blankKey);
             if (Status s = table.setDeleted(n, true); !s.ok()) {
@@ -112,18 +133,17 @@ Result<CleanupCounts> run(Cursor& c) {
             }
             continue;
         }
-        const QByteArrayView key = tag.key(n);
-        if (!keptKey.isNull() && key == keptKey) {
+        if (kept != 0 && tag.key(n) == tag.key(kept)) {
             ++counts.duplicate;
             if (Status s = table.setDeleted(n, true); !s.ok()) {
                 return s;
             }
             continue;
         }
-        keptKey = key.toByteArray();
+        kept = n;
         bool mend = false;
-        for (int i : k.extra) {
-            mend = mend || ab::markOf(r.field(i)) == ab::Mark::Late;
+        for (int at : k.extraAt) {
+            mend = mend || bytes[at] == ab::kLateLetter;
         }
         if (mend) {
             engine::Record rec = table.table().copyRecord(n);

@@ -85,7 +85,8 @@ QString seatPartForSave(const QString& boxText) {
     if (t.startsWith(u'B') || t.startsWith(u'D')) {
         t = trimmed(t.mid(1));
     }
-    t = t.left(3);
+    // A longer text is no seat and is kept whole, so the seat list does not find it: cut
+    // to three characters, "1050" would mark the student of seat 105.
     return t.size() == 1 ? QStringLiteral("0") + t : t;
 }
 

@@ -91,8 +91,9 @@ inline constexpr char16_t kBoxMask[] = u"!!99";
 inline constexpr char16_t kClassBoxMask[] = u"!!!!!";
 
 // The seat part of a box's text as the save reads it: what follows a first letter B or
-// D, else the whole text; blanks trimmed, at most three characters, one character given
-// a leading "0". "B5" gives "05", "105" stays "105", "" gives "".
+// D, else the whole text; blanks trimmed, one character given a leading "0". "B5" gives
+// "05", "105" stays "105", "" gives "". A text of four digits ("1050") stays whole: it
+// is no seat, and the save tells so rather than marking seat 105.
 QString seatPartForSave(const QString& boxText);
 // The seat part as the duplicate check compares it: a text containing B or D from its
 // second character on (at most three), any other text whole; blanks trimmed.

@@ -56,9 +56,9 @@ TEST(SeatGridTextTest, SeatParts) {
         const char* check;
     };
     const Case cases[] = {
-        {"5", "05", "5"},        {"05", "05", "05"},     {"105", "105", "105"}, {"B5", "05", "5"},
-        {"B05", "05", "05"},     {"D105", "105", "105"}, {" 7 ", "07", "7"},    {"", "", ""},
-        {"1050", "105", "1050"}, {"A5", "A5", "A5"},     {"5B", "5B", "B"},
+        {"5", "05", "5"},         {"05", "05", "05"},     {"105", "105", "105"}, {"B5", "05", "5"},
+        {"B05", "05", "05"},      {"D105", "105", "105"}, {" 7 ", "07", "7"},    {"", "", ""},
+        {"1050", "1050", "1050"}, {"A5", "A5", "A5"},     {"5B", "5B", "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -181,6 +181,24 @@ TEST_F(SeatGridTest, LoadShowsEachRowBySeatFromTheFirstBox) {
     periods_ = 8;
     ASSERT_TRUE(g->load().ok());
     EXPECT_EQ(row(*g, 6), QStringList{QStringLiteral("04")});
+}
+
+// More marks in a row than it has boxes: the first 20 by seat are shown, the rest are
+// named in a stop box, and a save leaves them as stored (an empty box changes nothing).
+TEST_F(SeatGridTest, ARowWithMoreThanTwentyMarksNamesTheRest) {
+    for (int seat = 1; seat <= 22; ++seat) {
+        addAbsence(stored(data::seatOfNumber(seat).toLatin1().constData(),
+                          {{QStringLiteral("ab_seg3"), "AC"}}));
+    }
+    auto g = openGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(row(*g, 2).size(), kBoxesPerRow);
+    EXPECT_EQ(g->box(2, 19), QStringLiteral("20"));
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("第三節超過20筆，未能顯示的座號：21 22")});
+    ASSERT_TRUE(g->save().ok());
+    EXPECT_EQ(code(kYesterday, kClassA, "22 ", QStringLiteral("ab_seg3")), "AC");
+    EXPECT_EQ(code(kYesterday, kClassA, "05 ", QStringLiteral("ab_seg3")), "AC");
 }
 
 TEST_F(SeatGridTest, SaveCompactsTheBoxesInSeatOrder) {
@@ -313,9 +331,12 @@ TEST_F(SeatGridTest, ASeatNotOnTheListIsToldOnEverySaveAndTheRestIsSaved) {
     ASSERT_NE(g, nullptr);
     g->setBox(0, 0, QStringLiteral("01"));
     g->setBox(0, 1, QStringLiteral("B9"));
+    g->setBox(0, 3, QStringLiteral("1050"));  // no seat, rather than seat 105
     g->setBox(0, 2, QStringLiteral("03"));
     ASSERT_TRUE(g->save().ok());
-    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("本班找不到座號：09")});
+    EXPECT_EQ(ui_.messageTexts(), (QStringList{QStringLiteral("本班找不到座號：09"),
+                                               QStringLiteral("本班找不到座號：1050")}));
+    EXPECT_EQ(code(kYesterday, kClassA, "105", QStringLiteral("ab_seg1")), "none");
     EXPECT_EQ(code(kYesterday, kClassA, "01 ", QStringLiteral("ab_seg1")), "A ");
     EXPECT_EQ(code(kYesterday, kClassA, "03 ", QStringLiteral("ab_seg1")), "A ");
     EXPECT_EQ(code(kYesterday, kClassA, "09 ", QStringLiteral("ab_seg1")), "none");
