@@ -75,6 +75,7 @@ class PersonalEditor {
     PersonalEditor& operator=(const PersonalEditor&) = delete;
 
     QString caption() const { return caption_; }
+    lib::Ui& ui() const { return ui_; }
     const EditorStudent& student() const { return student_; }
     const std::vector<EditorRow>& rows() const { return rows_; }
     int currentRow() const { return current_; }
