@@ -4,7 +4,7 @@
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
-#include "lib/shared_tables.h"
+#include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "text/big5.h"
 
@@ -38,7 +38,7 @@ enum LeadColumn { SeatColumn, NameColumn };
 }  // namespace
 
 std::unique_ptr<QWidget> RosterGridWidget::create() {
-    engine::Workspace& ws = lib::sharedTables();
+    engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
     text::Result<std::unique_ptr<RosterGrid>> logic =
@@ -336,8 +336,15 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void RosterGridWidget::closeEvent(QCloseEvent* event) {
     if (!closing_) {
-        event->ignore();
-        return;
+        // The person closes the form only by "離開". The program may close it (the
+        // reorganisation closes every form before its tables): the grid is saved first
+        // as "離開" would, and the hold on the work table ends.
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+        (void)logic_->exit();
     }
     QWidget::closeEvent(event);
 }

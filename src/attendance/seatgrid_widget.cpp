@@ -3,7 +3,7 @@
 #include "attendance/cleanup.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
-#include "lib/shared_tables.h"
+#include "lib/workspace.h"
 #include "shell/app_window.h"
 
 #include <QCheckBox>
@@ -41,7 +41,7 @@ enum ClassColumn { CodeColumn, NameColumn, ShownColumn };
 }  // namespace
 
 std::unique_ptr<QWidget> SeatGridWidget::create() {
-    text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::sharedTables(), lib::ui());
+    text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
         lib::ui().stop(T::kTitle, logic.status().message());
         return nullptr;
@@ -94,6 +94,7 @@ void SeatGridWidget::build() {
     classBox_->setToolTip(T::kClassBoxTooltip);
     classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
     classBox_->setMaxLength(data::kClass5Width);
+    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
     classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
     classBox_->installEventFilter(this);
     connect(classBox_, &QLineEdit::textEdited, this,
@@ -170,6 +171,8 @@ void SeatGridWidget::build() {
             auto* e = new QLineEdit;
             e->setInputMask(boxMask);
             e->setMaxLength(kBoxWidth);
+            // Seats and letters only: no Chinese input method in the boxes.
+            e->setAttribute(Qt::WA_InputMethodEnabled, false);
             e->setFixedWidth(boxWidth);
             e->installEventFilter(this);
             e->setProperty("gridRow", row);
@@ -322,8 +325,15 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void SeatGridWidget::closeEvent(QCloseEvent* event) {
     if (!closing_) {
-        event->ignore();
-        return;
+        // The person closes the form only by its exit button. The program may close it
+        // (the reorganisation closes every form before it closes the tables): the boxes
+        // are saved first as the exit button would.
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+        (void)logic_->exit();
     }
     QWidget::closeEvent(event);
 }

@@ -5,7 +5,8 @@
 // A grid box is checked when it loses the focus (the duplicate check), not when its edit
 // finishes, and Enter moves on to the next box as Tab does. The class list and the date
 // spinners take the focus only by a click, so Tab runs through the boxes and buttons.
-// The window has no close box: only "離開(X)" closes it.
+// The window has no close box: the person closes it only by "離開(X)". When the program
+// closes it (the reorganisation does), it saves first as "離開(X)" does.
 #pragma once
 
 #include "attendance/seatgrid.h"

@@ -1,9 +1,7 @@
 #include "shell/app_window.h"
 
 #include "lib/qt_ui.h"
-#include "lib/ui.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
@@ -96,14 +94,13 @@ void AppWindow::beginRun() {
     }
 }
 
-void AppWindow::endRun(int code) {
+void AppWindow::endRun() {
     running_ = false;
     const bool shown = isVisible();
     setWindowFlags(Qt::Window);
     if (shown) {
         showMaximized();
     }
-    QCoreApplication::exit(code);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event) {
@@ -120,20 +117,6 @@ void applyTerm(const lib::TermKeys& term, const QString& fullTitle, bool provisi
         w->setWindowTitle(provisional ? lib::provisionalApplicationTitle(fullTitle, term)
                                       : lib::applicationTitle(fullTitle, term));
     }
-}
-
-bool askExit() {
-    if (!lib::ui().askYesNo(QStringLiteral("訊息視窗"),
-                            QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!"),
-                            lib::Icon::Warning)) {
-        return false;
-    }
-    if (AppWindow* w = appWindow()) {
-        w->endRun(0);
-    } else {
-        QCoreApplication::exit(0);
-    }
-    return true;
 }
 
 }  // namespace lumhold::shell

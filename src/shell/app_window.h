@@ -41,10 +41,11 @@ class AppWindow : public QMainWindow {
     int runModal(QDialog* dialog);
     QMdiArea* area() const { return area_; }
 
-    // The run: from beginRun() until endRun() the window cannot be closed. endRun()
-    // gives the close box back and ends the event loop with `code`.
+    // The run: from beginRun() until endRun() the window cannot be closed. endRun() is
+    // shut-down's first step: it gives the close box, the buttons and movability back.
+    // Neither touches the event loop; the main menu's exit ends that.
     void beginRun();
-    void endRun(int code = 0);
+    void endRun();
     bool running() const { return running_; }
 
   protected:
@@ -61,9 +62,5 @@ AppWindow* appWindow();
 // Sets the session's term keys and the window's title, as start-up does and the
 // settings form does on "存儲" (provisional false) and "暫存" (provisional true).
 void applyTerm(const lib::TermKeys& term, const QString& fullTitle, bool provisional = false);
-
-// The main menu's exit question ("要離開了嗎?別忘了要定期備份資料哦!", Yes/No, warning
-// icon); on Yes the run ends. Returns whether it ended.
-bool askExit();
 
 }  // namespace lumhold::shell

@@ -8,12 +8,16 @@
 #include "shell/formregistry.h"
 #include "shell/menuwidget.h"
 
+#include <QCoreApplication>
+
 namespace lumhold::shell {
 
 void openMainMenu(AppWindow& window) {
     auto* menu = new MainMenu(readStoredPeriods, std::make_unique<WindowFormHost>(&window),
                               formRegistry(), menuPictureFolder(lib::session().rootFolder));
-    QObject::connect(menu, &MainMenu::exitConfirmed, &window, [&window] { window.endRun(0); });
+    // The exit ends start-up's event loop; shut-down then gives the window back its close
+    // box and closes the tables.
+    QObject::connect(menu, &MainMenu::exitConfirmed, &window, [] { QCoreApplication::exit(0); });
     window.openForm(menu, {.closable = false, .centred = true});
 }
 

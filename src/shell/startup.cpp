@@ -3,6 +3,7 @@
 #include "lib/desktop.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "lib/workspace.h"
 #include "shell/first_start.h"
 #include "shell/login.h"
 #include "shell/login_dialog.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 namespace lumhold::shell {
@@ -38,7 +41,11 @@ StartHooks programHooks() {
     h.offerInstallation = [](const QString& root) { return offerInstallation(root); };
     h.login = loginOverSirno;
     h.openMenu = openMainMenu;
-    h.closeTables = [] {};
+    h.closeTables = [] {
+        if (const text::Status closed = lib::closeWorkspace(); !closed.ok()) {
+            lib::ui().stop(kBoxTitle, closed.message());
+        }
+    };
     return h;
 }
 
@@ -117,8 +124,16 @@ int Startup::run() {
 }
 
 void Startup::shutDown() {
+    // The window's close box, buttons and movability back, then every table closed.
     if (window_ && window_->running()) {
-        window_->endRun(0);
+        window_->endRun();
+    }
+    // Forms still open are put away without their closing steps (nothing is asked after
+    // the exit), before the tables they work on are closed under them.
+    if (window_) {
+        for (QMdiSubWindow* sub : window_->area()->subWindowList()) {
+            delete sub;
+        }
     }
     if (hooks_.closeTables) {
         hooks_.closeTables();

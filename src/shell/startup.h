@@ -22,12 +22,13 @@ struct StartHooks {
     std::function<bool(AppWindow& window)> login;
     // Opens the main menu.
     std::function<void(AppWindow& window)> openMenu;
-    // Closes every open table.
+    // Closes every open table (shut-down, also after a start that ended early).
     std::function<void()> closeTables;
 };
 
 // The program's own: the first-start dialog, the login over `sirno`, the main menu and
-// the engine's workspace.
+// the program's workspace (lib/workspace.h), whose tables shut-down flushes and closes; a
+// flush that fails is shown in a stop box.
 StartHooks programHooks();
 
 class Startup {
@@ -43,7 +44,8 @@ class Startup {
     // Step 9: opens the menu and runs the event loop until the menu's exit; returns the
     // loop's code.
     int run();
-    // Shut-down: gives the window its close box back and closes every table.
+    // Shut-down: gives the window its close box back, puts away the forms still open
+    // (their windows deleted, no closing step of theirs run) and closes every table.
     void shutDown();
 
     // The whole of it, with the exit code of the program: 0 after a normal shut-down,

@@ -1,6 +1,7 @@
 // The list of an installation's tables is kept here, in one place: the accounts table,
 // the free tables below (which the catalog does not hold because no form makes them),
-// and every table of the data layer's catalog.
+// and every table of the data layer's catalog, whose definitions hold where it comes to
+// define one of the others as well.
 #include "shell/suite_tables.h"
 
 #include "data/accounts.h"
@@ -43,25 +44,47 @@ SuiteTable stupictTable() {
             }};
 }
 
-std::vector<SuiteTable> build() {
-    std::vector<SuiteTable> tables = {
-        {data::accounts::kTable, data::accounts::fields()},
-        commandTable(),
-        stupictTable(),
+}  // namespace
+
+std::vector<SuiteTable> joinSuiteTables(std::vector<SuiteTable> own,
+                                        const std::vector<engine::TableDef>& catalog) {
+    const auto inCatalog = [&catalog](const QString& name) -> const engine::TableDef* {
+        for (const engine::TableDef& t : catalog) {
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0) {
+                return &t;
+            }
+        }
+        return nullptr;
     };
-    // Every table of the catalog, as the subsystems define them (the timetable work
-    // table `clcrtmp` among them).
-    for (const data::TableDef& t : data::catalog()) {
-        tables.push_back({t.name, t.fields});
+    std::set<QString> seen;  // lower-case names
+    std::vector<SuiteTable> tables;
+    for (SuiteTable& t : own) {
+        if (!seen.insert(t.name.toLower()).second) {
+            continue;
+        }
+        if (const engine::TableDef* def = inCatalog(t.name)) {
+            t.fields = def->fields;
+        }
+        tables.push_back(std::move(t));
     }
-    std::set<QString> seen;
-    std::vector<SuiteTable> unique;
-    for (SuiteTable& t : tables) {
+    for (const engine::TableDef& t : catalog) {
         if (seen.insert(t.name.toLower()).second) {
-            unique.push_back(std::move(t));
+            tables.push_back({t.name, t.fields});
         }
     }
-    return unique;
+    return tables;
+}
+
+namespace {
+
+std::vector<SuiteTable> build() {
+    return joinSuiteTables(
+        {
+            {data::accounts::kTable, data::accounts::fields()},
+            commandTable(),
+            stupictTable(),
+        },
+        data::catalog());
 }
 
 }  // namespace

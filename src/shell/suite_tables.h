@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/record.h"
+#include "engine/tabledef.h"
 #include "text/result.h"
 
 #include <QString>
@@ -18,8 +19,15 @@ struct SuiteTable {
     std::vector<engine::FieldDef> fields;
 };
 
-// Every table an installation creates, each name once.
+// Every table an installation creates, each name once: joinSuiteTables() of the
+// accounts table and the free tables with the catalog.
 const std::vector<SuiteTable>& suiteTables();
+
+// The installation's own tables followed by the catalog's, each name once (without
+// regard to case) where it first stands. A table the catalog defines as well takes the
+// catalog's fields, since the forms open it by the catalog's definition.
+std::vector<SuiteTable> joinSuiteTables(std::vector<SuiteTable> own,
+                                        const std::vector<engine::TableDef>& catalog);
 
 // Creates, in the data folder, every table of suiteTables() that is missing (found
 // without regard to case); tables already there are kept as they are. Errors name the

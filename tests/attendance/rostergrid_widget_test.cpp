@@ -74,7 +74,9 @@ TEST_F(RosterWindowTest, ShowsItsControlsWithTheirCaptionsAndTips) {
     }
     EXPECT_EQ(button(w_.get(), QStringLiteral("殺"))->toolTip(),
               QStringLiteral("這是必殺絕技當然不能告訴您!"));
-    EXPECT_FALSE(w_->close());  // no close but "離開"
+    EXPECT_TRUE(ws_->isOpen(u"clcrtmp"));
+    EXPECT_TRUE(w_->close());  // the program closing it: saved, the hold ended
+    EXPECT_FALSE(ws_->isOpen(u"clcrtmp"));
 }
 
 TEST_F(RosterWindowTest, ACellTypedAndStampedIsSavedWhenTheWindowCloses) {

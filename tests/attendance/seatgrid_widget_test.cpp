@@ -102,9 +102,12 @@ TEST_F(SeatGridWidgetTest, CaptionsTooltipsAndOpeningState) {
     EXPECT_EQ(QApplication::focusWidget(), w_->gridBox(0, 19));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w_->periodButton(2));
-    // The window closes only by its exit button.
-    w_->close();
-    EXPECT_TRUE(w_->isVisible());
+}
+
+TEST_F(SeatGridWidgetTest, TheProgramClosingTheWindowSavesFirst) {
+    typeInto(3, 0, "4");
+    EXPECT_TRUE(w_->close());
+    EXPECT_EQ(code(kYesterday, kClassA, "04 ", QStringLiteral("ab_seg4")), "A ");
 }
 
 TEST_F(SeatGridWidgetTest, AClassDayTypedAndSavedIsWhatDbfreadReads) {

@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -86,6 +89,11 @@ TEST(AccessCaption, MarksTheLetterForAlt) {
         {"no letter", "確定", "確定"},
         {"an ampersand shows as written", "A&B(S)", "A&&B(&S)"},
         {"two letters are not a mark", "存檔(OK)", "存檔(OK)"},
+        {"record button", "離開>X", "離開>&X"},
+        {"record button, navigation", "第一筆>F", "第一筆>&F"},
+        {"a > inside the caption is text", "A>B 次", "A>B 次"},
+        {"the parenthesised letter wins", "流覽(B)>X", "流覽(&B)>X"},
+        {"an ampersand before a trailing letter", "A&B>Q", "A&&B>&Q"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(accessCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.expected))
@@ -94,11 +102,34 @@ TEST(AccessCaption, MarksTheLetterForAlt) {
     EXPECT_EQ(accessCaption(QStringLiteral("離開"), QLatin1Char('X')), QStringLiteral("離開(&X)"));
     EXPECT_EQ(accessCaption(QStringLiteral("離開(X)"), QLatin1Char('X')),
               QStringLiteral("離開(&X)"));
+    EXPECT_EQ(accessCaption(QStringLiteral("離開>X"), QLatin1Char('X')), QStringLiteral("離開>&X"));
 }
 
-TEST(AccessCaption, TheButtonTakesAltWithTheLetter) {
-    QPushButton print(accessCaption(QStringLiteral("列印(P)")));
-    EXPECT_EQ(print.shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_P)));
+TEST(AccessCaption, AltWithTheLetterPressesTheButton) {
+    QWidget form;
+    auto* layout = new QHBoxLayout(&form);
+    auto* print = new QPushButton(accessCaption(QStringLiteral("列印(P)")), &form);
+    auto* exit = new QPushButton(accessCaption(QStringLiteral("離開>X")), &form);
+    layout->addWidget(print);
+    layout->addWidget(exit);
+    EXPECT_EQ(print->shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_P)));
+    EXPECT_EQ(exit->shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key_X)));
+
+    QStringList pressed;
+    QObject::connect(print, &QPushButton::clicked, [&] { pressed << QStringLiteral("P"); });
+    QObject::connect(exit, &QPushButton::clicked, [&] { pressed << QStringLiteral("X"); });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Through the window, as the keyboard's presses come, so shortcuts are tried first.
+    QWindow* window = form.windowHandle();
+    QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_X);  // the letter alone presses nothing
+    // A shortcut presses the button the way a click shows: after a moment.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.size() >= 2; }, 2000));
+    QTest::qWait(150);
+    EXPECT_EQ(pressed, (QStringList{QStringLiteral("X"), QStringLiteral("P")}));
 }
 
 // Runs `act` on the first modal widget once the event loop shows it.

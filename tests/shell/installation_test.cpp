@@ -1,13 +1,16 @@
 // Installations: what the first start asks for and refuses, and what an installation
 // holds.
 #include "shell/installation.h"
+#include "data/catalog.h"
 #include "engine/table.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
 #include "shell/first_start.h"
+#include "shell/login.h"
 #include "shell/sirno.h"
 #include "shell/suite_tables.h"
 #include "text/clock.h"
+#include "tools/demo_school.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace lumhold::shell {
 namespace {
@@ -215,6 +220,42 @@ TEST(CreateInstallation, AnAdministratorAccountAlreadyTakenChangesNothing) {
     EXPECT_EQ((*admin)->pwd, QStringLiteral("old1"));
 }
 
+// A free table that the catalog comes to define (the timetable work table, say) is made
+// with the catalog's fields, which the forms open it by; each name is made once.
+TEST(SuiteTables, TheCatalogsDefinitionHoldsAndEachNameIsMadeOnce) {
+    using engine::FieldDef;
+    const std::vector<SuiteTable> own = {
+        {QStringLiteral("sirno"), {FieldDef::text(QStringLiteral("acc"), 10)}},
+        {QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}},
+    };
+    const std::vector<engine::TableDef> catalog = {
+        {QStringLiteral("class"), {FieldDef::text(QStringLiteral("cl_no"), 8)}, {}},
+        {QStringLiteral("CLCRTMP"),
+         {FieldDef::text(QStringLiteral("cl_no"), 8), FieldDef::text(QStringLiteral("p11"), 15)},
+         {}},
+        {QStringLiteral("Class"), {FieldDef::text(QStringLiteral("other"), 1)}, {}},
+    };
+    const std::vector<SuiteTable> joined = joinSuiteTables(own, catalog);
+    QStringList names;
+    for (const SuiteTable& t : joined) {
+        names << t.name;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("sirno"), QStringLiteral("clcrtmp"),
+                                  QStringLiteral("class")}));
+    ASSERT_EQ(joined.size(), 3u);
+    EXPECT_EQ(joined[1].fields.size(), 2u) << "the catalog's clcrtmp";
+    EXPECT_EQ(joined[2].fields.at(0).name, QStringLiteral("cl_no")) << "the first class";
+
+    // The installation's list holds every table of the catalog with the catalog's fields.
+    for (const engine::TableDef& t : data::catalog()) {
+        const auto it = std::find_if(
+            suiteTables().begin(), suiteTables().end(),
+            [&](const SuiteTable& s) { return s.name.compare(t.name, Qt::CaseInsensitive) == 0; });
+        ASSERT_NE(it, suiteTables().end()) << t.name.toStdString();
+        EXPECT_EQ(it->fields.size(), t.fields.size()) << t.name.toStdString();
+    }
+}
+
 TEST(SchoolTerm, TheTermADateFallsIn) {
     struct Case {
         QDate date;
@@ -277,6 +318,41 @@ TEST(OfferInstallation, RefusedValuesAreShownAndAskedAgainWithoutThePasswords) {
     EXPECT_TRUE(shown[1].adminConfirmation.isEmpty());
     EXPECT_EQ(ui.messageTexts().at(1), installText::kPasswordDiffers);
     EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+// The demo school's login note holds its password: no one but its owner may read it,
+// and its administrator signs in with what it says.
+TEST(DemoSchool, ItsLoginNoteIsForItsOwnerOnlyAndTellsTheTruth) {
+    QTemporaryDir root;
+    const auto demo = demo::makeDemoSchool(root.path());
+    ASSERT_TRUE(demo) << demo.status().message().toStdString();
+    const QString note = root.filePath(QStringLiteral("demo-login.txt"));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                            QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(note) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(note).testFlag(QFileDevice::ReadOwner));
+
+    QFile f(note);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), demo::loginNote(*demo));
+    EXPECT_EQ(demo->password.size(), 4);
+    EXPECT_TRUE(usablePassword(demo->password));
+    auto accounts = openSirno(root.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(accounts);
+    const auto admin = (*accounts)->find(demo->account);
+    ASSERT_TRUE(admin && admin->has_value());
+    EXPECT_EQ((*admin)->pwd, demo->password);
+    EXPECT_EQ((*admin)->level, 1);
+
+    // Each demo school draws its own password: none is built in.
+    QTemporaryDir other;
+    const auto second = demo::makeDemoSchool(other.path());
+    ASSERT_TRUE(second);
+    QTemporaryDir third;
+    const auto thirdDemo = demo::makeDemoSchool(third.path());
+    ASSERT_TRUE(thirdDemo);
+    EXPECT_FALSE(demo->password == second->password && second->password == thirdDemo->password);
 }
 
 }  // namespace

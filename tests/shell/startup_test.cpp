@@ -1,9 +1,12 @@
 // Start-up in its order, the application window it dresses, and shut-down, with the
 // login, the installation offer and the menu replaced where a test says so.
 #include "shell/startup.h"
+#include "engine/table.h"
+#include "engine/workspace.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "shell/login_dialog.h"
 #include "shell/main_menu.h"
@@ -133,11 +136,15 @@ TEST_F(StartupTest, TheRunEndsOnlyByTheMenusExitAnswerYes) {
     ui.answers = {lib::Answer::No, lib::Answer::Yes};
     int presses = 0;
     bool openAfterNo = false;
-    // Once the loop runs: close the window (nothing), press exit twice (No, then Yes).
+    QPointer<QWidget> leftOpen;
+    // Once the loop runs: close the window (nothing), press exit twice (No, then Yes)
+    // with a form left open beside the menu.
     QTimer::singleShot(0, [&] {
         AppWindow* w = start.window();
-        w->close();
         auto* exit = w->findChild<QPushButton*>();
+        leftOpen = new QWidget;
+        w->openForm(leftOpen);
+        w->close();
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->text(), QStringLiteral("離開(&X)"));
         exit->click();
@@ -156,6 +163,8 @@ TEST_F(StartupTest, TheRunEndsOnlyByTheMenusExitAnswerYes) {
                             QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!")}));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("login ") + kTitle115, QStringLiteral("menu"),
                                   QStringLiteral("close tables")}));
+    EXPECT_TRUE(leftOpen.isNull()) << "a form outlived the tables";
+    EXPECT_TRUE(start.window()->area()->subWindowList().isEmpty());
     // After the exit the window may be closed again.
     EXPECT_FALSE(start.window()->running());
     EXPECT_TRUE(start.window()->close());
@@ -234,6 +243,8 @@ TEST_F(StartupTest, TheDemoSchoolsAdministratorSignsInAndLeaves) {
         dialog->passwordBox()->setText(demo->password);
         dialog->okButton()->click();
         QTimer::singleShot(0, [] {
+            // A form of the run leaves a table open in the program's workspace.
+            EXPECT_TRUE(lib::workspace().use(QStringLiteral("sirno.dbf"), {}).ok());
             auto* exit = appWindow()->findChild<QPushButton*>();
             ASSERT_NE(exit, nullptr);
             exit->click();
@@ -253,6 +264,12 @@ TEST_F(StartupTest, TheDemoSchoolsAdministratorSignsInAndLeaves) {
     EXPECT_EQ(lib::session().gvaracc, QStringLiteral("admin     "));
     EXPECT_EQ(lib::session().gvarlevel, 1);
     EXPECT_TRUE(closed);
+    engine::OpenOptions exclusive;
+    exclusive.share = engine::Share::Exclusive;
+    EXPECT_TRUE(
+        engine::Table::open(QDir(root.path()).filePath(QStringLiteral("data/sirno.dbf")), exclusive)
+            .ok())
+        << "a table of the run is still open";
 }
 
 TEST(AppWindowTest, FormsOpenSideBySideAndTheMenuCannotBeClosed) {
