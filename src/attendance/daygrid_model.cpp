@@ -92,6 +92,8 @@ QWidget* CodeCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setMaxLength(data::absence::kCodeWidth);
+        // Codes are letters: no Chinese input method in a code cell.
+        e->setAttribute(Qt::WA_InputMethodEnabled, false);
         QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             const int at = e->cursorPosition();
             e->setText(t.toUpper());

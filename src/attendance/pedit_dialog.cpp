@@ -47,6 +47,7 @@ void PersonalEditorDialog::build() {
     top->addWidget(new QLabel(T::kNumberLabel));
     number_ = new QLineEdit;
     number_->setInputMask(lib::qtInputMask(data::kStudentNumberMask, lib::MaskPositions::Optional));
+    number_->setAttribute(Qt::WA_InputMethodEnabled, false);
     number_->installEventFilter(this);
     top->addWidget(number_);
     top->addStretch();
@@ -77,6 +78,7 @@ void PersonalEditorDialog::build() {
     stamps->addWidget(new QLabel(entryText::kStampLabel));
     stamp_ = new QLineEdit;
     stamp_->setMaxLength(data::absence::kCodeWidth);
+    stamp_->setAttribute(Qt::WA_InputMethodEnabled, false);
     stamp_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12);
     connect(stamp_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setStamp(t); });

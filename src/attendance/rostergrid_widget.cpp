@@ -96,6 +96,7 @@ void RosterGridWidget::build() {
     classBox_->setToolTip(seatGridText::kClassBoxTooltip);
     classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
     classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
+    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
     classBox_->installEventFilter(this);
     top->addWidget(classBox_);
 
@@ -176,6 +177,7 @@ void RosterGridWidget::build() {
     codes->addWidget(new QLabel(entryText::kStampLabel));
     chosen_ = new QLineEdit;
     chosen_->setMaxLength(data::absence::kCodeWidth);
+    chosen_->setAttribute(Qt::WA_InputMethodEnabled, false);
     chosen_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12);
     connect(chosen_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setChosenCode(t); });

@@ -3,7 +3,9 @@
 // double-click that opens the editor, the editor's date typed into its grid, and the
 // windows that close only through "離開".
 #include "attendance/rostergrid_widget.h"
+#include "attendance/forms.h"
 #include "attendance/pedit_dialog.h"
+#include "shell/menutable.h"
 
 #include "school_fixture.h"
 #include "settings_file.h"
@@ -131,6 +133,27 @@ TEST_F(RosterWindowTest, TheEditorTakesATypedDateAndClosesOnlyByItsButton) {
     d.exitButton()->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "A ");
+}
+
+}  // namespace
+}  // namespace lumhold::attendance
+
+namespace lumhold::attendance {
+namespace {
+
+TEST(RosterMenuEntry, EntryFifteenOpensDayabsForSixToEightPeriods) {
+    shell::FormRegistry registry;
+    registerAttendanceForms(registry);
+    const shell::MenuEntry* entry = shell::menuEntry(15);
+    ASSERT_NE(entry, nullptr);
+    for (int periods : {6, 7, 8}) {
+        SCOPED_TRACE(periods);
+        const QString form = shell::menuChoice(*entry, periods).form;
+        EXPECT_EQ(form, QStringLiteral("dayabs"));
+        EXPECT_TRUE(registry.contains(form));
+    }
+    EXPECT_NE(shell::menuChoice(*entry, 9).form, QStringLiteral("dayabs"));
+    EXPECT_NE(shell::menuChoice(*entry, 5).form, QStringLiteral("dayabs"));
 }
 
 }  // namespace
