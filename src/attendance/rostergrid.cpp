@@ -274,6 +274,23 @@ Status RosterGrid::load() {
     Cursor& pc = **people;
     Cursor& ac = **absence;
     const engine::Tag* dayTag = ac.orderTag();
+    // The save finds a seat's record whatever limitation another form has left on the
+    // shared tables, so the load must show it the same way: a record hidden here would be
+    // deleted by the next save of an empty row.
+    const engine::RecordPredicate peopleFilter = pc.filter();
+    const engine::RecordPredicate absenceFilter = ac.filter();
+    pc.clearFilter();
+    ac.clearFilter();
+    struct Restore {
+        Cursor& pc;
+        Cursor& ac;
+        const engine::RecordPredicate& pf;
+        const engine::RecordPredicate& af;
+        ~Restore() {
+            pc.setFilter(pf);
+            ac.setFilter(af);
+        }
+    } restore{pc, ac, peopleFilter, absenceFilter};
     for (RecNo n : seatRows) {
         const engine::RecordView r = sc.table().record(n);
         RosterRow row;

@@ -326,6 +326,10 @@ void RosterGridWidget::leaveCell(int row, int cell) {
 }
 
 bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == classBox_ && event->type() == QEvent::FocusIn) {
+        // The class box's text is selected on entry, so that typing replaces it.
+        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
     if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {

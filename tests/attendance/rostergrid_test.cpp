@@ -526,3 +526,24 @@ TEST_F(RosterGridTest, ASecondWorkstationCannotOpenTheFormWhileOneHoldsIt) {
 
 }  // namespace
 }  // namespace lumhold::attendance
+
+namespace lumhold::attendance {
+namespace {
+
+// A filter another form left on the shared attendance table hid a record from the load,
+// and the next save of its (empty) row deleted it.
+TEST_F(RosterGridTest, ALimitationLeftOnTheAttendanceTableHidesNoRecordFromTheLoad) {
+    addAbsence(stored("01 ", {{"ab_seg1", "A "}}));
+    Result<engine::Cursor*> c = data::use(*ws_, u"absence");
+    ASSERT_TRUE(c.ok());
+    (*c)->setFilter([](const engine::RecordView&) { return false; });
+    auto g = openOnA();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->rows()[0].cells[cell(DayCell::P1)], QStringLiteral("A "));
+    ASSERT_TRUE(g->exit().ok());
+    EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "A ");
+    EXPECT_TRUE((*c)->hasFilter());
+}
+
+}  // namespace
+}  // namespace lumhold::attendance
