@@ -9,7 +9,9 @@
 #include "text/big5.h"
 #include "text/rocdate.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace lumhold::attendance {
@@ -329,12 +331,17 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
                 ++counts.keyless;
             }
         }
+        // The class code of a record: the term's year, its class5, the term's semester.
+        QByteArray key = year + QByteArray(data::kClass5Width, ' ') + semester;
         for (RecNo n : *all) {
             if (table.table().isDeleted(n)) {
                 continue;
             }
             const engine::RecordView r = table.table().record(n);
-            const auto row = rows.find(year + r.field(classField).toByteArray() + semester);
+            const QByteArrayView class5 = r.field(classField);
+            std::copy_n(class5.data(), std::min<qsizetype>(class5.size(), data::kClass5Width),
+                        key.data() + year.size());
+            const auto row = rows.find(key);
             if (row == rows.end()) {
                 continue;
             }
@@ -348,8 +355,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             }
             const int weekday = text::weekdayDigit(*date);
             const engine::RecordView lessonsOf = wt.record(row->second.record);
-            engine::Record changed = table.table().copyRecord(n);
-            bool any = false;
+            std::optional<engine::Record> changed;
             for (int p = 1; p <= kCheckedPeriods; ++p) {
                 const int f = periods[static_cast<std::size_t>(p - 1)];
                 if (ab::isBlank(r.field(f))) {
@@ -362,12 +368,14 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
                 if (wf >= 0 && !ab::isBlank(lessonsOf.field(wf))) {
                     continue;
                 }
-                LUMHOLD_TRY(changed.setText(f, QByteArray(ab::kCodeWidth, ' ')));
-                any = true;
+                if (!changed) {
+                    changed = table.table().copyRecord(n);
+                }
+                LUMHOLD_TRY(changed->setText(f, QByteArray(ab::kCodeWidth, ' ')));
                 ++counts.cleared;
             }
-            if (any) {
-                LUMHOLD_TRY(table.update(n, changed));
+            if (changed) {
+                LUMHOLD_TRY(table.update(n, *changed));
             }
         }
         c.restore(at);

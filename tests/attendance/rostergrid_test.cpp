@@ -547,3 +547,29 @@ TEST_F(RosterGridTest, ALimitationLeftOnTheAttendanceTableHidesNoRecordFromTheLo
 
 }  // namespace
 }  // namespace lumhold::attendance
+
+namespace lumhold::attendance {
+namespace {
+
+TEST_F(RosterGridTest, AWithdrawnStudentHasARowAndItsMarksAreSaved) {
+    {
+        auto t = table("scou");
+        for (engine::RecNo n = 1; n <= t->recordCount(); ++n) {
+            if (t->record(n).field(u"sc_stno") == testing::studentOf(kClassA, 3).toLatin1()) {
+                engine::Record r = t->copyRecord(n);
+                ASSERT_TRUE(r.setText(u"sc_quit", "Y").ok());
+                ASSERT_TRUE(t->update(n, r).ok());
+            }
+        }
+    }
+    auto g = openOnA();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->rows().size(), 6u);
+    EXPECT_EQ(g->rows()[2].seat, QByteArray("03 "));
+    g->setCell(2, cell(DayCell::P4), QStringLiteral("AD"));
+    ASSERT_TRUE(g->exit().ok());
+    EXPECT_EQ(code(kYesterday, kClassA, "03 ", "ab_seg4"), "AD");
+}
+
+}  // namespace
+}  // namespace lumhold::attendance
