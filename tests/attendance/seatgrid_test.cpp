@@ -5,6 +5,13 @@
 #include "attendance/seatgrid.h"
 
 #include "lib/settings.h"
+#include "text/clock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include "school_fixture.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +607,89 @@ TEST_F(SeatGridTest, ThePeriodsADayComeFromTheSettingsFileAtEachUse) {
     (*g)->setBox(6, 0, QStringLiteral("01"));
     ASSERT_TRUE((*g)->save().ok());
     EXPECT_EQ(code(kYesterday, kClassA, "01 ", QStringLiteral("ab_seg7")), "A ");
+}
+
+}  // namespace
+}  // namespace lumhold::attendance
+
+namespace lumhold::attendance {
+namespace {
+
+// One workstation of the test below, run as a process of its own: it opens the form on
+// the data folder it is given, waits for the start signal, types its seats into its
+// period and saves.
+TEST(DISABLED_Workstation, SavesItsPeriodOfTheClassDay) {
+    const QString data = qEnvironmentVariable("LUMHOLD_WORKSTATION_DATA");
+    const int period = qEnvironmentVariableIntValue("LUMHOLD_WORKSTATION_PERIOD");
+    ASSERT_FALSE(data.isEmpty());
+    lib::Session s;
+    s.rootFolder = QFileInfo(data).path();
+    s.term = *lib::makeTermKeys(115, 1, 1);
+    lib::ScopedSession session(s);
+    const text::PinnedClock clock(testing::kToday);
+    engine::Workspace ws(data);
+    lib::ScriptedUi ui;
+    auto g = SeatGrid::open(ws, ui, [] { return text::Result<int>(8); });
+    ASSERT_TRUE(g.ok()) << g.status().toString().toStdString();
+    int b = 0;
+    for (const char* seat : {"1", "2", "3", "4", "5", "105"}) {
+        (*g)->setBox(period - 1, b++, QString::fromLatin1(seat));
+    }
+    {
+        QFile ready(QDir(s.rootFolder).filePath(QStringLiteral("ready%1").arg(period)));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    const QString go = QDir(s.rootFolder).filePath(QStringLiteral("go"));
+    for (int i = 0; i < 2000 && !QFileInfo::exists(go); ++i) {
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE((*g)->save().ok());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+// Four workstations save one class-day at the same moment, each its own period of the
+// same six students: each student still has one record, holding all four periods.
+TEST_F(SeatGridTest, FourWorkstationsSavingAtOnceMakeOneRecordPerStudent) {
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int period = 1; period <= 4; ++period) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMHOLD_WORKSTATION_DATA"), data_);
+        env.insert(QStringLiteral("LUMHOLD_WORKSTATION_PERIOD"), QString::number(period));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DISABLED_Workstation.*")});
+        ASSERT_TRUE(p->waitForStarted());
+        stations.push_back(std::move(p));
+    }
+    // Every station has opened its form and waits for the signal.
+    for (int i = 0; i < 3000; ++i) {
+        int ready = 0;
+        for (int period = 1; period <= 4; ++period) {
+            ready += QFileInfo::exists(QDir(root_).filePath(QStringLiteral("ready%1").arg(period)));
+        }
+        if (ready == 4) {
+            break;
+        }
+        QThread::msleep(5);
+    }
+    {
+        QFile go(QDir(root_).filePath(QStringLiteral("go")));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    }
+    for (auto& p : stations) {
+        ASSERT_TRUE(p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    for (const char* seat : {"01 ", "02 ", "03 ", "04 ", "05 ", "105"}) {
+        SCOPED_TRACE(seat);
+        ASSERT_EQ(recordsOf(kYesterday, kClassA, seat).size(), 1u);
+        for (int period = 1; period <= 4; ++period) {
+            EXPECT_EQ(code(kYesterday, kClassA, seat, ab::periodField(period)), "A ") << period;
+        }
+    }
 }
 
 }  // namespace
