@@ -400,7 +400,11 @@ Status PersonalEditor::save() {
 
 Status PersonalEditor::exit() {
     Status s = save();
-    if (Result<Cursor*> sc = seatCursor(QStringLiteral("sc_noclno")); !sc && s.ok()) {
+    if (!s.ok()) {
+        // Told already; the editor stays open so that nothing typed is lost.
+        return s;
+    }
+    if (Result<Cursor*> sc = seatCursor(QStringLiteral("sc_noclno")); !sc) {
         s = sc.status();
     }
     if (Result<Cursor*> c = absenceCursor(); c) {

@@ -104,8 +104,9 @@ class PersonalEditor {
 
     text::Status load();
     text::Status save();
-    // "離開": saves and leaves the tables as the callers expect them. The editor is
-    // finished after it (whatever the save said).
+    // "離開": saves and leaves the tables as the callers expect them, and the hold on the
+    // work table ends. When the save fails (it has said why) nothing else is done and
+    // the editor stays open.
     text::Status exit();
 
   private:

@@ -121,7 +121,9 @@ void PersonalEditorDialog::build() {
     days->addWidget(delete_);
     exit_ = new QPushButton(T::kExit);
     connect(exit_, &QPushButton::clicked, this, [this] {
-        (void)logic_->exit();
+        if (!logic_->exit().ok()) {
+            return;
+        }
         closing_ = true;
         accept();
     });
