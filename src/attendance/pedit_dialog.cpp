@@ -36,6 +36,8 @@ PersonalEditorDialog::PersonalEditorDialog(std::unique_ptr<PersonalEditor> logic
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     build();
     refresh();
+    // The grid has the focus first: leaving the number box saves the rows.
+    grid_->setFocus();
 }
 
 PersonalEditorDialog::~PersonalEditorDialog() = default;
