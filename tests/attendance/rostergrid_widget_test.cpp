@@ -101,6 +101,25 @@ TEST_F(RosterWindowTest, ACellTypedAndStampedIsSavedWhenTheWindowCloses) {
     EXPECT_EQ(code(kYesterday, kClassA, "02 ", "ab_seg2"), "B ");
 }
 
+TEST_F(RosterWindowTest, ACodeTypedWithTheKeyboardIsCheckedWhenTheCellIsLeft) {
+    emit w_->classList()->activated(0);
+    QTableView* grid = w_->grid();
+    w_->activateWindow();
+    QApplication::setActiveWindow(w_.get());
+    grid->setFocus();
+    grid->setCurrentIndex(w_->model()->index(0, 4));  // period 1 of seat 01
+    QTest::keyClick(grid, Qt::Key_Z);                 // opens the cell's editor with the key
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    ui_.calls.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w_->model()->data(w_->model()->index(0, 4)).toString(), QStringLiteral("ZC"));
+    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("代碼有誤!無法辨識<ZC>")});
+    ui_.calls.clear();
+    button(w_.get(), QStringLiteral("離開(&X)"))->click();
+    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("<01 >??????    代碼：<ZC>不正確")});
+    EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "  ");
+}
+
 TEST_F(RosterWindowTest, DoubleClickOnANameOpensTheEditor) {
     emit w_->classList()->activated(1);
     emit w_->grid()->doubleClicked(w_->model()->index(2, 1));
