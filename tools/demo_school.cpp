@@ -1,6 +1,7 @@
 #include "tools/demo_school.h"
 
 #include "shell/installation.h"
+#include "tools/demo_activities.h"
 #include "tools/demo_roster.h"
 
 #include <QDir>
@@ -41,6 +42,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     roster.rocYear = kDemoYear;
     roster.semester = kDemoSemester;
     if (text::Status filled = makeDemoRoster(QDir(root).filePath(QStringLiteral("data")), roster);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoActivities(QDir(root).filePath(QStringLiteral("data")),
+                                                 kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }

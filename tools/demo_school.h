@@ -1,7 +1,8 @@
 // The demo school: an installation with invented data (names and places that Big5
 // holds), its current term school year 115, semester 1, and a demo administrator with
 // a password drawn afresh for each school, and its classes, teachers, students, seat
-// lists and register (demo_roster.h).
+// lists and register (demo_roster.h), with a few reward sheets and the clubs
+// (demo_activities.h).
 #pragma once
 
 #include "text/result.h"

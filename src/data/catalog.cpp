@@ -21,6 +21,9 @@ const std::vector<TableDef>& catalog() {
     static const std::vector<TableDef> all = [] {
         std::vector<TableDef> t;
         join(t, tables::schoolTables());
+        join(t, tables::codeTables());
+        join(t, tables::awardTables());
+        join(t, tables::clubTables());
         return t;
     }();
     return all;

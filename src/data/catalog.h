@@ -48,6 +48,12 @@ namespace tables {
 // School base data: classes, teachers, seat lists, students and the register.
 std::vector<TableDef> schoolTables();
 std::vector<std::shared_ptr<const ViewDef>> schoolViews();
+// Code tables: departments and class cadre posts.
+std::vector<TableDef> codeTables();
+// Rewards and punishments: the reward and punishment record.
+std::vector<TableDef> awardTables();
+// Clubs: the clubs of every term.
+std::vector<TableDef> clubTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

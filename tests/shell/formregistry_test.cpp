@@ -10,6 +10,7 @@
 #include "lib/ui.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -30,6 +31,8 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     school.set("s_exam", 1.0);
     school.set("s_pind", 8.0);
     ASSERT_TRUE(school.write(lib::settingsPath()).ok());
+    // An installation has its data folder (the command window keeps its table there).
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("data")));
     lib::ScopedScriptedUi ui;
 
     FormRegistry registry;
