@@ -38,9 +38,17 @@ const QString kPicture = QStringLiteral("pict");
 const QString kEditorSetting = QStringLiteral("s_picedit");
 const QString kDefaultEditor = QStringLiteral("gimp");
 
-// The markers of the post-code pass, in the order they are tested (Big5 of 區 市 鎮 鄉).
-const QByteArray kMarkers[] = {QByteArray("\xB0\xCF"), QByteArray("\xA5\xAB"),
-                               QByteArray("\xC2\xEE"), QByteArray("\xB6\x6D")};
+// The markers of the post-code pass, in the order they are tested.
+const std::vector<QByteArray>& markers() {
+    static const std::vector<QByteArray> m = [] {
+        std::vector<QByteArray> out;
+        for (const char16_t* ch : {u"區", u"市", u"鎮", u"鄉"}) {
+            out.push_back(text::encodeBig5(QStringView(ch)).value());
+        }
+        return out;
+    }();
+    return m;
+}
 constexpr qsizetype kKeyLead = 4;   // bytes before the marker
 constexpr qsizetype kKeyWidth = 6;  // two characters and the marker
 
@@ -94,7 +102,7 @@ output::DesktopProgram photoEditor() {
 }
 
 QByteArray postCodeKey(QByteArrayView address) {
-    for (const QByteArray& marker : kMarkers) {
+    for (const QByteArray& marker : markers()) {
         const qsizetype at = text::indexOfBig5(address, marker);
         if (at < 0) {
             continue;
