@@ -322,6 +322,8 @@ Result<int> StudentData::postCodePass() {
         }
     }
     c.restore(was);
+    // perdata is the form's table again (列印 exports the table current now).
+    (void)ws_.select(c.alias());
     const Status flushed = ws_.flush();
     if (!failure.ok()) {
         return failure;

@@ -315,6 +315,8 @@ TEST_F(StudentFormTest, ThePostCodePassSetsBothCodesOfTheRowsTheFilterLetsThroug
     EXPECT_EQ(perdata_->recno(), 2u);
     EXPECT_EQ((*zip)->order(), QStringLiteral("zip_name"));
     EXPECT_FALSE((*zip)->hasFilter());
+    ASSERT_NE(ws_->current(), nullptr);
+    EXPECT_EQ(ws_->current()->alias(), QStringLiteral("perdata"));
 
     // A second pass finds nothing to change.
     auto again = d->postCodePass();

@@ -161,6 +161,17 @@ TEST_F(StudentFormWidgetTest, ButtonsOfEachForm) {
     EXPECT_EQ(reg->button(QStringLiteral("eye"))->toolTip(), QStringLiteral("流覽資料庫"));
 }
 
+TEST_F(StudentFormWidgetTest, PrintExportsPerdataAfterThePostCodePass) {
+    auto f = open(StudentFormKind::Registrar);
+    QString exported;
+    lib::ScopedExportRecorder recorder([&](engine::Workspace& ws) {
+        exported = ws.current() ? ws.current()->alias() : QString();
+    });
+    QTest::mouseClick(static_cast<QPushButton*>(f->button(QStringLiteral("Zip"))), Qt::LeftButton);
+    QTest::mouseClick(f->sltbtn1()->prncmd, Qt::LeftButton);
+    EXPECT_EQ(exported, QStringLiteral("perdata"));
+}
+
 TEST_F(StudentFormWidgetTest, BrowseAndEditModeAndTheContactFormsReadOnlyIdentity) {
     for (StudentFormKind kind : {StudentFormKind::Registrar, StudentFormKind::Contact}) {
         freshSchool();
