@@ -239,7 +239,8 @@ void StudentForm::build() {
     ++row;
 
     auto* place = new QHBoxLayout;
-    place->addWidget(addEdit(QStringLiteral("p_bplace")));
+    place->addWidget(addEdit(QStringLiteral("p_bplace")), 2);
+    controls_[QStringLiteral("p_bplace")]->setMinimumWidth(90);
     place->addWidget(addTablePicker(QStringLiteral("p_bplace"), QStringLiteral("county"),
                                     QStringLiteral("ct_name")));
     grid->addWidget(label(QStringLiteral("出生地")), row, 0);
@@ -268,7 +269,8 @@ void StudentForm::build() {
     ++row;
 
     auto* task = new QHBoxLayout;
-    task->addWidget(addEdit(QStringLiteral("p_task"), QStringLiteral("XXXX")));
+    task->addWidget(addEdit(QStringLiteral("p_task"), QStringLiteral("XXXX")), 2);
+    controls_[QStringLiteral("p_task")]->setMinimumWidth(60);
     task->addWidget(addPicker(QStringLiteral("p_task"), data::occupationWords()));
     grid->addWidget(label(QStringLiteral("職業")), row, 0);
     grid->addLayout(task, row, 1);
@@ -289,7 +291,7 @@ void StudentForm::build() {
     ++row;
 
     auto* corp = new QHBoxLayout;
-    corp->addWidget(addEdit(QStringLiteral("p_corp")));
+    corp->addWidget(addEdit(QStringLiteral("p_corp")), 2);
     corp->addWidget(addTablePicker(QStringLiteral("p_corp"), QStringLiteral("corp"),
                                    QStringLiteral("co_name")));
     grid->addWidget(label(QStringLiteral("教建公司")), row, 0);
