@@ -5,7 +5,8 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
-#include "basedata/student_form_widget.h"
+#include "attendance/forms.h"
+#include "basedata/basedataforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -13,7 +14,8 @@ namespace lumhold::app {
 
 inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
-    basedata::registerStudentForms(registry);
+    basedata::registerBaseDataForms(registry);
+    attendance::registerAttendanceForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -10,7 +10,6 @@
 #include "lib/session.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
-#include "lib/workspace.h"
 #include "text/big5.h"
 #include "text/winpath.h"
 
@@ -541,12 +540,6 @@ QString runStudentForm(engine::Workspace& ws, StudentFormKind kind, const QStrin
     form->show();
     loop.exec();
     return form->result();
-}
-
-void registerStudentForms(shell::FormRegistry& registry) {
-    registry.registerForm(QStringLiteral("peraddr"), []() -> std::unique_ptr<QWidget> {
-        return StudentForm::create(lib::workspace(), StudentFormKind::Contact);
-    });
 }
 
 }  // namespace lumhold::basedata

@@ -5,12 +5,11 @@
 //
 // Other forms open one for a student with runStudentForm(), which shows it modal and
 // returns the number of the row it showed; the main menu opens the contact form
-// modeless through the form registry (registerStudentForms).
+// modeless through the form registry (basedataforms.h).
 #pragma once
 
 #include "basedata/student_form.h"
 #include "lib/mirel_widgets.h"
-#include "shell/formregistry.h"
 
 #include <QString>
 
@@ -96,9 +95,5 @@ class StudentForm : public lib::BasForm {
 // closed: the number of the row it showed (empty when it showed none, or did not open).
 QString runStudentForm(engine::Workspace& ws, StudentFormKind kind, const QString& number,
                        QWidget* parent = nullptr);
-
-// Registers the contact form `peraddr` (menu entry "學生基本資料") over the program's
-// workspace.
-void registerStudentForms(shell::FormRegistry& registry);
 
 }  // namespace lumhold::basedata

@@ -4,6 +4,7 @@
 // query dialog and its right-click through the buttons, the photo frame, and "指定更新"
 // returning to the row it left.
 #include "basedata/student_form_widget.h"
+#include "basedata/basedataforms.h"
 #include "basedata/perdata_update_dialog.h"
 #include "basedata/student_query_dialog.h"
 #include "data/student.h"
@@ -114,7 +115,7 @@ TEST_F(StudentFormWidgetTest, OpenedForOneStudentTheFormIsModalAndHandsBackTheNu
 
 TEST_F(StudentFormWidgetTest, TheMenuOpensTheContactFormModelessOnTheLastStudent) {
     shell::FormRegistry registry;
-    registerStudentForms(registry);
+    registerBaseDataForms(registry);
     ASSERT_TRUE(registry.contains(QStringLiteral("peraddr")));
     // The registry's form opens over the program's workspace.
     std::unique_ptr<QWidget> w = registry.create(QStringLiteral("peraddr"));

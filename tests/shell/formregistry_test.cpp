@@ -3,9 +3,10 @@
 // entries whose form is not built yet are listed (in the test's output and its XML
 // report) so nothing pretends to work.
 #include "app/allforms.h"
-#include "shell/installation.h"
 #include "shell/menutable.h"
 
+#include "data/catalog.h"
+#include "engine/table.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
@@ -25,11 +26,6 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     session.rootFolder = root.path();
     session.term = *lib::makeTermKeys(115, 1, 1);
     lib::ScopedSession scoped(session);
-    // A fresh installation: every table of the catalog there, empty.
-    ASSERT_TRUE(
-        createInstallation(root.path(), {QStringLiteral("學校"), 115, 1, 1, QStringLiteral("admin"),
-                                         QStringLiteral("1234"), QStringLiteral("1234")})
-            .ok());
     lib::Settings school;
     school.set("s_ttl", QStringLiteral("市立高雄高級工業職業學校"));
     school.set("s_year", 115.0);
@@ -37,8 +33,18 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     school.set("s_exam", 1.0);
     school.set("s_pind", 8.0);
     ASSERT_TRUE(school.write(lib::settingsPath()).ok());
-    // An installation has its data folder (the command window keeps its table there).
+    // The installation's tables with one running class, so that the forms over them open
+    // without a box.
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(data::createMissingTables(session.dataFolder()).ok());
+    {
+        auto classes = engine::Table::open(QDir(session.dataFolder()).filePath("class.dbf"));
+        ASSERT_TRUE(classes.ok());
+        engine::Record r = (*classes)->blankRecord();
+        ASSERT_TRUE(r.setText(u"cl_no", "15301111").ok());
+        ASSERT_TRUE(r.setNumber(u"cl_numu", 50).ok());
+        ASSERT_TRUE((*classes)->append(r).ok());
+    }
     lib::ScopedScriptedUi ui;
 
     FormRegistry registry;

@@ -1,0 +1,21 @@
+// Registration of the school base data's menu forms, one call per form.
+#include "basedata/basedataforms.h"
+
+#include "basedata/classbase_form.h"
+#include "basedata/classroster_form.h"
+#include "basedata/student_form_widget.h"
+#include "lib/workspace.h"
+
+namespace lumhold::basedata {
+
+void registerBaseDataForms(shell::FormRegistry& registry) {
+    registry.registerForm(QStringLiteral("class"),
+                          [] { return ClassRosterForm::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("classbase"),
+                          [] { return ClassBaseForm::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("peraddr"), []() -> std::unique_ptr<QWidget> {
+        return StudentForm::create(lib::workspace(), StudentFormKind::Contact);
+    });
+}
+
+}  // namespace lumhold::basedata
