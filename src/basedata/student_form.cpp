@@ -146,6 +146,12 @@ Result<bool> StudentData::open(const std::optional<QString>& number, lib::Ui& ui
         LUMHOLD_TRY(c.last());
         return true;
     }
+    if (text::trimBlanks(*number).isEmpty()) {
+        // A caller with no student: the form shows none, and no student without a
+        // number is offered.
+        c.toEof();
+        return true;
+    }
     Result<QByteArray> bytes = text::encodeBig5(*number);
     if (!bytes) {
         return bytes.status();

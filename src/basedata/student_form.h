@@ -103,6 +103,7 @@ class StudentData {
     //   is added; on No the form does not open (false) and nothing is written.
     //   Contact: the number is looked up among the rows the filter lets through; not
     //   found, the form opens on no student.
+    // A blank number opens on no student (the registrar's form asks nothing).
     // Without a number: the last row in number order that the filter lets through.
     text::Result<bool> open(const std::optional<QString>& number, lib::Ui& ui);
 

@@ -85,6 +85,10 @@ std::unique_ptr<StudentForm> StudentForm::create(engine::Workspace& ws, StudentF
         return nullptr;
     }
     std::unique_ptr<StudentForm> form(new StudentForm(ws, std::move(*data)));
+    if (!number) {
+        // On the last row as the navigation group's last-row button puts it there.
+        form->frame().navigation()->last();
+    }
     form->refreshForm();
     return form;
 }

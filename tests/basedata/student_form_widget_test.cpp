@@ -124,6 +124,10 @@ TEST_F(StudentFormWidgetTest, TheMenuOpensTheContactFormModelessOnTheLastStudent
     EXPECT_EQ(form->windowTitle(), QStringLiteral("學生個人通訊資料(生輔組)"));
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("學生個人通訊資料"));
     EXPECT_FALSE(form->isModal());
+    // On the last student, as the last-row button leaves the navigation group.
+    EXPECT_TRUE(form->frame().navigation()->isbottom);
+    EXPECT_FALSE(form->frame().navigation()->button(lib::RecordBtn::Next).enabled);
+    EXPECT_TRUE(form->frame().navigation()->button(lib::RecordBtn::Previous).enabled);
     EXPECT_EQ(form->data().currentNumber(),
               QString::fromLatin1(numberOf(perdata_->rows()->back())));
     w.reset();
