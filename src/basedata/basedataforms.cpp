@@ -16,6 +16,10 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("peraddr"), []() -> std::unique_ptr<QWidget> {
         return StudentForm::create(lib::workspace(), StudentFormKind::Contact);
     });
+    // A double click on a seat list opens the contact form for that student, modal.
+    setStudentFormOpener([](const QString& number, QWidget* parent) {
+        (void)runStudentForm(lib::workspace(), StudentFormKind::Contact, number, parent);
+    });
 }
 
 }  // namespace lumhold::basedata

@@ -5,6 +5,7 @@
 // returning to the row it left.
 #include "basedata/student_form_widget.h"
 #include "basedata/basedataforms.h"
+#include "basedata/classroster_form.h"
 #include "basedata/perdata_update_dialog.h"
 #include "basedata/student_query_dialog.h"
 #include "data/student.h"
@@ -131,6 +132,20 @@ TEST_F(StudentFormWidgetTest, TheMenuOpensTheContactFormModelessOnTheLastStudent
     EXPECT_EQ(form->data().currentNumber(),
               QString::fromLatin1(numberOf(perdata_->rows()->back())));
     w.reset();
+
+    // A double click on a seat list opens the contact form for that student, modal.
+    const QString no = QString::fromLatin1(numberOf(77));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* modal = qobject_cast<StudentForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->kind(), StudentFormKind::Contact);
+        shown = box(*modal, "p_no");
+        modal->close();
+    });
+    openStudentForm(no, nullptr);
+    EXPECT_EQ(shown, no);
+    setStudentFormOpener({});
     EXPECT_TRUE(lib::closeWorkspace().ok());
 }
 
