@@ -419,8 +419,15 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
     if (!dir.isValid()) {
         return Status::ioError(QStringLiteral("無法建立暫存資料夾：") + dir.errorString());
     }
-    const QString number = currentNumber();
-    const QString name = (number.isEmpty() ? QStringLiteral("photo") : number) + u'.' +
+    // The file is named by the student, keeping only letters and digits of the number:
+    // a stored number is no path.
+    QString stem;
+    for (QChar ch : currentNumber()) {
+        if (ch.unicode() < 0x80 && ch.isLetterOrNumber()) {
+            stem += ch;
+        }
+    }
+    const QString name = (stem.isEmpty() ? QStringLiteral("photo") : stem) + u'.' +
                          extensionOf(data::pictureFormat(*before));
     const QString path = QDir(dir.path()).filePath(name);
     {

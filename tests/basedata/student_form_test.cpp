@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 
 namespace lumhold::basedata {
@@ -511,6 +512,23 @@ TEST_F(StudentFormTest, EditPhotoRunsTheImageProgramAndTakesTheFileBack) {
             EXPECT_EQ(ui.messages()[0].icon, lib::Icon::Stop) << c.name;
         }
     }
+}
+
+TEST_F(StudentFormTest, AStoredNumberNeverNamesAPathForTheImageProgram) {
+    auto d = make(StudentFormKind::Contact);
+    ASSERT_TRUE(perdata_->goTo(40).ok());
+    EditingUi ui;
+    ui.files = {writeFile(root_.filePath(QStringLiteral("p.png")), imageBytes("PNG"))};
+    ASSERT_TRUE(d->insertPhoto(ui).value());
+    setField(40, "p_no", "../../x");
+    ASSERT_TRUE(perdata_->goTo(40).ok());
+    ui.calls.clear();
+    EXPECT_FALSE(d->editPhoto(ui, {QStringLiteral("viewer"), {}}).value());
+    const auto runs = ui.callsOf<lib::ProgramRequest>();
+    ASSERT_EQ(runs.size(), 1u);
+    const QString path = runs[0].arguments.back();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("x.png"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), runs[0].workingFolder);
 }
 
 TEST_F(StudentFormTest, TheImageProgramComesFromTheSettingAsWordsNeverAShell) {
