@@ -2,6 +2,7 @@
 
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
+#include "tools/demo_codes.h"
 #include "tools/demo_roster.h"
 
 #include <QDir>
@@ -47,6 +48,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoActivities(QDir(root).filePath(QStringLiteral("data")),
                                                  kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoCodes(QDir(root).filePath(QStringLiteral("data")), kDemoYear,
+                                            kDemoSemester, kDemoFirstMonday);
         !filled.ok()) {
         return filled;
     }
