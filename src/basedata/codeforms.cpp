@@ -11,13 +11,18 @@
 #include "lib/ui.h"
 #include "lib/workspace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace lumhold::basedata {
@@ -55,6 +60,56 @@ CursorGrid* codeGrid(lib::MirelForm& form, const QString& alias, std::vector<Gri
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
+
+// The semester cell of the calendar: two option buttons "上" (1) and "下" (2) side by
+// side; a click on one, while the cell takes entry, stores its number.
+class SemesterOptions : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect half(const QRect& cell, int i) {
+        const int w = cell.width() / 2;
+        return QRect(cell.left() + i * w, cell.top(), i == 0 ? w : cell.width() - w, cell.height());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+        const QString value = index.data(Qt::DisplayRole).toString().trimmed();
+        const bool editable = index.flags() & Qt::ItemIsEditable;
+        for (int i = 0; i < 2; ++i) {
+            QStyleOptionButton b;
+            b.rect = half(option.rect, i);
+            b.text = QString(kWords[i]);
+            b.state = (value == QString::number(i + 1) ? QStyle::State_On : QStyle::State_Off) |
+                      (editable ? QStyle::State_Enabled : QStyle::State_None);
+            style->drawControl(QStyle::CE_RadioButton, &b, painter, option.widget);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (event->type() != QEvent::MouseButtonRelease || !(index.flags() & Qt::ItemIsEditable)) {
+            return event->type() == QEvent::MouseButtonDblClick;  // no text editor here
+        }
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int i = half(option.rect, 0).contains(at) ? 0 : 1;
+        model->setData(index, QString::number(i + 1), Qt::EditRole);
+        return true;
+    }
+
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        return nullptr;
+    }
+
+  private:
+    static constexpr char16_t kWords[2] = {u'上', u'下'};
+};
 
 }  // namespace
 
@@ -252,6 +307,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     columns.push_back({QStringLiteral("w_grp"), QStringLiteral("社團"), GridColumn::Check});
     grid_ = codeGrid(*this, alias, std::move(columns));
     grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->setItemDelegateForColumn(1, new SemesterOptions(grid_));
     // A week number left in its cell is stored with its leading zero.
     const int weekColumn = 2;
     connect(grid_->model(), &lib::CursorModel::written, this, [this, weekColumn](int row, int c) {

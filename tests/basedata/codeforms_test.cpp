@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 
@@ -548,6 +549,27 @@ TEST_F(Calendar, ShowsOnlyTheTermAndAddsItsWeeksInBrowseMode) {
     EXPECT_EQ(week("15", 1, 7).first, QStringLiteral("115/10/12"));
     EXPECT_EQ(week("15", 2, 1).first, QStringLiteral("116/02/15"));
     EXPECT_TRUE(ui_.calls.empty()) << S(ui_.messageTexts().join('\n'));
+}
+
+TEST_F(Calendar, SemesterOptionButtonsTakeAClickOnlyInEditMode) {
+    addWeek("15", 1, "01", QDate(2026, 8, 31));
+    std::unique_ptr<CalendarForm> form = open(115, 1);
+    form->resize(1200, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    lib::CursorGrid* grid = form->grid();
+    const auto clickHalf = [&](bool right) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        const QPoint at(right ? cell.right() - 4 : cell.left() + 4, cell.center().y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    Cursor* c = cursor(u"weekday");
+    clickHalf(true);  // browse mode: the grid is disabled
+    EXPECT_EQ(*c->current().number(c->fieldIndex(u"w_ul")), 1.0);
+    form->frame().actions()->press(SltBtn::Edit);
+    clickHalf(true);
+    ASSERT_TRUE(c->goTo(1).ok());
+    EXPECT_EQ(*c->current().number(c->fieldIndex(u"w_ul")), 2.0) << "下 stores 2";
 }
 
 TEST(WeekNumbers, PaddedToTwoDigits) {
