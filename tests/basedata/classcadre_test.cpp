@@ -6,6 +6,7 @@
 
 #include "data/catalog.h"
 #include "data/seatview.h"
+#include "engine/support/engine_fixtures.h"
 #include "engine/table.h"
 #include "lib/session.h"
 #include "lib/templates.h"
@@ -17,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <map>
@@ -229,6 +233,46 @@ TEST_F(ClassCadre, PrintStopsBeforeTheSpreadsheetWhenTheTemplateLookUpIsCancelle
     EXPECT_EQ(printCadreList(*ws_, term_, " "), lib::PrintEnd::Cancelled);
     EXPECT_TRUE(recorder.made.empty());
     ASSERT_EQ(ui_.callsOf<lib::FileRequest>().size(), 1u);
+}
+
+TEST_F(ClassCadre, PrintIntoTheInstalledTemplateReadsBackWithItsHeadings) {
+    LUMHOLD_NEED_PYTHON_MODULE("openpyxl");
+    installTemplate();
+    const QString out = QDir(root_.path()).filePath(QStringLiteral("out"));
+    const lib::OutputSettings saved = lib::outputSettings();
+    lib::outputSettings().outputFolder = out;
+    // A stand-in for the spreadsheet program that shows the workbook.
+    const QString calc = QDir(root_.path()).filePath(QStringLiteral("soffice"));
+    {
+        QFile f(calc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    lib::outputSettings().spreadsheet = {calc, {QStringLiteral("--calc")}};
+    EXPECT_EQ(printCadreList(*ws_, term_, "1"), lib::PrintEnd::Shown);
+    lib::outputSettings() = saved;
+    ASSERT_TRUE(ui_.messages().empty()) << ui_.messageTexts().join(QChar(10)).toStdString();
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const char* const reader = R"PY(
+import json, sys
+from openpyxl import load_workbook
+ws = load_workbook(sys.argv[1]).active
+print(json.dumps([[ws.cell(row=r, column=c).value or "" for c in range(1, 8)] for r in range(1, 6)]))
+)PY";
+    const QJsonArray rows =
+        QJsonDocument::fromJson(
+            engine::testing::runPython(QString::fromUtf8(reader), {QDir(out).filePath(written[0])}))
+            .array();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("一佰十五學年度第一學期-幹部名冊"));
+    EXPECT_EQ(rows[1].toArray(),
+              QJsonArray({"班級代碼", "班級名稱", "學號", "座號", "姓名", "幹部職稱", "備註"}));
+    EXPECT_EQ(rows[2].toArray(),
+              QJsonArray({"15301111", "機械一忠", "115A0001", "01", "王小明", "班長", ""}));
+    EXPECT_EQ(rows[4].toArray()[0].toString(), QStringLiteral("合計人數：   2"));
 }
 
 TEST(CadreTitle, SemesterNumeralWithoutBlanks) {
