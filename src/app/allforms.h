@@ -5,6 +5,8 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
+#include "attendance/forms.h"
+#include "basedata/basedataforms.h"
 #include "basedata/codeforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -13,6 +15,8 @@ namespace lumhold::app {
 
 inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
+    basedata::registerBaseDataForms(registry);
+    attendance::registerAttendanceForms(registry);
     basedata::registerCodeForms(registry);
 }
 
