@@ -1,5 +1,7 @@
 #include "basedata/codeforms.h"
 
+#include "basedata/classcadre_form.h"
+
 #include "data/catalog.h"
 #include "data/deptno.h"
 #include "data/grptask.h"
@@ -432,6 +434,8 @@ void registerCodeForms(shell::FormRegistry& registry) {
                           [] { return CommentForm::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("weekday"),
                           [] { return CalendarForm::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("stutask"),
+                          [] { return ClassCadreForm::create(lib::workspace()); });
 }
 
 }  // namespace lumhold::basedata

@@ -126,8 +126,8 @@ class CadreCodeForm : public lib::BasForm1 {
 // this way).
 void runFormModal(QWidget* form, QWidget* parent);
 
-// Registers `deptno`, `awph`, `puph`, `comment` and `weekday` over the program's
-// workspace.
+// Registers `deptno`, `awph`, `puph`, `comment`, `weekday` and the class cadre form
+// `stutask` over the program's workspace.
 void registerCodeForms(shell::FormRegistry& registry);
 
 }  // namespace lumhold::basedata
