@@ -10,8 +10,10 @@
 #include "data/weekday.h"
 #include "lib/browse.h"
 #include "lib/caption.h"
+#include "lib/inputmask.h"
 #include "lib/ui.h"
 #include "lib/workspace.h"
+#include "shell/app_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +49,12 @@ namespace {
 // A window without a close box: left only through the action group's exit button.
 void dropCloseBox(QWidget* w) {
     w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    w->setProperty(shell::kFormClosableProperty, false);
+}
+
+// Opened in the middle of the application window.
+void centre(QWidget* w) {
+    w->setProperty(shell::kFormCentredProperty, true);
 }
 
 // 列印 over the form's own table as the form shows it (its order and filter).
@@ -126,6 +134,7 @@ std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
 
 DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
     setObjectName(QStringLiteral("deptno"));
+    centre(this);
     setTitle(codesText::kDeptTitle);
     const QString alias = QStringLiteral("deptno");
     auto* fields = new QWidget(body());
@@ -148,7 +157,7 @@ DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")
     lib::QryFuncBox* box = addSearchBox(alias);
     box->logic().prompt = codesText::kDeptPrompt;
     // Three characters, letters shown upper-case.
-    box->logic().inputMask = QStringLiteral(">xxx");
+    box->logic().inputMask = lib::qtInputMask(u"!!!", lib::MaskPositions::Optional);
     frame().actions()->setAction(SltBtn::Query, [box] { box->logic().showBox(); });
     frame().actions()->setAction(SltBtn::Print, [this, alias] { printOver(frame(), alias); });
     disableDataControls();
@@ -183,6 +192,7 @@ PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
     setObjectName(alias);
     setWindowTitle(kind == PhraseKind::Reward ? codesText::kRewardCaption
                                               : codesText::kPunishmentCaption);
+    centre(this);
     dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     grid_ = codeGrid(
@@ -266,6 +276,7 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
     const QString alias = QStringLiteral("comment");
     setObjectName(alias);
     setWindowTitle(codesText::kCommentCaption);
+    centre(this);
     setTitle(codesText::kCommentTitle);
     grid_ = codeGrid(*this, alias,
                      {{QStringLiteral("cm_no"), codesText::kCodeHeader},
@@ -297,6 +308,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     const QString alias = QStringLiteral("weekday");
     setObjectName(alias);
     setWindowTitle(codesText::kCalendarCaption);
+    centre(this);
     setTitle(codesText::kCalendarTitle);
     std::vector<GridColumn> columns{{QStringLiteral("w_year"), QStringLiteral("年")},
                                     {QStringLiteral("w_ul"), QStringLiteral("上下學期別")},
@@ -401,7 +413,7 @@ CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
     lib::QryFuncBox* box = addSearchBox(alias);
     box->logic().prompt = codesText::kCadrePrompt;
     // One character, upper-cased.
-    box->logic().inputMask = QStringLiteral(">x");
+    box->logic().inputMask = lib::qtInputMask(u"!", lib::MaskPositions::Optional);
     frame().actions()->setAction(SltBtn::Query, [box] { box->logic().showBox(); });
     frame().actions()->setAction(SltBtn::Print, [this, alias] { printOver(frame(), alias); });
     frame().onClose = [this] {

@@ -238,7 +238,7 @@ TEST_F(CodeForms, DepartmentSearchBoxFindsByCodeAndSaysWhenNothingIs) {
     EXPECT_TRUE(box.visible);
     EXPECT_TRUE(box.inputEnabled);
     EXPECT_EQ(form->searchBox()->promptLabel->text(), QStringLiteral("請輸入您要查詢的科別代碼"));
-    EXPECT_EQ(form->searchBox()->input->inputMask(), QStringLiteral(">xxx"));
+    EXPECT_EQ(form->searchBox()->input->inputMask(), QStringLiteral(">xxx!"));
 
     box.text = QStringLiteral("399");
     box.pressStart();
@@ -321,7 +321,7 @@ TEST_F(CodeForms, CadreCodeFormsSearchOneUpperCaseCode) {
         form->frame().actions()->press(SltBtn::Query);
         EXPECT_EQ(form->searchBox()->promptLabel->text(),
                   QStringLiteral("請輸入您要查詢代碼的資料"));
-        EXPECT_EQ(form->searchBox()->input->inputMask(), QStringLiteral(">x"));
+        EXPECT_EQ(form->searchBox()->input->inputMask(), QStringLiteral(">x!"));
         form->frame().actions()->press(SltBtn::Exit);
         EXPECT_FALSE(form->isVisible());
     }
