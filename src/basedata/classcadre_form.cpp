@@ -248,7 +248,10 @@ void ClassCadreForm::clearPost() {
 }
 
 void ClassCadreForm::print() {
-    printCadreList(roster_->workspace(), lib::session().term, picked_);
+    if (printCadreList(roster_->workspace(), lib::session().term, picked_) ==
+        lib::PrintEnd::Cancelled) {
+        return;  // the template look-up ended it before anything was touched
+    }
     // The seat table is left unlimited by the print; the class list gets its opening
     // limitation and shows its first class.
     run([this] { return roster_->selector().setLimit(ClassLimit::Opening); });

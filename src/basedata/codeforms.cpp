@@ -308,6 +308,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     const QString alias = QStringLiteral("weekday");
     setObjectName(alias);
     setWindowTitle(codesText::kCalendarCaption);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     centre(this);
     setTitle(codesText::kCalendarTitle);
     std::vector<GridColumn> columns{{QStringLiteral("w_year"), QStringLiteral("年")},

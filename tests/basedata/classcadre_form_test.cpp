@@ -231,6 +231,22 @@ TEST_F(ClassCadreFormTest, PrintTakesThePickedPostAndLeavesTheOpeningList) {
     EXPECT_EQ(recorder.last()->text(QStringLiteral("Sheet1"), "F3"), QStringLiteral("副班長"));
 }
 
+TEST_F(ClassCadreFormTest, ACancelledTemplateLookUpLeavesTheClassListAsItWas) {
+    ClassCadreForm& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(2),
+                      Qt::LeftButton);
+    f.findChild<ClassMarkSelectorWidget*>()->controls()->checkBox()->click();  // unticked
+    const ClassLimit before = f.roster().selector().limit();
+    const int rows = f.classList()->model()->rowCount();
+    ASSERT_TRUE(QFile::remove(QDir(root_.path()).filePath(QStringLiteral("stutask.xltx"))));
+    lib::ScopedSpreadsheetRecorder recorder;
+    QTest::mouseClick(f.button("print"), Qt::LeftButton);  // the file dialog is cancelled
+    EXPECT_TRUE(recorder.made.empty());
+    EXPECT_EQ(ui_.callsOf<lib::FileRequest>().size(), 1u);
+    EXPECT_EQ(f.roster().selector().limit(), before);
+    EXPECT_EQ(f.classList()->model()->rowCount(), rows);
+}
+
 TEST_F(ClassCadreFormTest, PostTitlesOpenModalAndTheDropDownReadsThemAgain) {
     ClassCadreForm& f = open();
     bool seen = false;
