@@ -17,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -172,6 +174,25 @@ TEST_F(CodeForms, PhrasePickersHandBackTheCurrentPhraseAfterEveryWayOfMoving) {
     EXPECT_EQ(ui_.messageTexts(),
               (QStringList{lib::mirel::notFoundText(QStringLiteral("9")),
                            lib::mirel::kDeleteQuestion, lib::mirel::kDeleteQuestion}));
+}
+
+TEST_F(CodeForms, PickingAPhraseRunsThePickerModalAndHandsBackItsPhrase) {
+    fillPhrases(u"puph");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<PhraseForm*>(QApplication::activeModalWidget());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<PhraseForm*>(w); picker == nullptr && p && p->isVisible()) {
+                picker = p;
+            }
+        }
+        ASSERT_NE(picker, nullptr);
+        shown = picker->isVisible() && picker->windowModality() == Qt::ApplicationModal;
+        picker->grid()->setCurrentIndex(picker->grid()->model()->index(1, 0));
+        picker->frame().actions()->press(SltBtn::Exit);
+    });
+    EXPECT_EQ(pickPhrase(*ws_, PhraseKind::Punishment), stored(u"熱心公益"));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(CodeForms, PhrasePickerOfAnEmptyTableHandsBackBlanks) {
