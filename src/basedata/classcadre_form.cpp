@@ -7,6 +7,7 @@
 #include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/templates.h"
+#include "shell/formhost.h"
 #include "text/big5.h"
 
 #include <QCloseEvent>
@@ -259,12 +260,8 @@ void ClassCadreForm::print() {
 }
 
 void ClassCadreForm::editPostTitles() {
-    std::unique_ptr<CadreCodeForm> form =
-        CadreCodeForm::create(roster_->workspace(), CadreCodeForm::Kind::Class);
-    if (form != nullptr) {
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        runFormModal(form.get(), this);
-    }
+    shell::WindowFormHost().runModal(
+        CadreCodeForm::create(roster_->workspace(), CadreCodeForm::Kind::Class));
     reloadPosts();
 }
 

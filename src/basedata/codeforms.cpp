@@ -14,16 +14,15 @@
 #include "lib/ui.h"
 #include "lib/workspace.h"
 #include "shell/app_window.h"
+#include "shell/formhost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -212,6 +211,9 @@ PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
 
 void PhraseForm::leave() {
     result_ = currentPhrase(workspace(), kind_);
+    if (onResult) {
+        onResult(result_);
+    }
     leaving_ = true;
     close();
 }
@@ -225,42 +227,16 @@ void PhraseForm::closeEvent(QCloseEvent* e) {
     }
 }
 
-void runFormModal(QWidget* form, QWidget* parent) {
-    if (parent != nullptr) {
-        form->setParent(parent, form->windowFlags() | Qt::Dialog);
-    }
-    form->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QPointer<QWidget> guard(form);
-    struct Watcher : QObject {
-        QEventLoop* loop;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Hide && !e->spontaneous()) {
-                loop->quit();
-            }
-            return QObject::eventFilter(o, e);
-        }
-    } watcher;
-    watcher.loop = &loop;
-    form->installEventFilter(&watcher);
-    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    form->show();
-    if (guard != nullptr && guard->isVisible()) {
-        loop.exec();
-    }
-    if (guard != nullptr) {
-        guard->removeEventFilter(&watcher);
-    }
-}
-
 QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent) {
+    (void)parent;  // the host makes it modal to the whole application
+    QByteArray phrase(data::phrase::kPhraseWidth, ' ');
     std::unique_ptr<PhraseForm> form = PhraseForm::create(ws, kind);
     if (form == nullptr) {
-        return QByteArray(data::phrase::kPhraseWidth, ' ');
+        return phrase;
     }
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    runFormModal(form.get(), parent);
-    return form->result();
+    form->onResult = [&phrase](const QByteArray& picked) { phrase = picked; };
+    shell::WindowFormHost().runModal(std::move(form));
+    return phrase;
 }
 
 // --- the comment form ------------------------------------------------------------------

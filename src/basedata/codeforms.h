@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -52,6 +53,8 @@ class PhraseForm : public lib::BasForm1 {
     // The phrase handed back: set by 離開 (blank-filled to the field's width; blanks for
     // an empty table); blanks until then.
     const QByteArray& result() const { return result_; }
+    // Called with the phrase when 離開 hands it back (before the form closes).
+    std::function<void(const QByteArray&)> onResult;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -121,10 +124,6 @@ class CadreCodeForm : public lib::BasForm1 {
     lib::CursorGrid* grid_;
     bool leaving_ = false;
 };
-
-// Runs a form modal over `parent` until it closes (the cadre form opens `stutask_ph`
-// this way).
-void runFormModal(QWidget* form, QWidget* parent);
 
 // Registers `deptno`, `awph`, `puph`, `comment`, `weekday` and the class cadre form
 // `stutask` over the program's workspace.
