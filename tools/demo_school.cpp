@@ -2,6 +2,7 @@
 
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
+#include "tools/demo_codes.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 #include "tools/demo_timetable.h"
@@ -49,6 +50,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoActivities(QDir(root).filePath(QStringLiteral("data")),
                                                  kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoCodes(QDir(root).filePath(QStringLiteral("data")), kDemoYear,
+                                            kDemoSemester, kDemoFirstMonday);
         !filled.ok()) {
         return filled;
     }

@@ -7,6 +7,7 @@
 
 #include "attendance/forms.h"
 #include "basedata/basedataforms.h"
+#include "basedata/codeforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -16,6 +17,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    basedata::registerCodeForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -48,7 +48,8 @@ namespace tables {
 // School base data: classes, teachers, seat lists, students and the register.
 std::vector<TableDef> schoolTables();
 std::vector<std::shared_ptr<const ViewDef>> schoolViews();
-// Code tables: departments and class cadre posts.
+// Code tables: departments, phrases and comments, the school calendar, class and club
+// cadre posts.
 std::vector<TableDef> codeTables();
 // Rewards and punishments: the reward and punishment record.
 std::vector<TableDef> awardTables();

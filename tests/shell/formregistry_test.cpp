@@ -3,6 +3,7 @@
 // entries whose form is not built yet are listed (in the test's output and its XML
 // report) so nothing pretends to work.
 #include "app/allforms.h"
+#include "shell/installation.h"
 #include "shell/menutable.h"
 
 #include "data/catalog.h"
@@ -26,6 +27,11 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     session.rootFolder = root.path();
     session.term = *lib::makeTermKeys(115, 1, 1);
     lib::ScopedSession scoped(session);
+    // A fresh installation: every table of the catalog there, empty.
+    ASSERT_TRUE(
+        createInstallation(root.path(), {QStringLiteral("學校"), 115, 1, 1, QStringLiteral("admin"),
+                                         QStringLiteral("1234"), QStringLiteral("1234")})
+            .ok());
     lib::Settings school;
     school.set("s_ttl", QStringLiteral("市立高雄高級工業職業學校"));
     school.set("s_year", 115.0);

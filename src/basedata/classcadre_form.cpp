@@ -1,0 +1,282 @@
+#include "basedata/classcadre_form.h"
+
+#include "basedata/appclass_dialog.h"
+#include "basedata/codeforms.h"
+#include "data/catalog.h"
+#include "data/seatview.h"
+#include "data/stutask.h"
+#include "lib/session.h"
+#include "lib/templates.h"
+#include "shell/formhost.h"
+#include "text/big5.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lumhold::basedata {
+
+namespace {
+
+StudentFormOpener& registrarFormOpener() {
+    static StudentFormOpener opener;
+    return opener;
+}
+
+// The seat list's six columns: the roster's five, "退" for the withdrawn flag, and the
+// post.
+std::vector<lib::GridColumn> cadreSeatColumns() {
+    std::vector<lib::GridColumn> columns = seatListColumns();
+    columns.back().header = QStringLiteral("退");
+    columns.push_back(
+        {QStringLiteral("sc_task"), QStringLiteral("幹部"), lib::GridColumn::Text, false});
+    return columns;
+}
+
+}  // namespace
+
+void setRegistrarFormOpener(StudentFormOpener opener) {
+    registrarFormOpener() = std::move(opener);
+}
+
+ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
+    : QWidget(parent), roster_(std::move(roster)) {
+    using namespace classText;
+    using namespace cadreFormText;
+    setObjectName(QStringLiteral("stutask"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+
+    auto* left = new QGroupBox(kClassesTitle, this);
+    selector_ = new ClassMarkSelectorWidget(roster_->selector(),
+                                            {classListColumns(true), /*markBox=*/false}, left);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->addWidget(selector_);
+
+    auto* right = new QGroupBox(kSeatsTitle, this);
+    seats_ = new StudentMarkList(
+        roster_->students(), roster_->workspace(), [this] { return roster_->seatViewAlias(); },
+        cadreSeatColumns(), right);
+    auto* rightBox = new QVBoxLayout(right);
+    rightBox->addWidget(seats_, 1);
+    auto* seatButtons = new QHBoxLayout;
+    rightBox->addLayout(seatButtons);
+    seatButtons->addWidget(addButton(kStudentClear, right));
+    seatButtons->addStretch();
+
+    // The cadre drop-down: code and title of every post, in code order.
+    auto* postLabel = new QLabel(kPostLabel, this);
+    posts_ = new QComboBox(this);
+    posts_->setObjectName(QStringLiteral("posts"));
+    posts_->setToolTip(kPostTip);
+    posts_->setModel(new QStandardItemModel(0, 2, posts_));
+    auto* postView = new QTableView(posts_);
+    postView->horizontalHeader()->hide();
+    postView->verticalHeader()->hide();
+    postView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    postView->horizontalHeader()->setStretchLastSection(true);
+    posts_->setView(postView);
+    posts_->setMinimumContentsLength(2);
+    postLabel->setBuddy(posts_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addButton(kAdd, this));
+    buttons->addWidget(addButton(kDelete, this));
+    buttons->addWidget(addButton(kRecount, this));
+    buttons->addWidget(postLabel);
+    buttons->addWidget(posts_);
+    buttons->addWidget(addButton(kClearPost, this));
+    buttons->addWidget(addButton(kPostTitles, this));
+    buttons->addWidget(addButton(kPrint, this));
+    buttons->addWidget(addButton(kExit, this));
+    buttons->addStretch();
+
+    auto* halves = new QHBoxLayout;
+    halves->addWidget(left, 3);
+    halves->addWidget(right, 2);
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(halves, 1);
+    page->addLayout(buttons);
+
+    connect(classList(), &ClassMarkList::classChanged, this, [this] {
+        run([this] { return roster_->showClass(); });
+        seats_->redraw();
+        classList()->setFocus();
+    });
+    connect(seats_, &StudentMarkList::studentActivated, this, [this](const QString& number) {
+        if (registrarFormOpener()) {
+            registrarFormOpener()(number, this);
+        } else {
+            openOtherForm(QStringLiteral("perdata"), QStringLiteral("學生基本資料"), this);
+        }
+    });
+    connect(button(kAdd.name), &QPushButton::clicked, this, [this] {
+        AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
+        redraw();
+    });
+    connect(button(kStudentClear.name), &QPushButton::clicked, this, [this] {
+        text::Result<bool> done = roster_->clearStudentMarks(lib::ui());
+        if (!done) {
+            lib::showFailure(done.status());
+        }
+        seats_->redraw();
+    });
+    connect(button(kDelete.name), &QPushButton::clicked, this, [this] {
+        text::Result<bool> done = roster_->deleteClass(lib::ui());
+        if (!done) {
+            lib::showFailure(done.status());
+        }
+        redraw();
+    });
+    connect(button(kRecount.name), &QPushButton::clicked, this, [this] {
+        run([this]() -> text::Status {
+            text::Result<engine::Cursor*> classes = roster_->selector().classes();
+            if (!classes) {
+                return classes.status();
+            }
+            return recountWithWithdrawn(roster_->workspace(), lib::session().term, **classes);
+        });
+        redraw();
+    });
+    connect(posts_, &QComboBox::activated, this, [this](int index) { pickPost(index); });
+    connect(button(kClearPost.name), &QPushButton::clicked, this, [this] { clearPost(); });
+    connect(button(kPostTitles.name), &QPushButton::clicked, this, [this] { editPostTitles(); });
+    connect(button(kPrint.name), &QPushButton::clicked, this, [this] { print(); });
+    connect(button(kExit.name), &QPushButton::clicked, this, &QWidget::close);
+
+    reloadPosts();
+    posts_->setCurrentIndex(-1);
+    redraw();
+    resize(960, 560);
+}
+
+ClassCadreForm::~ClassCadreForm() = default;
+
+std::unique_ptr<QWidget> ClassCadreForm::create(engine::Workspace& ws) {
+    if (!openForForm(ws, QString::fromLatin1(data::stutask::kTable),
+                     QString::fromLatin1(data::stutask::kTable))) {
+        return nullptr;
+    }
+    text::Result<std::unique_ptr<ClassRoster>> roster = ClassRoster::open(ws);
+    if (!roster) {
+        lib::showFailure(roster.status());
+        return nullptr;
+    }
+    return std::make_unique<ClassCadreForm>(std::move(*roster));
+}
+
+QPushButton* ClassCadreForm::addButton(const classText::Button& b, QWidget* parent) {
+    auto* button = new QPushButton(b.caption, parent);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setToolTip(b.tip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* ClassCadreForm::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void ClassCadreForm::run(const std::function<text::Status()>& action) {
+    if (text::Status s = action(); !s.ok()) {
+        lib::showFailure(s);
+    }
+}
+
+QByteArray ClassCadreForm::post() const {
+    return picked_;
+}
+
+void ClassCadreForm::reloadPosts() {
+    auto* model = static_cast<QStandardItemModel*>(posts_->model());
+    const int shown = posts_->currentIndex();
+    model->removeRows(0, model->rowCount());
+    engine::Workspace& ws = roster_->workspace();
+    engine::Cursor* before = ws.current();
+    text::Result<engine::Cursor*> tasks = data::use(ws, u"stutask");
+    text::Status s = tasks ? (*tasks)->setOrder(u"stutask") : tasks.status();
+    text::Result<std::vector<engine::RecNo>> rows =
+        s.ok() ? (*tasks)->rows() : text::Result<std::vector<engine::RecNo>>(s);
+    if (before != nullptr) {
+        (void)ws.select(before->alias());
+    }
+    if (!rows) {
+        lib::showFailure(rows.status());
+        return;
+    }
+    for (engine::RecNo n : *rows) {
+        const engine::RecordView r = (*tasks)->table().record(n);
+        const QString code = text::decodeBig5(r.field(u"tk_no")).valueOr(QString());
+        const QString title = text::decodeBig5(r.field(u"tk_name")).valueOr(QString());
+        model->appendRow({new QStandardItem(code), new QStandardItem(title.trimmed())});
+    }
+    posts_->setCurrentIndex(shown < model->rowCount() ? shown : -1);
+}
+
+void ClassCadreForm::setPost(QByteArrayView code) {
+    engine::Cursor* view = roster_->seatView();
+    if (view == nullptr) {
+        return;
+    }
+    run([&] {
+        return basedata::setPost(roster_->workspace(), lib::session().term, *view,
+                                 seats_->selectedRecords(), code);
+    });
+    run([this] { return roster_->showClass(); });
+    seats_->redraw();
+}
+
+void ClassCadreForm::pickPost(int index) {
+    if (index < 0) {
+        return;
+    }
+    posts_->setCurrentIndex(index);
+    // The post is the first character of the code shown.
+    const text::Result<QByteArray> code = text::encodeBig5(posts_->itemText(index));
+    picked_ = code && !code->isEmpty() ? code->left(1) : QByteArray(" ");
+    setPost(picked_);
+}
+
+void ClassCadreForm::clearPost() {
+    setPost(" ");
+}
+
+void ClassCadreForm::print() {
+    if (printCadreList(roster_->workspace(), lib::session().term, picked_) ==
+        lib::PrintEnd::Cancelled) {
+        return;  // the template look-up ended it before anything was touched
+    }
+    // The seat table is left unlimited by the print; the class list gets its opening
+    // limitation and shows its first class.
+    run([this] { return roster_->selector().setLimit(ClassLimit::Opening); });
+    redraw();
+}
+
+void ClassCadreForm::editPostTitles() {
+    shell::WindowFormHost().runModal(
+        CadreCodeForm::create(roster_->workspace(), CadreCodeForm::Kind::Class));
+    reloadPosts();
+}
+
+void ClassCadreForm::redraw() {
+    // The class list moves the seat view with it (classChanged).
+    classList()->redraw();
+    classList()->setFocus();
+}
+
+void ClassCadreForm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        run([this] { return roster_->close(); });
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace lumhold::basedata
