@@ -3,6 +3,9 @@
 // counts and sums; the label and album work tables; what the tables are left as; and one
 // real fill of each template, read back by python3-openpyxl.
 #include "basedata/classlists.h"
+#include "basedata/classlists_forms.h"
+#include "lib/workspace.h"
+#include "shell/formregistry.h"
 
 #include "data/catalog.h"
 #include "data/seat.h"
@@ -16,12 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace lumhold::basedata {
@@ -366,8 +372,12 @@ TEST_F(ClassListsTest, HeadCountsListTheMarkedClassesWithSums) {
         EXPECT_EQ(xl().text(s, QStringLiteral("B") + n), QString::fromLatin1(r.b));
         EXPECT_EQ(xl().text(s, QStringLiteral("C") + n), QString::fromLatin1(r.c));
         if (r.boys >= 0) {
-            EXPECT_EQ(xl().cell(s, QStringLiteral("E") + n)->value, output::CellValue(double(r.boys))) << r.c;
-            EXPECT_EQ(xl().cell(s, QStringLiteral("F") + n)->value, output::CellValue(double(r.girls))) << r.c;
+            EXPECT_EQ(xl().cell(s, QStringLiteral("E") + n)->value,
+                      output::CellValue(double(r.boys)))
+                << r.c;
+            EXPECT_EQ(xl().cell(s, QStringLiteral("F") + n)->value,
+                      output::CellValue(double(r.girls)))
+                << r.c;
         }
     }
     EXPECT_EQ(cell(s, "D5"), u("機械一信"));
@@ -842,6 +852,75 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
             EXPECT_EQ(valueAt(sheet, at), value) << c.name << " " << at;
         }
     }
+}
+
+// --- the windows ---
+
+TEST_F(ClassListsTest, WindowsOpenWithTheirDefaultsAndRunTheirLists) {
+    mark(kRen, "W");
+    ws_.reset();  // the windows work on the program's workspace
+    text::PinnedClock today(QDate(2026, 12, 26));
+    {
+        ServiceListWindow w;
+        EXPECT_EQ(w.windowTitle(), classListsText::kFordelayCaption);
+        EXPECT_EQ(w.yearBox()->text(), QStringLiteral("96"));
+        EXPECT_EQ(w.yearBox()->toolTip(), u("今年的年度減去19"));
+        w.yearBox()->setText(QString());
+        EXPECT_EQ(w.print(), lib::PrintEnd::Cancelled);
+        EXPECT_EQ(ui_.messageTexts(), QStringList{classListsText::kFordelayBadYear});
+        w.yearBox()->setText(QStringLiteral("97"));
+        w.printButton()->click();
+        EXPECT_TRUE(xl().published());
+    }
+    {
+        NameStripsWindow w;
+        EXPECT_EQ(w.girlMarkBox()->text(), QStringLiteral("*"));
+        EXPECT_FALSE(w.withClubBox()->isChecked());
+        EXPECT_FALSE(w.unplacedOnlyBox()->isChecked());
+        w.markBox()->setText(QStringLiteral("W"));
+        w.girlMarkBox()->setText(QStringLiteral("+"));
+        w.printButton()->click();
+        EXPECT_EQ(cell(u("機械一仁"), "B8"), u("+劉靜慧"));
+    }
+    {
+        RollCallWindow w;
+        w.markBox()->setText(QStringLiteral("W"));
+        w.dayButton()->click();
+        EXPECT_EQ(xl().templatePath(), root_.filePath(classListFiles::kDay));
+        w.eveningButton()->click();
+        EXPECT_EQ(xl().templatePath(), root_.filePath(classListFiles::kEvening));
+    }
+    {
+        ContactListWindow w;
+        EXPECT_TRUE(w.perClassBox()->isChecked());
+        EXPECT_TRUE(w.withoutWithdrawnBox()->isChecked());
+        w.markBox()->setText(QStringLiteral("W"));
+        w.show();
+        w.labelsButton()->click();
+        EXPECT_FALSE(w.isVisible()) << "the label run closes the window";
+    }
+    {
+        auto w = AlbumWindow::create();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->withoutWithdrawnBox()->isChecked());
+        // A second album window cannot hold the table meanwhile... on another workstation.
+        engine::Workspace other(data(QString()));
+        EXPECT_FALSE(ClassAlbum::open(other).ok());
+        w->markBox()->setText(QStringLiteral("W"));
+        w->show();
+        w->printButton()->click();
+        EXPECT_FALSE(w->isVisible());
+    }
+    // The menu's names and the roster form's buttons reach these windows.
+    shell::FormRegistry registry;
+    registerClassListForms(registry);
+    EXPECT_EQ(registry.names(),
+              (QStringList{QStringLiteral("clstat"), QStringLiteral("communi"),
+                           QStringLiteral("fordelay"), QStringLiteral("scoxlst"),
+                           QStringLiteral("scoxlsta"), QStringLiteral("stupict")}));
+    EXPECT_NE(dynamic_cast<HeadCountsWindow*>(registry.create(QStringLiteral("clstat")).get()),
+              nullptr);
+    EXPECT_TRUE(lib::closeWorkspace().ok());
 }
 
 }  // namespace
