@@ -6,6 +6,7 @@
 #include "basedata/classlists_forms.h"
 #include "lib/workspace.h"
 #include "shell/formregistry.h"
+#include "shell/suite_tables.h"
 
 #include "data/catalog.h"
 #include "data/seat.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace lumhold::basedata {
@@ -742,14 +744,19 @@ TEST_F(ClassListsTest, AlbumWithTheWithdrawnAndAFullLastPage) {
 
 // --- real fills, read back by openpyxl ---
 
-QJsonObject readXlsx(const QString& path) {
+// Runs a reader script of the tests (a path below the source tree) on a file.
+QJsonObject runReader(const char* script, const QString& path) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tests/output/read_xlsx.py"), path});
+            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tests/") + QString::fromLatin1(script), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         return {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject readXlsx(const QString& path) {
+    return runReader("output/read_xlsx.py", path);
 }
 
 QJsonObject sheetOf(const QJsonObject& book, const QString& name) {
@@ -851,6 +858,48 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
         for (const auto& [at, value] : c.cells) {
             EXPECT_EQ(valueAt(sheet, at), value) << c.name << " " << at;
         }
+    }
+}
+
+// The documents read their work tables: every merge field is a field of the table, and
+// the settings query that table in the data folder.
+TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
+    struct Case {
+        QString document;
+        QString table;
+        std::vector<engine::FieldDef> fields;
+    };
+    std::vector<engine::FieldDef> album;
+    for (const shell::SuiteTable& t : shell::suiteTables()) {
+        if (t.name == classListFiles::kAlbumTable) {
+            album = t.fields;
+        }
+    }
+    ASSERT_FALSE(album.empty());
+    const Case cases[] = {
+        {classListFiles::kLabelDocument, classListFiles::kLabelTable, labelTableFields()},
+        {classListFiles::kAlbumDocument, classListFiles::kAlbumTable, album},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject read =
+            runReader("basedata/read_docx_fields.py",
+                      QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + c.document);
+        ASSERT_FALSE(read.contains(QStringLiteral("error")))
+            << read[QStringLiteral("error")].toString().toStdString();
+        QSet<QString> names;
+        for (const engine::FieldDef& f : c.fields) {
+            names.insert(f.name.toLower());
+        }
+        QSet<QString> used;
+        for (const QJsonValue& f : read[QStringLiteral("fields")].toArray()) {
+            used.insert(f.toString());
+        }
+        EXPECT_TRUE(used.subtract(names).isEmpty()) << c.document.toStdString();
+        EXPECT_FALSE(read[QStringLiteral("fields")].toArray().isEmpty());
+        EXPECT_EQ(read[QStringLiteral("query")].toString(),
+                  QStringLiteral("SELECT * FROM ") + c.table);
+        EXPECT_EQ(read[QStringLiteral("source")].toString(),
+                  QStringLiteral("DATA/") + c.table + QStringLiteral(".dbf"));
     }
 }
 
