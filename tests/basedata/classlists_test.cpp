@@ -525,6 +525,41 @@ TEST_F(ClassListsTest, DayRollCallCountsEveryRowWritten) {
     EXPECT_EQ(cell(s, "A56"), u("男： 38人  女： 11人  合計：  50人"));
 }
 
+// A class longer than the rows above the totals goes on below them: no student is lost
+// and the totals stay in their row.
+TEST_F(ClassListsTest, LongClassesGoOnBelowTheTotalsRow) {
+    mark(kRen, "M");
+    Cursor& sc = table("scou");
+    for (int n = 51; n <= 57; ++n) {
+        engine::Record r = sc.blankRecord();
+        ASSERT_TRUE(r.setText(u"sc_no", kRen).ok());
+        ASSERT_TRUE(r.setText(u"sc_stno", QByteArray("15Z000") + QByteArray::number(n)).ok());
+        ASSERT_TRUE(r.setText(u"sc_clno", data::seatOfNumber(n).toLatin1()).ok());
+        ASSERT_TRUE(sc.append(r).ok());
+    }
+    const QString s = u("機械一仁");
+    StripOptions o;
+    o.markBox = QStringLiteral("M");
+    ASSERT_EQ(printNameStrips(*ws_, o), lib::PrintEnd::Shown);
+    EXPECT_EQ(cell(s, "A59"), QStringLiteral("55 "));
+    EXPECT_EQ(cell(s, "A60"), u("合計人數：49 男：39 女：10"));
+    EXPECT_EQ(cell(s, "A61"), QStringLiteral("56 "));
+    EXPECT_EQ(cell(s, "A62"), QStringLiteral("57 "));
+
+    ASSERT_EQ(printRollCall(*ws_, RollCallFormat::Day, QStringLiteral("M"), QStringLiteral("*")),
+              lib::PrintEnd::Shown);
+    EXPECT_EQ(cell(s, "A55"), QStringLiteral("50 "));
+    EXPECT_EQ(cell(s, "A56"), u("男： 39人  女： 11人  合計：  57人"));
+    EXPECT_EQ(cell(s, "A57"), QStringLiteral("51 "));
+    EXPECT_EQ(cell(s, "C63"), lists_noPersonalData());
+
+    ASSERT_EQ(
+        printRollCall(*ws_, RollCallFormat::Evening, QStringLiteral("M"), QStringLiteral("*")),
+        lib::PrintEnd::Shown);
+    EXPECT_EQ(cell(s, "J29"), QStringLiteral("50 "));
+    EXPECT_EQ(cell(s, "J36"), QStringLiteral("57 ")) << "the second group runs on down";
+}
+
 // --- the contact list and labels ---
 
 TEST_F(ClassListsTest, ContactListPerClassLeavesTheWithdrawnOut) {
