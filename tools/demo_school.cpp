@@ -2,6 +2,7 @@
 
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
+#include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 
 #include <QDir>
@@ -47,6 +48,14 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoActivities(QDir(root).filePath(QStringLiteral("data")),
                                                  kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    AttendanceOptions attendance;
+    attendance.rocYear = kDemoYear;
+    attendance.semester = kDemoSemester;
+    if (text::Status filled =
+            makeDemoAttendance(QDir(root).filePath(QStringLiteral("data")), attendance);
         !filled.ok()) {
         return filled;
     }

@@ -5,6 +5,7 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
+#include "attendance/forms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -12,6 +13,7 @@ namespace lumhold::app {
 
 inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
+    attendance::registerAttendanceForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -24,6 +24,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::codeTables());
         join(t, tables::awardTables());
         join(t, tables::clubTables());
+        join(t, tables::attendanceTables());
         return t;
     }();
     return all;

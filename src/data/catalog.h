@@ -54,6 +54,8 @@ std::vector<TableDef> codeTables();
 std::vector<TableDef> awardTables();
 // Clubs: the clubs of every term.
 std::vector<TableDef> clubTables();
+// Daily attendance: the attendance record `absence`.
+std::vector<TableDef> attendanceTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

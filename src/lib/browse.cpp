@@ -165,91 +165,16 @@ Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& ty
 }
 
 BrowseModel::BrowseModel(engine::Cursor& cursor, QObject* parent)
-    : QAbstractTableModel(parent), cursor_(cursor) {
-    const engine::Layout& layout = cursor_.layout();
-    for (int i = 0; i < layout.fieldCount(); ++i) {
-        if (layout.field(i).def.type != FieldType::NullFlags) {
-            fields_.push_back(i);
-        }
-    }
-    if (text::Result<std::vector<RecNo>> rows = cursor_.rows()) {
-        rows_ = std::move(*rows);
-    }
-}
-
-int BrowseModel::rowOf(RecNo n) const {
-    const auto it = std::find(rows_.begin(), rows_.end(), n);
-    return it == rows_.end() ? -1 : int(it - rows_.begin());
-}
-
-Status BrowseModel::reload() {
-    text::Result<std::vector<RecNo>> rows = cursor_.rows();
-    if (!rows) {
-        return rows.status();
-    }
-    beginResetModel();
-    rows_ = std::move(*rows);
-    endResetModel();
-    return {};
-}
-
-int BrowseModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int BrowseModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(fields_.size());
-}
-
-QVariant BrowseModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
-        return {};
-    }
-    return browseText(table(), recordAt(index.row()), fieldOf(index.column()));
-}
-
-QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    if (orientation == Qt::Vertical) {
-        return section + 1;
-    }
-    return table().layout().field(fieldOf(section)).def.name.toLower();
-}
-
-Qt::ItemFlags BrowseModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && browseEditable(table(), fieldOf(index.column()))) {
-        f |= Qt::ItemIsEditable;
-    }
-    return f;
-}
-
-bool BrowseModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) {
-        return false;
-    }
-    const RecNo n = recordAt(index.row());
-    const int field = fieldOf(index.column());
-    if (value.toString() == browseText(table(), n, field)) {
-        return true;  // left without a change: nothing to write
-    }
-    if (Status s = browseWrite(cursor_, n, field, value.toString()); !s.ok()) {
-        ui().stop(kTitle, s.message());
-        return false;
-    }
-    emit dataChanged(index, index);
-    return true;
-}
+    : CursorModel(cursor, fieldColumns(cursor.layout(), GridColumn::Text), parent) {}
 
 QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    const auto* model = qobject_cast<const BrowseModel*>(index.model());
+    const auto* model = qobject_cast<const CursorModel*>(index.model());
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (model && line) {
-        const engine::FieldDef& def = defOf(model->table(), model->fieldOf(index.column()));
+    if (model && line && model->cursor() && model->fieldOf(index.column()) >= 0) {
+        const engine::FieldDef& def =
+            defOf(model->cursor()->table(), model->fieldOf(index.column()));
         if (def.type != FieldType::Date) {
             line->setValidator(new ByteWidthValidator(def.width, line));
         }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "engine/cursor.h"
+#include "lib/cursor_model.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -47,38 +48,21 @@ bool browseEditable(const engine::Table& table, int field);
 // for text the field cannot take; the engine's own error when the write fails.
 text::Status browseWrite(engine::Cursor& cursor, engine::RecNo n, int field, const QString& typed);
 
-// The grid's model: the cursor's rows as read at construction (or the last reload()),
-// columns the fields, headers the field names in lower case. setData stores through
-// browseWrite and shows a refusal in a stop box.
-class BrowseModel : public QAbstractTableModel {
+// The grid's model: the grid forms' model over the cursor (cursor_model.h) with one
+// text column per field, headers the field names in lower case; logical fields show
+// as T or F. The rows are those read at construction (or the last reload()); setData
+// stores through browseWrite and shows a refusal in a stop box.
+class BrowseModel : public CursorModel {
     Q_OBJECT
   public:
     explicit BrowseModel(engine::Cursor& cursor, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-    engine::Cursor& cursor() const { return cursor_; }
-    const engine::Table& table() const { return cursor_.table(); }
+    engine::Cursor& cursor() const { return *CursorModel::cursor(); }
+    const engine::Table& table() const { return cursor().table(); }
     // The record shown in a row.
-    engine::RecNo recordAt(int row) const { return rows_[size_t(row)]; }
+    engine::RecNo recordAt(int row) const { return cache().recordAt(row); }
     // The row that shows record n, or -1.
-    int rowOf(engine::RecNo n) const;
-    // Reads the cursor's rows again. The engine's error when it cannot catch up with
-    // the file (the rows shown stay).
-    text::Status reload();
-    // The table field shown in a column.
-    int fieldOf(int column) const { return fields_[size_t(column)]; }
-
-  private:
-    engine::Cursor& cursor_;
-    std::vector<engine::RecNo> rows_;
-    std::vector<int> fields_;
+    int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
 };
 
 // Limits typing in a text cell to the field's width in Big5 bytes.

@@ -48,4 +48,21 @@ QString accessCaption(const QString& caption, QChar letter) {
     return out + QStringLiteral("(&%1)").arg(letter);
 }
 
+QString accessCaptionIn(const QString& caption, QChar letter) {
+    const qsizetype at = caption.lastIndexOf(letter, -1, Qt::CaseInsensitive);
+    if (at < 0) {
+        return accessCaption(caption, letter);
+    }
+    QString out = caption.left(at) + u'&' + caption.mid(at);
+    // Every other "&" shows as written.
+    QString escaped;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        escaped += out[i];
+        if (out[i] == u'&' && i != at) {
+            escaped += u'&';
+        }
+    }
+    return escaped;
+}
+
 }  // namespace lumhold::lib

@@ -18,4 +18,9 @@ QString accessCaption(const QString& caption);
 // caption already ends in "(X)" it is used as it stands.
 QString accessCaption(const QString& caption, QChar letter);
 
+// A caption that holds its access letter in its text ("新增>A" with A): the last
+// occurrence of the letter is marked, "新增>&A". When the letter does not occur, as
+// accessCaption(caption, letter).
+QString accessCaptionIn(const QString& caption, QChar letter);
+
 }  // namespace lumhold::lib

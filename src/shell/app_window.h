@@ -14,6 +14,12 @@ class QMdiSubWindow;
 
 namespace lumhold::shell {
 
+// Dynamic properties a modeless form may carry to ask the form host for FormOptions:
+// a bool false under kFormClosableProperty for a window without a close box, true under
+// kFormCentredProperty for one opened in the middle of the area.
+inline constexpr char kFormClosableProperty[] = "lumholdFormClosable";
+inline constexpr char kFormCentredProperty[] = "lumholdFormCentred";
+
 struct FormOptions {
     // The form's window has a close box (the main menu's has none).
     bool closable = true;

@@ -42,7 +42,12 @@ void WindowFormHost::showModeless(std::unique_ptr<QWidget> form) {
     }
     QWidget* w = form.release();
     if (window_ != nullptr) {
-        window_->openForm(w);
+        FormOptions options;
+        if (const QVariant closable = w->property(kFormClosableProperty); closable.isValid()) {
+            options.closable = closable.toBool();
+        }
+        options.centred = w->property(kFormCentredProperty).toBool();
+        window_->openForm(w, options);
         return;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);

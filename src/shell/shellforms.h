@@ -5,8 +5,8 @@
 
 namespace lumhold::shell {
 
-// Registers the shell's menu forms: the settings form `pubvar` (and, as they are
-// built, the maintenance tools `package`, `command`, `pack` and `upwebdata`).
+// Registers the shell's menu forms: the settings form `pubvar` and the maintenance
+// tools `package`, `command`, `pack` and `upwebdata`.
 void registerShellForms(FormRegistry& registry);
 
 }  // namespace lumhold::shell

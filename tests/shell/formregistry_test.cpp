@@ -5,11 +5,14 @@
 #include "app/allforms.h"
 #include "shell/menutable.h"
 
+#include "data/catalog.h"
+#include "engine/table.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -30,6 +33,18 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     school.set("s_exam", 1.0);
     school.set("s_pind", 8.0);
     ASSERT_TRUE(school.write(lib::settingsPath()).ok());
+    // The installation's tables with one running class, so that the forms over them open
+    // without a box.
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(data::createMissingTables(session.dataFolder()).ok());
+    {
+        auto classes = engine::Table::open(QDir(session.dataFolder()).filePath("class.dbf"));
+        ASSERT_TRUE(classes.ok());
+        engine::Record r = (*classes)->blankRecord();
+        ASSERT_TRUE(r.setText(u"cl_no", "15301111").ok());
+        ASSERT_TRUE(r.setNumber(u"cl_numu", 50).ok());
+        ASSERT_TRUE((*classes)->append(r).ok());
+    }
     lib::ScopedScriptedUi ui;
 
     FormRegistry registry;

@@ -137,10 +137,11 @@ TEST(MenuRun, AfterTheSignInTheMenuOpensTheSettingsFormWhichAppliesTheTerm) {
     EXPECT_EQ(stored.value("s_ul"), lib::SettingValue(2.0));
     EXPECT_EQ(stored.value("s_year"), lib::SettingValue(115.0));
     EXPECT_EQ(stored.value("s_pind"), lib::SettingValue(8.0));
-    // The one box before the exit question: entry 14's form (for eight periods) is not
-    // built yet.
+    // The one box before the exit question: entry 14's form for eight periods opened
+    // and, this root having no data folder, told which table it could not open (the
+    // form for nine periods is not built, and would have said so).
     ASSERT_EQ(boxesBeforeExit.size(), 1);
-    EXPECT_TRUE(boxesBeforeExit[0].contains(QStringLiteral("absence1")))
+    EXPECT_TRUE(boxesBeforeExit[0].contains(QStringLiteral("class.dbf")))
         << boxesBeforeExit[0].toStdString();
     EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!"));
 

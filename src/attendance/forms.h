@@ -1,0 +1,11 @@
+// Registration of the daily attendance entry forms with the main menu's registry, one
+// call per form.
+#pragma once
+
+#include "shell/formregistry.h"
+
+namespace lumhold::attendance {
+
+void registerAttendanceForms(shell::FormRegistry& registry);
+
+}  // namespace lumhold::attendance

@@ -1,0 +1,341 @@
+#include "attendance/seatgrid_widget.h"
+
+#include "attendance/cleanup.h"
+#include "data/classcode.h"
+#include "lib/inputmask.h"
+#include "lib/workspace.h"
+#include "shell/app_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumhold::attendance {
+
+namespace T = seatGridText;
+
+namespace {
+
+// The rows of the year spinner: the full ROC year.
+constexpr int kFirstYear = 89;
+constexpr int kLastYear = 199;
+
+// The class list's model columns: the code, the name, and what the closed list shows.
+enum ClassColumn { CodeColumn, NameColumn, ShownColumn };
+
+}  // namespace
+
+std::unique_ptr<QWidget> SeatGridWidget::create() {
+    text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
+    if (!logic) {
+        lib::ui().stop(T::kTitle, logic.status().message());
+        return nullptr;
+    }
+    return std::make_unique<SeatGridWidget>(std::move(*logic));
+}
+
+SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
+    : QWidget(parent), logic_(std::move(logic)) {
+    setWindowTitle(T::kWindowTitle);
+    // No close box: only the exit button closes the form.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setProperty(shell::kFormClosableProperty, false);
+    setProperty(shell::kFormCentredProperty, true);
+    build();
+    refresh();
+}
+
+SeatGridWidget::~SeatGridWidget() = default;
+
+void SeatGridWidget::build() {
+    auto* top = new QHBoxLayout;
+
+    classList_ = new QComboBox;
+    auto* model = new QStandardItemModel(0, 3, classList_);
+    for (const GridClass& k : logic_->classes()) {
+        QList<QStandardItem*> items = {new QStandardItem(QString::fromLatin1(k.class5)),
+                                       new QStandardItem(k.name), new QStandardItem(k.shown())};
+        model->appendRow(items);
+    }
+    auto* view = new QTableView;
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    classList_->setModel(model);
+    classList_->setView(view);
+    view->setColumnHidden(ShownColumn, true);
+    view->resizeColumnsToContents();
+    classList_->setModelColumn(ShownColumn);
+    classList_->setFocusPolicy(Qt::ClickFocus);
+    classList_->setMinimumContentsLength(14);
+    connect(classList_, &QComboBox::activated, this,
+            [this](int index) { refresh(logic_->chooseClass(index)); });
+    top->addWidget(classList_);
+
+    top->addWidget(new QLabel(T::kClassBoxLabel));
+    classBox_ = new QLineEdit;
+    classBox_->setToolTip(T::kClassBoxTooltip);
+    classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
+    classBox_->setMaxLength(data::kClass5Width);
+    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
+    classBox_->installEventFilter(this);
+    connect(classBox_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
+    top->addWidget(classBox_);
+
+    load_ = new QToolButton;
+    load_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    load_->setToolTip(T::kLoadTooltip);
+    connect(load_, &QToolButton::clicked, this, [this] { refresh(logic_->load()); });
+    top->addWidget(load_);
+    previous_ = new QToolButton;
+    previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    previous_->setToolTip(T::kPreviousTooltip);
+    connect(previous_, &QToolButton::clicked, this, [this] { refresh(logic_->previousClass()); });
+    top->addWidget(previous_);
+    next_ = new QToolButton;
+    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    next_->setToolTip(T::kNextTooltip);
+    connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
+    top->addWidget(next_);
+
+    auto spinner = [&](const QString& label, int from, int to) {
+        top->addWidget(new QLabel(label));
+        auto* s = new QSpinBox;
+        s->setRange(from, to);
+        // A typed value counts when the box is left or Enter is pressed, so that the
+        // digits on the way to it are no date changes of their own.
+        s->setKeyboardTracking(false);
+        s->setFocusPolicy(Qt::ClickFocus);
+        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
+        top->addWidget(s);
+        return s;
+    };
+    year_ = spinner(T::kYearLabel, kFirstYear, kLastYear);
+    month_ = spinner(T::kMonthLabel, 1, 12);
+    day_ = spinner(T::kDayLabel, 1, 31);
+    weekday_ = new QLabel;
+    top->addWidget(weekday_);
+
+    autoLoad_ = new QCheckBox(T::kAutoLoad);
+    connect(autoLoad_, &QCheckBox::toggled, this, [this](bool on) { logic_->setAutoLoad(on); });
+    top->addWidget(autoLoad_);
+    autoSave_ = new QCheckBox(T::kAutoSave);
+    connect(autoSave_, &QCheckBox::toggled, this, [this](bool on) { logic_->setAutoSave(on); });
+    top->addWidget(autoSave_);
+    top->addStretch();
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(2);
+    for (int b = 0; b < kBoxesPerRow; ++b) {
+        auto* number = new QLabel(QString::number(b + 1));
+        number->setAlignment(Qt::AlignCenter);
+        grid->addWidget(number, 0, b + 1);
+    }
+    const QString boxMask = lib::qtInputMask(kBoxMask, lib::MaskPositions::Optional);
+    const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("W000")) + 10;
+    for (int row = 0; row < kGridRows; ++row) {
+        if (row < kPeriodRows) {
+            auto* button = new QPushButton(T::periodButtons()[row]);
+            button->setToolTip(T::kFillTooltip);
+            button->setFixedWidth(boxWidth + 8);
+            const int k = row + 1;
+            connect(button, &QPushButton::clicked, this, [this, k] { refresh(logic_->fill(k)); });
+            periodButtons_[static_cast<std::size_t>(row)] = button;
+            grid->addWidget(button, row + 1, 0);
+        } else {
+            auto* label = new QLabel(T::extraRowLabels()[row - kPeriodRows]);
+            label->setAlignment(Qt::AlignCenter);
+            grid->addWidget(label, row + 1, 0);
+        }
+        for (int b = 0; b < kBoxesPerRow; ++b) {
+            auto* e = new QLineEdit;
+            e->setInputMask(boxMask);
+            e->setMaxLength(kBoxWidth);
+            // Seats and letters only: no Chinese input method in the boxes.
+            e->setAttribute(Qt::WA_InputMethodEnabled, false);
+            e->setFixedWidth(boxWidth);
+            e->installEventFilter(this);
+            e->setProperty("gridRow", row);
+            e->setProperty("gridBox", b);
+            connect(e, &QLineEdit::textChanged, this,
+                    [this, row, b](const QString& t) { logic_->setBox(row, b, t.trimmed()); });
+            boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(b)] = e;
+            grid->addWidget(e, row + 1, b + 1);
+        }
+    }
+
+    auto* bottom = new QHBoxLayout;
+    allSame_ = new QPushButton(T::kAllSame);
+    allSame_->setToolTip(T::kAllSameTooltip);
+    connect(allSame_, &QPushButton::clicked, this, [this] { refresh(logic_->allSame()); });
+    bottom->addWidget(allSame_);
+    bottom->addStretch();
+    save_ = new QPushButton(T::kSave);
+    save_->setToolTip(T::kSaveTooltip);
+    connect(save_, &QPushButton::clicked, this, [this] { refresh(logic_->save()); });
+    bottom->addWidget(save_);
+    delete_ = new QPushButton(T::kDelete);
+    delete_->setToolTip(T::kDeleteTooltip);
+    connect(delete_, &QPushButton::clicked, this, [this] { refresh(logic_->deleteDay()); });
+    bottom->addWidget(delete_);
+    cleanup_ = new QPushButton(cleanupText::kButton);
+    cleanup_->setToolTip(cleanupText::kTooltip);
+    connect(cleanup_, &QPushButton::clicked, this, [this] { refresh(logic_->cleanUp()); });
+    bottom->addWidget(cleanup_);
+    exit_ = new QPushButton(T::kExit);
+    connect(exit_, &QPushButton::clicked, this, [this] {
+        // A save that failed has told why; the window stays so that nothing typed is lost.
+        if (!logic_->exit().ok()) {
+            return;
+        }
+        closing_ = true;
+        close();
+    });
+    bottom->addWidget(exit_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+
+    // Tab runs: class box, load, arrows, check boxes, then the grid row by row with each
+    // row's button first, then the buttons below.
+    QWidget* previous = classBox_;
+    auto chain = [&previous](QWidget* w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{load_, previous_, next_, autoLoad_, autoSave_}) {
+        chain(w);
+    }
+    for (int row = 0; row < kGridRows; ++row) {
+        if (row < kPeriodRows) {
+            chain(periodButtons_[static_cast<std::size_t>(row)]);
+        }
+        for (QLineEdit* e : boxes_[static_cast<std::size_t>(row)]) {
+            chain(e);
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{allSame_, save_, delete_, cleanup_, exit_}) {
+        chain(w);
+    }
+}
+
+QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
+    return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
+}
+
+QPushButton* SeatGridWidget::periodButton(int k) const {
+    return periodButtons_.at(static_cast<std::size_t>(k - 1));
+}
+
+void SeatGridWidget::refresh(const text::Status&) {
+    // Errors were shown by the logic; the window shows what the logic holds now.
+    {
+        const QSignalBlocker block(classList_);
+        classList_->setCurrentIndex(logic_->shownClass());
+    }
+    if (classBox_->text().trimmed() != logic_->classBox()) {
+        classBox_->setText(logic_->classBox());
+    }
+    for (QSpinBox* s : {year_, month_, day_}) {
+        s->blockSignals(true);
+    }
+    year_->setValue(logic_->rocYear());
+    month_->setValue(logic_->date().month());
+    day_->setValue(logic_->date().day());
+    for (QSpinBox* s : {year_, month_, day_}) {
+        s->blockSignals(false);
+    }
+    weekday_->setText(T::weekdayName(logic_->date()));
+    {
+        const QSignalBlocker a(autoLoad_);
+        const QSignalBlocker b(autoSave_);
+        autoLoad_->setChecked(logic_->autoLoad());
+        autoSave_->setChecked(logic_->autoSave());
+    }
+    for (int row = 0; row < kGridRows; ++row) {
+        for (int b = 0; b < kBoxesPerRow; ++b) {
+            QLineEdit* e = gridBox(row, b);
+            if (e->text().trimmed() != logic_->box(row, b)) {
+                e->setText(logic_->box(row, b));
+            }
+        }
+    }
+}
+
+void SeatGridWidget::dateChanged() {
+    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
+}
+
+bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        // A box's text is selected on entry, so that typing replaces it from its first
+        // place wherever the click landed.
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::FocusOut) {
+        // Focus lost to a box or dialog opening over the window is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || closing_) {
+            return QWidget::eventFilter(watched, event);
+        }
+        if (edit == classBox_) {
+            logic_->setClassBox(classBox_->text().trimmed());
+            refresh(logic_->leaveClassBox());
+        } else {
+            const int row = edit->property("gridRow").toInt();
+            const int b = edit->property("gridBox").toInt();
+            logic_->setBox(row, b, edit->text().trimmed());
+            logic_->leaveBox(row, b);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SeatGridWidget::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        // The person closes the form only by its exit button. The program may close it
+        // (the reorganisation closes every form before it closes the tables): the boxes
+        // are saved first as the exit button would.
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+        (void)logic_->exit();
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace lumhold::attendance

@@ -1,0 +1,93 @@
+// The window of the seat-number grid form `absence1`: the controls bound to SeatGrid.
+// Every control hands what the person did to the logic and shows the logic's state
+// again afterwards; nothing here reads or writes a table.
+//
+// A grid box is checked when it loses the focus (the duplicate check), not when its edit
+// finishes, and Enter moves on to the next box as Tab does. The class list and the date
+// spinners take the focus only by a click, so Tab runs through the boxes and buttons.
+// The window has no close box: the person closes it only by "離開(X)". When the program
+// closes it (the reorganisation does), it saves first as "離開(X)" does.
+#pragma once
+
+#include "attendance/seatgrid.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace lumhold::attendance {
+
+class SeatGridWidget : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
+    ~SeatGridWidget() override;
+
+    // Opens the form on the program's shared tables and services; null (after a stop box
+    // naming the failure) when a table cannot be opened.
+    static std::unique_ptr<QWidget> create();
+
+    SeatGrid& logic() { return *logic_; }
+
+    QComboBox* classList() const { return classList_; }
+    QLineEdit* classBox() const { return classBox_; }
+    QToolButton* loadButton() const { return load_; }
+    QToolButton* previousButton() const { return previous_; }
+    QToolButton* nextButton() const { return next_; }
+    QSpinBox* yearBox() const { return year_; }
+    QSpinBox* monthBox() const { return month_; }
+    QSpinBox* dayBox() const { return day_; }
+    QLabel* weekdayLabel() const { return weekday_; }
+    QCheckBox* autoLoadBox() const { return autoLoad_; }
+    QCheckBox* autoSaveBox() const { return autoSave_; }
+    QLineEdit* gridBox(int row, int box) const;
+    // "一" .. "八": k 1..8.
+    QPushButton* periodButton(int k) const;
+    QPushButton* allSameButton() const { return allSame_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* cleanupButton() const { return cleanup_; }
+    QPushButton* exitButton() const { return exit_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void build();
+    void refresh(const text::Status& = {});
+    void dateChanged();
+
+    std::unique_ptr<SeatGrid> logic_;
+    QComboBox* classList_ = nullptr;
+    QLineEdit* classBox_ = nullptr;
+    QToolButton* load_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QSpinBox* year_ = nullptr;
+    QSpinBox* month_ = nullptr;
+    QSpinBox* day_ = nullptr;
+    QLabel* weekday_ = nullptr;
+    QCheckBox* autoLoad_ = nullptr;
+    QCheckBox* autoSave_ = nullptr;
+    std::array<std::array<QLineEdit*, kBoxesPerRow>, kGridRows> boxes_{};
+    std::array<QPushButton*, kPeriodRows> periodButtons_{};
+    QPushButton* allSame_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* cleanup_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    bool closing_ = false;
+};
+
+}  // namespace lumhold::attendance

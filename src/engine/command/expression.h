@@ -1,0 +1,101 @@
+// The command language's values and expressions.
+//
+// A value is a text (Big5 bytes, as the tables hold them, so a field copied into
+// another keeps its bytes), a number, a date or a logical. An expression is checked
+// when it is compiled: every name is a field of the current table, a field of another
+// open table (alias->field) or a name the program gives (gvaryear, ...), and every
+// operator and function gets values of the types it takes; so a compiled expression
+// only fails at run time on a damaged stored value, a division by zero or a table
+// closed under it.
+//
+// Texts compare with their trailing blanks ignored, so a padded field equals the short
+// text typed for it (cl_no = "15301111"); $ asks whether the left text is in the right
+// one, character by character. A date plus a number is a date; a date minus a date is
+// the number of days between.
+//
+// Functions: TRIM (RTRIM) LTRIM ALLTRIM UPPER LOWER LEFT RIGHT SUBSTR (byte positions,
+// as field widths count, never splitting a character) LEN SPACE STR VAL; INT ROUND ABS
+// MOD; DATE() (today) DTOC (the shown form 115/07/10) CTOD (the typed form; not a date
+// gives the blank date) DTOS (yyyymmdd) YEAR (the ROC year) MONTH DAY; EMPTY IIF.
+#pragma once
+
+#include "engine/command/parser.h"
+#include "engine/record.h"
+#include "text/result.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <variant>
+
+namespace lumhold::engine {
+class Cursor;
+class Workspace;
+}  // namespace lumhold::engine
+
+namespace lumhold::engine::command {
+
+enum class Type { Text, Number, Date, Logical };
+QString typeName(Type t);
+// The type a field of the given kind gives in an expression.
+Type typeOfField(FieldType t);
+
+struct Value {
+    std::variant<QByteArray, double, QDate, bool> v;
+
+    static Value text(QByteArray b) { return {std::move(b)}; }
+    static Value number(double d) { return {d}; }
+    static Value date(QDate d) { return {d}; }
+    static Value logical(bool b) { return {b}; }
+
+    Type type() const { return static_cast<Type>(v.index()); }
+    const QByteArray& asText() const { return std::get<QByteArray>(v); }
+    double asNumber() const { return std::get<double>(v); }
+    const QDate& asDate() const { return std::get<QDate>(v); }
+    bool asLogical() const { return std::get<bool>(v); }
+};
+
+// How a value is shown: a text decoded, its trailing blanks dropped; a number in its
+// shortest form (3, 2.5); a date in the shown form (115/07/10, empty for the blank
+// date); .T. or .F.
+QString displayText(const Value& v);
+
+// The value of field i of a stored record (a blank value of the field's type when
+// `row` is invalid: past the last row). Memo fields have no value here.
+Result<Value> fieldValue(const RecordView& row, const Layout& layout, int i);
+
+// What names mean while an expression is compiled.
+struct Scope {
+    Workspace* workspace = nullptr;
+    Cursor* current = nullptr;  // whose fields unqualified names are; may be null
+    // Names the program gives, upper-case: gvaryear, gvarul, gvarexam, ...
+    const std::map<QString, Value>* names = nullptr;
+};
+
+class Expression {
+  public:
+    using Eval = std::function<Result<Value>(const RecordView& row)>;
+
+    Expression() = default;
+    Expression(Type type, Eval eval) : type_(type), eval_(std::move(eval)) {}
+
+    Type type() const { return type_; }
+    // The value for `row`, a record of the table that was current when the expression
+    // was compiled (or an invalid view: past its last row).
+    Result<Value> evaluate(const RecordView& row) const { return eval_(row); }
+
+  private:
+    Type type_ = Type::Logical;
+    Eval eval_;
+};
+
+// Compiles a parsed expression. InvalidArgument naming the column for a name that is
+// none of the scope's, an operator or function given values of the wrong types or
+// number, a text literal Big5 cannot hold, or a memo field.
+Result<Expression> compile(const NodePtr& node, const Scope& scope);
+
+}  // namespace lumhold::engine::command

@@ -1,0 +1,136 @@
+// The one table model of the grid forms: the rows of an engine cursor, as the cursor
+// shows them (its order, its filter, deleted rows never), in columns bound to its
+// fields. A cell is written into the table at once when the person leaves it, through
+// the cursor (so the tags stay current and a view passes the change to its source),
+// and put on the disk. The cells show and take values by the browse window's rules
+// (browse.h).
+//
+//     CursorModel model(workspace, QStringLiteral("weekday"),
+//                       {{QStringLiteral("wk_no"), QStringLiteral("週次")},
+//                        {QStringLiteral("wk_hol"), QStringLiteral("假日"), GridColumn::Check}});
+//     view->setModel(&model);
+//     model.reload();  // after anything moved, filtered or changed the rows
+//
+// The rows are held in a RowCache: the record numbers in the order shown, read again by
+// reload(), with the row of a record found without a walk.
+#pragma once
+
+#include "engine/workspace.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+namespace lumhold::lib {
+
+// Stores typed text into field `field` of record n as a left cell or box does: by the
+// browse window's rules (browseWrite), through the cursor, which is left on record n
+// (the row the person is on), and put on the disk (`workspace`, when given, is
+// flushed: a view's source table is written too). InvalidArgument, in words for the person, for a
+// value the field cannot take; the engine's error when the write fails.
+text::Status writeField(engine::Workspace* workspace, engine::Cursor& cursor, engine::RecNo n,
+                        int field, const QString& typed);
+
+// The record numbers a grid shows, in order.
+class RowCache {
+  public:
+    // Reads the visible rows of `cursor` again (it does not move). True when they differ
+    // from those held; the engine's error when the rows cannot be read (the rows held
+    // stay).
+    text::Result<bool> reload(engine::Cursor& cursor);
+    void clear();
+
+    int count() const { return int(rows_.size()); }
+    // The record of row i (0-based); 0 outside the rows.
+    engine::RecNo recordAt(int i) const;
+    // The row showing record n; -1 when it is not shown.
+    int rowOf(engine::RecNo n) const;
+    const std::vector<engine::RecNo>& rows() const { return rows_; }
+
+  private:
+    std::vector<engine::RecNo> rows_;
+    std::unordered_map<engine::RecNo, int> index_;
+};
+
+// A column of a grid: the field it shows, its header and its cell control.
+struct GridColumn {
+    enum Kind {
+        Text,   // a text box cell
+        Check,  // a check box cell, for a logical field
+    };
+    QString field;
+    QString header;  // empty: the field's name in lower case
+    Kind kind = Text;
+    // Whether the cell control takes input (a disabled column can still be scrolled
+    // and its rows picked).
+    bool enabled = true;
+};
+
+class CursorModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    // The grid over the cursor open under `alias`. Without columns, one text column per
+    // field (logical fields as check boxes). A column naming no field of the table
+    // shows nothing.
+    CursorModel(engine::Workspace& workspace, QString alias, std::vector<GridColumn> columns = {},
+                QObject* parent = nullptr);
+    // The grid over one cursor, which must outlive the model (the browse window's).
+    CursorModel(engine::Cursor& cursor, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+    // One column per field of the layout, logical fields of the kind given.
+    static std::vector<GridColumn> fieldColumns(const engine::Layout& layout,
+                                                GridColumn::Kind logicalKind);
+
+    const QString& alias() const { return alias_; }
+    // The cursor, or null when the alias is not open (the grid then shows no rows).
+    engine::Cursor* cursor() const { return fixed_ ? fixed_ : workspace_->cursor(alias_); }
+    const RowCache& cache() const { return cache_; }
+
+    const GridColumn& column(int c) const { return columns_[size_t(c)]; }
+    // The table field of column c; -1 when it names none.
+    int fieldOf(int c) const { return fields_[size_t(c)]; }
+    void setColumnEnabled(int c, bool on);
+    // The text-box cells of every Text column on or off (the check boxes keep theirs).
+    void setTextCellsEnabled(bool on);
+    void setAllEnabled(bool on);
+
+    // Reads the rows again and shows them. The engine's error when it cannot catch up
+    // with the file (the rows shown stay); NotFound when the alias is not open (no rows
+    // shown then).
+    text::Status reload();
+    // The row of the cursor's current record; -1 when it is not shown.
+    int currentRow() const;
+    // Makes the record of row i the cursor's current record (a move in the grid).
+    void moveCursorTo(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // Stores typed text into the field of column c of row `row`, as leaving the cell
+    // does: InvalidArgument, in words for the person, for a value the field cannot
+    // take; the engine's error when the write fails. The cursor is left on the row.
+    text::Status write(int row, int c, const QString& typed);
+
+  signals:
+    // A cell was written into the table.
+    void written(int row, int column);
+
+  private:
+    void bindColumns();
+
+    engine::Workspace* workspace_ = nullptr;
+    engine::Cursor* fixed_ = nullptr;
+    QString alias_;
+    std::vector<GridColumn> columns_;
+    std::vector<int> fields_;
+    RowCache cache_;
+};
+
+}  // namespace lumhold::lib

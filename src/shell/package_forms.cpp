@@ -1,0 +1,18 @@
+#include "shell/package_forms.h"
+
+#include "shell/command_widget.h"
+#include "shell/package_widget.h"
+#include "shell/reorganise_widget.h"
+#include "shell/upwebdata_widget.h"
+
+namespace lumhold::shell {
+
+void registerMaintenanceForms(
+    const std::function<void(const QString& name, MaintenanceFormFactory factory)>& add) {
+    add(QStringLiteral("package"), [] { return PackageWidget::create(); });
+    add(QStringLiteral("command"), [] { return CommandWidget::create(); });
+    add(QStringLiteral("pack"), [] { return PackWidget::create(); });
+    add(QStringLiteral("upwebdata"), [] { return UpwebdataWidget::create(); });
+}
+
+}  // namespace lumhold::shell

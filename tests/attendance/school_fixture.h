@@ -1,0 +1,202 @@
+// A small school on a fresh data folder for the attendance tests: the term 115/1, four
+// classes of the term (one of them not running this semester), one class of last term,
+// a seat list with seats 01 to 05 and 105 in the first class and 01 to 03 in the
+// second, and the attendance table empty. Records are written and read back through the
+// table files, so a test sees what another workstation would.
+#pragma once
+
+#include "data/absence.h"
+#include "data/catalog.h"
+#include "data/seat.h"
+#include "engine/table.h"
+#include "engine/workspace.h"
+#include "lib/session.h"
+#include "lib/ui.h"
+#include "text/big5.h"
+#include "text/clock.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace lumhold::attendance::testing {
+
+// The first class: department 301, grade 1, class 1.
+inline const QByteArray kClassA = "30111";
+inline const QByteArray kClassB = "30112";
+// A running class of the second grade and one of the term that does not run.
+inline const QByteArray kClassC = "30121";
+inline const QByteArray kClassIdle = "30113";
+// "Today" of the tests: Tuesday 2026-10-06, so the forms open on Monday 10-05.
+inline const QDate kToday(2026, 10, 6);
+inline const QDate kYesterday(2026, 10, 5);
+
+inline QString studentOf(const QByteArray& class5, int seat) {
+    return QStringLiteral("15S%1%2")
+        .arg(QString::fromLatin1(class5.right(2)))
+        .arg(seat, 3, 10, QLatin1Char('0'));
+}
+
+// One stored attendance record.
+struct AbsenceRow {
+    QDate date;
+    QByteArray class5;
+    QByteArray seat;  // as stored, "05 "
+    QByteArray student;
+    std::map<QString, QByteArray> codes;  // field -> code
+};
+
+class SchoolFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = dir_.path();
+        ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("data")));
+        data_ = QDir(root_).filePath(QStringLiteral("data"));
+        ASSERT_TRUE(data::createMissingTables(data_).ok());
+        lib::Session s;
+        s.rootFolder = root_;
+        s.term = *lib::makeTermKeys(115, 1, 1);
+        session_ = std::make_unique<lib::ScopedSession>(s);
+        clock_ = std::make_unique<text::PinnedClock>(kToday);
+        writeClasses();
+        writeSeats();
+        ws_ = std::make_unique<engine::Workspace>(data_);
+    }
+
+    void TearDown() override {
+        ws_.reset();
+        clock_.reset();
+        session_.reset();
+    }
+
+    std::unique_ptr<engine::Table> table(const char* name, bool exclusive = false) {
+        engine::OpenOptions o;
+        if (exclusive) {
+            o.share = engine::Share::Exclusive;
+        }
+        auto t = engine::Table::open(QDir(data_).filePath(QString::fromLatin1(name) + ".dbf"), o);
+        EXPECT_TRUE(t.ok()) << t.status().toString().toStdString();
+        return t.ok() ? std::move(*t) : nullptr;
+    }
+
+    void writeClasses() {
+        auto t = table("class");
+        ASSERT_NE(t, nullptr);
+        struct Row {
+            const char* clNo;
+            const char* name;
+            int numu;
+        };
+        // Stored out of the gradept order on purpose.
+        const Row rows[] = {
+            {"15301211", "機二甲", 40}, {"15301121", "機一乙", 45}, {"15301111", "機一甲", 50},
+            {"15301131", "機一丙", 0},  {"14301111", "機一甲", 50}, {"15301112", "機一甲", 50},
+        };
+        for (const Row& r : rows) {
+            engine::Record rec = t->blankRecord();
+            ASSERT_TRUE(rec.setText(u"cl_no", r.clNo).ok());
+            ASSERT_TRUE(rec.setText(u"cl_name", *text::encodeBig5(QString::fromUtf8(r.name))).ok());
+            ASSERT_TRUE(rec.setNumber(u"cl_numu", r.numu).ok());
+            ASSERT_TRUE(rec.setNumber(u"cl_numl", r.numu).ok());
+            ASSERT_TRUE(t->append(rec).ok());
+        }
+    }
+
+    void writeSeats() {
+        auto t = table("scou");
+        ASSERT_NE(t, nullptr);
+        auto seat = [&](const QByteArray& class5, int n) {
+            engine::Record rec = t->blankRecord();
+            ASSERT_TRUE(rec.setText(u"sc_no", "15" + class5 + "1").ok());
+            ASSERT_TRUE(rec.setText(u"sc_stno", studentOf(class5, n).toLatin1()).ok());
+            ASSERT_TRUE(rec.setText(u"sc_clno", data::seatOfNumber(n).toLatin1()).ok());
+            ASSERT_TRUE(t->append(rec).ok());
+        };
+        for (int n : {3, 1, 2, 5, 4, 105}) {
+            seat(kClassA, n);
+        }
+        for (int n : {1, 2, 3}) {
+            seat(kClassB, n);
+        }
+        seat(kClassC, 1);
+    }
+
+    // Empties the attendance table (the workspace's tables are closed first).
+    void clearAbsence() {
+        ws_->closeAll();
+        auto t = table("absence", true);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->zap().ok());
+    }
+
+    void addAbsence(const AbsenceRow& row) {
+        auto t = table("absence");
+        ASSERT_NE(t, nullptr);
+        engine::Record rec = t->blankRecord();
+        ASSERT_TRUE(rec.setDate(u"ab_date", row.date).ok());
+        ASSERT_TRUE(rec.setText(u"ab_clno", row.class5).ok());
+        ASSERT_TRUE(rec.setText(u"ab_no", row.seat).ok());
+        ASSERT_TRUE(rec.setText(u"ab_stno", row.student).ok());
+        for (const auto& [field, code] : row.codes) {
+            ASSERT_TRUE(rec.setText(field, code).ok()) << field.toStdString();
+        }
+        ASSERT_TRUE(t->append(rec).ok());
+    }
+
+    // Every live record of `absence`, in stored order.
+    std::vector<engine::Record> absenceRows() {
+        std::vector<engine::Record> out;
+        auto t = table("absence");
+        if (t == nullptr) {
+            return out;
+        }
+        for (engine::RecNo n = 1; n <= t->recordCount(); ++n) {
+            if (!t->isDeleted(n)) {
+                out.push_back(t->copyRecord(n));
+            }
+        }
+        return out;
+    }
+
+    // The live records of one class-day and seat.
+    std::vector<engine::Record> recordsOf(const QDate& date, const QByteArray& class5,
+                                          const QByteArray& seat) {
+        std::vector<engine::Record> out;
+        for (engine::Record& r : absenceRows()) {
+            if (r.view().date(0).valueOr(QDate()) == date &&
+                r.field(1) == text::fitBytes(class5, 5) && r.field(2) == text::fitBytes(seat, 3)) {
+                out.push_back(std::move(r));
+            }
+        }
+        return out;
+    }
+
+    // The code of `field` in the one record of that key; "none" when there is no record,
+    // "many" when there are several.
+    QByteArray code(const QDate& date, const QByteArray& class5, const QByteArray& seat,
+                    const QString& field) {
+        std::vector<engine::Record> rs = recordsOf(date, class5, seat);
+        if (rs.empty()) {
+            return "none";
+        }
+        if (rs.size() > 1) {
+            return "many";
+        }
+        return rs.front().view().field(field).toByteArray();
+    }
+
+    QTemporaryDir dir_;
+    QString root_;
+    QString data_;
+    std::unique_ptr<lib::ScopedSession> session_;
+    std::unique_ptr<text::PinnedClock> clock_;
+    std::unique_ptr<engine::Workspace> ws_;
+    lib::ScriptedUi ui_;
+};
+
+}  // namespace lumhold::attendance::testing
