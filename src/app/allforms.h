@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/forms.h"
+#include "basedata/basedataforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -13,6 +14,7 @@ namespace lumhold::app {
 
 inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
+    basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
 }
 

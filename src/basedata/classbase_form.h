@@ -1,0 +1,114 @@
+// The term class set-up form's window: the grid over the class table, the selector's
+// check box and buttons beside it, and the form's buttons, bound to ClassBase.
+#pragma once
+
+#include "basedata/classbase.h"
+#include "basedata/clmarksel_widgets.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QPushButton;
+
+namespace lumhold::basedata {
+
+// The grid's rows: the class table's rows under the limitation as last read, and the
+// blank rows added at its end since.
+class ClassBaseModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    ClassBaseModel(ClassBase& logic, std::vector<Teacher> teachers, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Text for the typed columns; for 碼 the position of the teacher in teachers(), for
+    // 種類 the position of the kind (0 for 綜合日). A refusal is shown in a stop box.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    const std::vector<Teacher>& teachers() const { return teachers_; }
+    engine::RecNo recordAt(int row) const;
+    int rowOf(engine::RecNo n) const;
+    const std::vector<engine::RecNo>& records() const { return rows_; }
+    text::Status reload();
+    // Appends a blank class row and shows it as the grid's last row; its index, or -1.
+    int appendBlankRow();
+
+  private:
+    ClassBase& logic_;
+    std::vector<Teacher> teachers_;
+    std::vector<engine::RecNo> rows_;
+};
+
+// The editors of the grid's columns: the one-character mark box, the teacher and kind
+// drop-downs, a line for the rest.
+class ClassBaseDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+};
+
+// The grid: moving in it moves the class table; Down on the last row adds a blank row.
+class ClassBaseGrid : public QTableView {
+    Q_OBJECT
+  public:
+    ClassBaseGrid(ClassBase& logic, ClassBaseModel* model, QWidget* parent = nullptr);
+    ClassBaseModel* gridModel() const { return model_; }
+    // Reads the rows again and stands on the first.
+    void redrawFromFirst();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    ClassBase& logic_;
+    ClassBaseModel* model_;
+};
+
+class ClassBaseForm : public QWidget {
+    Q_OBJECT
+  public:
+    ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
+                  QWidget* parent = nullptr);
+    ~ClassBaseForm() override;
+
+    // Opens the form over the workspace, or shows why it cannot in a stop box and gives
+    // null.
+    static std::unique_ptr<QWidget> create(engine::Workspace& ws);
+
+    ClassBase& logic() { return *logic_; }
+    ClassBaseGrid* grid() const { return grid_; }
+    ClassMarkControls* controls() const { return controls_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* exitButton() const { return exit_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::unique_ptr<ClassBase> logic_;
+    ClassBaseGrid* grid_ = nullptr;
+    ClassMarkControls* controls_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace lumhold::basedata

@@ -1,0 +1,62 @@
+// The class roster form's window: the class list of the selector on the left, the seat
+// list of the class under the cursor on the right, and the form's buttons, bound to
+// ClassRoster, which does the work.
+#pragma once
+
+#include "basedata/classroster.h"
+#include "basedata/clmarksel_widgets.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+
+namespace lumhold::basedata {
+
+// Opens another form by its menu name, modal over `parent`, and returns when
+// it closes; a form not built yet is told in a box naming the button's caption.
+void openOtherForm(const QString& form, const QString& caption, QWidget* parent);
+
+// Opens the student contact form for one student, modal over `parent`. The form that
+// provides it sets the opener; until then a double click on a seat list says it is not
+// built yet.
+using StudentFormOpener = std::function<void(const QString& studentNumber, QWidget* parent)>;
+void setStudentFormOpener(StudentFormOpener opener);
+void openStudentForm(const QString& studentNumber, QWidget* parent);
+
+class ClassRosterForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
+    ~ClassRosterForm() override;
+
+    // Opens the form over the workspace, or shows why it cannot in a stop box and gives
+    // null.
+    static std::unique_ptr<QWidget> create(engine::Workspace& ws);
+
+    ClassRoster& roster() { return *roster_; }
+    ClassMarkSelectorWidget* selectorWidget() const { return selector_; }
+    ClassMarkList* classList() const { return selector_->list(); }
+    StudentMarkList* seatList() const { return seats_; }
+    // The button of that object name (classText::Button::name).
+    QPushButton* button(const char* name) const;
+
+    // Both lists read again, the focus in the class list.
+    void redraw();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QPushButton* addButton(const classText::Button& b, QWidget* parent);
+    void run(const std::function<text::Status()>& action);
+
+    std::unique_ptr<ClassRoster> roster_;
+    ClassMarkSelectorWidget* selector_ = nullptr;
+    StudentMarkList* seats_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace lumhold::basedata
