@@ -2,6 +2,7 @@
 #include "basedata/basedataforms.h"
 
 #include "basedata/classbase_form.h"
+#include "basedata/classlists_forms.h"
 #include "basedata/classroster_form.h"
 #include "lib/workspace.h"
 
@@ -12,6 +13,7 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
                           [] { return ClassRosterForm::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("classbase"),
                           [] { return ClassBaseForm::create(lib::workspace()); });
+    registerClassListForms(registry);
 }
 
 }  // namespace lumhold::basedata

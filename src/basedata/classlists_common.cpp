@@ -1,6 +1,7 @@
 #include "basedata/classlists_common.h"
 
 #include "basedata/classlists.h"
+#include "basedata/clmarksel.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
@@ -26,16 +27,6 @@ data::Term currentTerm() {
     return {lib::session().gvaryear(), lib::session().gvarul()};
 }
 
-QByteArray storedMark(const QString& markBox) {
-    if (markBox.isEmpty() || markBox.at(0) == QLatin1Char(' ')) {
-        return QByteArray(" ");
-    }
-    const QString first = markBox.left(1).toUpper();
-    Result<QByteArray> bytes = text::encodeBig5(first);
-    // A mark box takes digits and letters only; anything else matches no class.
-    return bytes && bytes->size() == 1 ? *bytes : QByteArray();
-}
-
 namespace {
 
 Result<Cursor*> classTable(engine::Workspace& ws) {
@@ -49,10 +40,6 @@ Result<Cursor*> classTable(engine::Workspace& ws) {
     return c;
 }
 
-bool markedInTerm(const RecordView& row, const data::Term& term) {
-    return data::classInTerm(row, term) && row.field(u"cl_mark2") != QByteArrayView(" ");
-}
-
 }  // namespace
 
 Result<std::vector<ListClass>> termClasses(engine::Workspace& ws,
@@ -63,7 +50,7 @@ Result<std::vector<ListClass>> termClasses(engine::Workspace& ws,
     }
     const data::Term term = currentTerm();
     const std::optional<QByteArray> mark =
-        markBox ? std::optional<QByteArray>(storedMark(*markBox)) : std::nullopt;
+        markBox ? std::optional<QByteArray>(storedMarkOf(*markBox)) : std::nullopt;
     // The run's own filter on the shared table, as the run leaves it until leaveTables.
     (*c)->setFilter([term, mark](const RecordView& row) {
         return data::classInTerm(row, term) && (!mark || row.field(u"cl_mark2") == *mark);
@@ -137,7 +124,8 @@ Status leaveTables(engine::Workspace& ws) {
         return c.status();
     }
     const data::Term term = currentTerm();
-    (*c)->setFilter([term](const RecordView& row) { return markedInTerm(row, term); });
+    (*c)->setFilter(
+        [term](const RecordView& row) { return classShows(row, ClassLimit::Opening, term); });
     return (*c)->first();
 }
 

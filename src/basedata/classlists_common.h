@@ -31,13 +31,9 @@ struct ListClass {
 };
 
 // The classes of the term in `gradept` order: with `markBox`, those whose `cl_mark2` is
-// exactly its mark (see storedMark); without, every class of the term.
+// exactly its mark (the selector's storedMarkOf); without, every class of the term.
 text::Result<std::vector<ListClass>> termClasses(engine::Workspace& ws,
                                                  const std::optional<QString>& markBox);
-
-// The stored mark a mark box names: its first character upper-cased, or the blank for
-// an empty box.
-QByteArray storedMark(const QString& markBox);
 
 // A seat row of a class with the student's `perdata` row, when there is one.
 struct SeatStudent {
@@ -53,7 +49,7 @@ text::Status forEachSeat(engine::Workspace& ws, const QByteArray& clNo,
                          const std::function<text::Status(const SeatStudent&)>& each);
 
 // After a list: the seat list without a filter on its first row, the class table under
-// the selector's opening limitation on its first row.
+// the selector's opening limitation (ClassLimit::Opening) on its first row.
 text::Status leaveTables(engine::Workspace& ws);
 
 // The stored bytes as text; an error naming the field for bytes that are no Big5.

@@ -1,5 +1,7 @@
 #include "basedata/classlists_forms.h"
 
+#include "basedata/clmarksel_widgets.h"
+
 #include "lib/ui.h"
 #include "lib/workspace.h"
 #include "text/clock.h"
@@ -43,13 +45,23 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 // --- the shared frame ---
 
-ClassListWindow::ClassListWindow(const QString& caption, QWidget* parent) : QDialog(parent) {
+text::Result<std::unique_ptr<ClassMarkSelector>> openListSelector() {
+    text::Result<std::unique_ptr<ClassMarkSelector>> selector =
+        ClassMarkSelector::open(lib::workspace());
+    if (!selector) {
+        lib::showFailure(selector.status());
+    }
+    return selector;
+}
+
+ClassListWindow::ClassListWindow(const QString& caption,
+                                 std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : QDialog(parent), selector_(std::move(selector)) {
     setWindowTitle(caption);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* top = new QVBoxLayout(this);
-    auto* markRow = new QFormLayout;
-    markBox_ = markEdit(QString(), this);
-    markRow->addRow(QStringLiteral("班級記號"), markBox_);
-    top->addLayout(markRow);
+    selectorWidget_ = new ClassMarkSelectorWidget(*selector_, {}, this);
+    top->addWidget(selectorWidget_);
     body_ = new QVBoxLayout;
     top->addLayout(body_);
     auto* buttons = new QHBoxLayout;
@@ -57,8 +69,14 @@ ClassListWindow::ClassListWindow(const QString& caption, QWidget* parent) : QDia
     top->addLayout(buttons);
 }
 
+ClassListWindow::~ClassListWindow() = default;
+
+QLineEdit* ClassListWindow::markBox() const {
+    return selectorWidget_->controls()->markBox();
+}
+
 QString ClassListWindow::mark() const {
-    return markBox_->text();
+    return selectorWidget_->controls()->mark();
 }
 
 QPushButton* ClassListWindow::addButton(const QString& caption) {
@@ -68,7 +86,12 @@ QPushButton* ClassListWindow::addButton(const QString& caption) {
 }
 
 void ClassListWindow::afterRun() {
-    markBox_->setFocus();
+    // The list has left the table under the opening limitation; the selector says so too.
+    if (text::Status s = selector_->setLimit(ClassLimit::Opening); !s.ok()) {
+        lib::showFailure(s);
+    }
+    selectorWidget_->list()->redraw();
+    selectorWidget_->list()->setFocus();
 }
 
 // --- the military-service list ---
@@ -106,7 +129,8 @@ lib::PrintEnd ServiceListWindow::print() {
 
 // --- the head counts ---
 
-HeadCountsWindow::HeadCountsWindow(QWidget* parent) : ClassListWindow(kClstatCaption, parent) {
+HeadCountsWindow::HeadCountsWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : ClassListWindow(kClstatCaption, std::move(selector), parent) {
     print_ = addButton(kPrint);
     QPushButton* exit = addButton(kExit);
     connect(print_, &QPushButton::clicked, this, [this] { print(); });
@@ -121,7 +145,8 @@ lib::PrintEnd HeadCountsWindow::print() {
 
 // --- the name strips ---
 
-NameStripsWindow::NameStripsWindow(QWidget* parent) : ClassListWindow(kStripsCaption, parent) {
+NameStripsWindow::NameStripsWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : ClassListWindow(kStripsCaption, std::move(selector), parent) {
     auto* form = new QFormLayout;
     girlMark_ = markEdit(QStringLiteral("*"), this);
     form->addRow(kGirlMark, girlMark_);
@@ -149,7 +174,8 @@ lib::PrintEnd NameStripsWindow::print() {
 
 // --- the roll-call sheets ---
 
-RollCallWindow::RollCallWindow(QWidget* parent) : ClassListWindow(kRollCallCaption, parent) {
+RollCallWindow::RollCallWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : ClassListWindow(kRollCallCaption, std::move(selector), parent) {
     auto* form = new QFormLayout;
     girlMark_ = markEdit(QStringLiteral("*"), this);
     form->addRow(kGirlMark, girlMark_);
@@ -170,7 +196,8 @@ lib::PrintEnd RollCallWindow::print(RollCallFormat format) {
 
 // --- the contact list and labels ---
 
-ContactListWindow::ContactListWindow(QWidget* parent) : ClassListWindow(kCommuniCaption, parent) {
+ContactListWindow::ContactListWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : ClassListWindow(kCommuniCaption, std::move(selector), parent) {
     perClass_ = new QCheckBox(kPerClass, this);
     perClass_->setChecked(true);
     withoutWithdrawn_ = new QCheckBox(kWithoutWithdrawn, this);
@@ -220,11 +247,17 @@ std::unique_ptr<AlbumWindow> AlbumWindow::create(QWidget* parent) {
         lib::showFailure(album.status());
         return nullptr;
     }
-    return std::unique_ptr<AlbumWindow>(new AlbumWindow(std::move(*album), parent));
+    text::Result<std::unique_ptr<ClassMarkSelector>> selector = openListSelector();
+    if (!selector) {
+        return nullptr;
+    }
+    return std::unique_ptr<AlbumWindow>(
+        new AlbumWindow(std::move(*album), std::move(*selector), parent));
 }
 
-AlbumWindow::AlbumWindow(std::unique_ptr<ClassAlbum> album, QWidget* parent)
-    : ClassListWindow(kAlbumCaption, parent), album_(std::move(album)) {
+AlbumWindow::AlbumWindow(std::unique_ptr<ClassAlbum> album,
+                         std::unique_ptr<ClassMarkSelector> selector, QWidget* parent)
+    : ClassListWindow(kAlbumCaption, std::move(selector), parent), album_(std::move(album)) {
     withoutWithdrawn_ = new QCheckBox(kWithoutWithdrawn, this);
     withoutWithdrawn_->setChecked(true);
     body()->addWidget(withoutWithdrawn_);
@@ -250,15 +283,15 @@ void registerClassListForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("fordelay"),
                           [] { return std::make_unique<ServiceListWindow>(); });
     registry.registerForm(QStringLiteral("communi"),
-                          [] { return std::make_unique<ContactListWindow>(); });
+                          [] { return openClassListWindow<ContactListWindow>(); });
     registry.registerForm(QStringLiteral("stupict"),
                           []() -> std::unique_ptr<QWidget> { return AlbumWindow::create(); });
     registry.registerForm(QStringLiteral("clstat"),
-                          [] { return std::make_unique<HeadCountsWindow>(); });
+                          [] { return openClassListWindow<HeadCountsWindow>(); });
     registry.registerForm(QStringLiteral("scoxlst"),
-                          [] { return std::make_unique<NameStripsWindow>(); });
+                          [] { return openClassListWindow<NameStripsWindow>(); });
     registry.registerForm(QStringLiteral("scoxlsta"),
-                          [] { return std::make_unique<RollCallWindow>(); });
+                          [] { return openClassListWindow<RollCallWindow>(); });
 }
 
 }  // namespace lumhold::basedata

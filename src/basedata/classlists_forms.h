@@ -10,6 +10,7 @@
 #pragma once
 
 #include "basedata/classlists.h"
+#include "basedata/clmarksel.h"
 #include "shell/formregistry.h"
 
 #include <QDialog>
@@ -23,14 +24,24 @@ class QVBoxLayout;
 
 namespace lumhold::basedata {
 
-// The part every class-choosing window shares: the mark box "班級記號" (upper-cased
-// input, input method off) above the window's own options.
+class ClassMarkSelectorWidget;
+
+// The selector over the program's workspace; a failure is shown in a stop box.
+text::Result<std::unique_ptr<ClassMarkSelector>> openListSelector();
+
+// The part every class-choosing window shares: the class-mark selector (the list of the
+// term's classes, the check box "記號", the buttons "消記", "1", "2", "3", "A" and the mark
+// box "班級記號"), opened with its opening limitation, above the window's own options.
 class ClassListWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit ClassListWindow(const QString& caption, QWidget* parent = nullptr);
+    ClassListWindow(const QString& caption, std::unique_ptr<ClassMarkSelector> selector,
+                    QWidget* parent = nullptr);
+    ~ClassListWindow() override;
 
-    QLineEdit* markBox() const { return markBox_; }
+    ClassMarkSelector& selector() const { return *selector_; }
+    ClassMarkSelectorWidget* selectorWidget() const { return selectorWidget_; }
+    QLineEdit* markBox() const;
     // The mark the run takes.
     QString mark() const;
 
@@ -41,10 +52,22 @@ class ClassListWindow : public QDialog {
     void afterRun();
 
   private:
+    std::unique_ptr<ClassMarkSelector> selector_;
+    ClassMarkSelectorWidget* selectorWidget_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     QLayout* buttons_ = nullptr;
-    QLineEdit* markBox_ = nullptr;
 };
+
+// Opens a class-choosing window over the program's workspace: the selector first, or a
+// stop box saying why it cannot and null.
+template <typename Window>
+std::unique_ptr<Window> openClassListWindow(QWidget* parent = nullptr) {
+    text::Result<std::unique_ptr<ClassMarkSelector>> selector = openListSelector();
+    if (!selector) {
+        return nullptr;
+    }
+    return std::make_unique<Window>(std::move(*selector), parent);
+}
 
 class ServiceListWindow : public QDialog {
     Q_OBJECT
@@ -63,7 +86,7 @@ class ServiceListWindow : public QDialog {
 class HeadCountsWindow : public ClassListWindow {
     Q_OBJECT
   public:
-    explicit HeadCountsWindow(QWidget* parent = nullptr);
+    HeadCountsWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent = nullptr);
     QPushButton* printButton() const { return print_; }
     lib::PrintEnd print();
 
@@ -74,7 +97,7 @@ class HeadCountsWindow : public ClassListWindow {
 class NameStripsWindow : public ClassListWindow {
     Q_OBJECT
   public:
-    explicit NameStripsWindow(QWidget* parent = nullptr);
+    NameStripsWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent = nullptr);
     QLineEdit* girlMarkBox() const { return girlMark_; }
     QCheckBox* withClubBox() const { return withClub_; }
     QCheckBox* unplacedOnlyBox() const { return unplaced_; }
@@ -91,7 +114,7 @@ class NameStripsWindow : public ClassListWindow {
 class RollCallWindow : public ClassListWindow {
     Q_OBJECT
   public:
-    explicit RollCallWindow(QWidget* parent = nullptr);
+    RollCallWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent = nullptr);
     QLineEdit* girlMarkBox() const { return girlMark_; }
     QPushButton* eveningButton() const { return evening_; }
     QPushButton* dayButton() const { return day_; }
@@ -106,7 +129,7 @@ class RollCallWindow : public ClassListWindow {
 class ContactListWindow : public ClassListWindow {
     Q_OBJECT
   public:
-    explicit ContactListWindow(QWidget* parent = nullptr);
+    ContactListWindow(std::unique_ptr<ClassMarkSelector> selector, QWidget* parent = nullptr);
     QCheckBox* perClassBox() const { return perClass_; }
     QCheckBox* withoutWithdrawnBox() const { return withoutWithdrawn_; }
     QLineEdit* keywordBox() const { return keyword_; }
@@ -137,7 +160,8 @@ class AlbumWindow : public ClassListWindow {
     DocumentEnd print();
 
   private:
-    AlbumWindow(std::unique_ptr<ClassAlbum> album, QWidget* parent);
+    AlbumWindow(std::unique_ptr<ClassAlbum> album, std::unique_ptr<ClassMarkSelector> selector,
+                QWidget* parent);
     std::unique_ptr<ClassAlbum> album_;
     QCheckBox* withoutWithdrawn_;
     QPushButton* print_;

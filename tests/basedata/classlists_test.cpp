@@ -4,6 +4,7 @@
 // real fill of each template, read back by python3-openpyxl.
 #include "basedata/classlists.h"
 #include "basedata/classlists_forms.h"
+#include "basedata/clmarksel_widgets.h"
 #include "lib/workspace.h"
 #include "shell/formregistry.h"
 #include "shell/suite_tables.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace lumhold::basedata {
 namespace {
@@ -121,8 +123,9 @@ class ClassListsTest : public ::testing::Test {
         return path;
     }
 
+    // A table of the test's workspace, or of the program's once the windows use it.
     Cursor& table(const char* name) {
-        auto c = data::use(*ws_, QString::fromLatin1(name));
+        auto c = data::use(ws_ ? *ws_ : lib::workspace(), QString::fromLatin1(name));
         EXPECT_TRUE(c.ok()) << c.status().message().toStdString();
         return **c;
     }
@@ -957,31 +960,60 @@ TEST_F(ClassListsTest, WindowsOpenWithTheirDefaultsAndRunTheirLists) {
         EXPECT_TRUE(xl().published());
     }
     {
-        NameStripsWindow w;
-        EXPECT_EQ(w.girlMarkBox()->text(), QStringLiteral("*"));
-        EXPECT_FALSE(w.withClubBox()->isChecked());
-        EXPECT_FALSE(w.unplacedOnlyBox()->isChecked());
-        w.markBox()->setText(QStringLiteral("W"));
-        w.girlMarkBox()->setText(QStringLiteral("+"));
-        w.printButton()->click();
+        auto w = openClassListWindow<NameStripsWindow>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), classListsText::kStripsCaption);
+        EXPECT_EQ(w->girlMarkBox()->text(), QStringLiteral("*"));
+        EXPECT_FALSE(w->withClubBox()->isChecked());
+        EXPECT_FALSE(w->unplacedOnlyBox()->isChecked());
+        // The selector opens on the term's marked classes.
+        EXPECT_EQ(w->selector().limit(), ClassLimit::Opening);
+        auto listed = w->selector().rows();
+        ASSERT_TRUE(listed.ok());
+        EXPECT_EQ(listed->size(), 1u);
+        QTest::keyClicks(w->markBox(), QStringLiteral("w"));
+        EXPECT_EQ(w->mark(), QStringLiteral("W"));
+        w->girlMarkBox()->setText(QStringLiteral("+"));
+        // The check box narrows the list to running classes; the print puts the opening
+        // limitation back for the list and the forms after it.
+        w->selectorWidget()->controls()->checkBox()->click();
+        EXPECT_EQ(w->selector().limit(), ClassLimit::Unticked);
+        w->printButton()->click();
         EXPECT_EQ(cell(u("機械一仁"), "B8"), u("+劉靜慧"));
+        EXPECT_EQ(w->selector().limit(), ClassLimit::Opening);
+        EXPECT_EQ(w->selectorWidget()->list()->listModel()->rowCount(), 1);
     }
     {
-        RollCallWindow w;
-        w.markBox()->setText(QStringLiteral("W"));
-        w.dayButton()->click();
+        auto w = openClassListWindow<RollCallWindow>();
+        ASSERT_NE(w, nullptr);
+        w->markBox()->setText(QStringLiteral("W"));
+        w->dayButton()->click();
         EXPECT_EQ(xl().templatePath(), root_.filePath(classListFiles::kDay));
-        w.eveningButton()->click();
+        w->eveningButton()->click();
         EXPECT_EQ(xl().templatePath(), root_.filePath(classListFiles::kEvening));
     }
     {
-        ContactListWindow w;
-        EXPECT_TRUE(w.perClassBox()->isChecked());
-        EXPECT_TRUE(w.withoutWithdrawnBox()->isChecked());
-        w.markBox()->setText(QStringLiteral("W"));
-        w.show();
-        w.labelsButton()->click();
-        EXPECT_FALSE(w.isVisible()) << "the label run closes the window";
+        auto w = openClassListWindow<HeadCountsWindow>();
+        ASSERT_NE(w, nullptr);
+        // The grade button marks the running first-grade classes with 1 and the print
+        // takes the box's mark.
+        w->selectorWidget()->controls()->gradeButton(1)->click();
+        w->markBox()->setText(QStringLiteral("1"));
+        w->printButton()->click();
+        EXPECT_EQ(xl().text(xl().sheetNames().front(), QStringLiteral("C22")),
+                  QStringLiteral("15305141"));
+        EXPECT_EQ(xl().text(xl().sheetNames().front(), QStringLiteral("D23")), u("合計"));
+    }
+    mark(kRen, "W");  // the grade button cleared it
+    {
+        auto w = openClassListWindow<ContactListWindow>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->perClassBox()->isChecked());
+        EXPECT_TRUE(w->withoutWithdrawnBox()->isChecked());
+        w->markBox()->setText(QStringLiteral("W"));
+        w->show();
+        w->labelsButton()->click();
+        EXPECT_FALSE(w->isVisible()) << "the label run closes the window";
     }
     {
         auto w = AlbumWindow::create();
