@@ -780,6 +780,29 @@ TEST_F(ClassListsTest, AlbumWithTheWithdrawnAndAFullLastPage) {
     EXPECT_EQ((*again)->recordCount(), 50u) << "48 students and two fillers";
 }
 
+// No class carries the mark: the contact lists open their templates and write nothing,
+// the album's table is left empty and its document opens.
+TEST_F(ClassListsTest, NoClassWithTheMarkWritesNothing) {
+    for (bool perClass : {true, false}) {
+        ContactOptions o;
+        o.markBox = QStringLiteral("Z");
+        o.perClass = perClass;
+        ASSERT_EQ(printContactList(*ws_, o), lib::PrintEnd::Shown) << perClass;
+        EXPECT_TRUE(xl().published());
+        for (const QString& name : xl().sheetNames()) {
+            EXPECT_TRUE(xl().sheet(name)->cells.empty()) << perClass << name.toStdString();
+        }
+    }
+    auto album = ClassAlbum::open(*ws_);
+    ASSERT_TRUE(album.ok());
+    EXPECT_EQ((*album)->run(QStringLiteral("Z"), true), DocumentEnd::Opened);
+    auto t = engine::Table::open(data(QStringLiteral("stupict.dbf")));
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ((*t)->recordCount(), 0u);
+    EXPECT_EQ(ui_.callsOf<lib::ProgramRequest>().back().arguments,
+              QStringList{root_.filePath(classListFiles::kAlbumDocument)});
+}
+
 // --- real fills, read back by openpyxl ---
 
 // Runs a reader script of the tests (a path below the source tree) on a file.
