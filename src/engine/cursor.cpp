@@ -58,7 +58,16 @@ bool Cursor::visible(RecNo n) const {
 }
 
 Tag::Iter Cursor::iterOf(RecNo n) const {
+    if (itTag_ == tag_ && itRec_ == n && itVersion_ == tag_->version())
+        return it_;
     return tag_->lowerBound(n);
+}
+
+void Cursor::remember(Tag::Iter it, RecNo n) const {
+    it_ = it;
+    itTag_ = tag_;
+    itRec_ = n;
+    itVersion_ = tag_->version();
 }
 
 Status Cursor::first() {
@@ -69,6 +78,7 @@ Status Cursor::first() {
         for (Tag::Iter it = tag_->begin(); it != tag_->end(); it = tag_->next(it)) {
             if (passes(tag_->at(it))) {
                 rec_ = tag_->at(it);
+                remember(it, rec_);
                 break;
             }
         }
@@ -94,6 +104,7 @@ Status Cursor::last() {
         for (Tag::Iter it = tag_->prev(tag_->end()); it != tag_->end(); it = tag_->prev(it)) {
             if (passes(tag_->at(it))) {
                 rec_ = tag_->at(it);
+                remember(it, rec_);
                 break;
             }
         }
@@ -134,12 +145,14 @@ Status Cursor::stepFrom(bool forward) {
             for (; it != tag_->end(); it = tag_->next(it))
                 if (passes(tag_->at(it))) {
                     found = tag_->at(it);
+                    remember(it, found);
                     break;
                 }
         } else {
             for (it = tag_->prev(it); it != tag_->end(); it = tag_->prev(it))
                 if (passes(tag_->at(it))) {
                     found = tag_->at(it);
+                    remember(it, found);
                     break;
                 }
         }
@@ -222,6 +235,7 @@ Result<bool> Cursor::seek(QByteArrayView prefix) {
             break;
         if (passes(n)) {
             rec_ = n;
+            remember(it, n);
             return true;
         }
     }
@@ -239,6 +253,7 @@ Result<bool> Cursor::scanFrom(RecNo start, bool includeStart, const RecordPredic
         for (; it != tag_->end(); it = tag_->next(it))
             if (hit(tag_->at(it))) {
                 rec_ = tag_->at(it);
+                remember(it, rec_);
                 return true;
             }
     } else {

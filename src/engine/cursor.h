@@ -172,6 +172,7 @@ class Cursor {
     friend class ViewBuilder;
     bool passes(RecNo n) const;
     Tag::Iter iterOf(RecNo n) const;
+    void remember(Tag::Iter it, RecNo n) const;
     Status stepFrom(bool forward);
     Result<bool> scanFrom(RecNo start, bool includeStart, const RecordPredicate& condition);
     template <typename F>
@@ -183,6 +184,12 @@ class Cursor {
     RecordPredicate filter_;
     RecNo rec_ = 0;
     bool bof_ = false;
+    // The tag position of rec_ as last found, good while the tag's version is the same:
+    // a walk then steps without searching.
+    mutable Tag::Iter it_;
+    mutable const Tag* itTag_ = nullptr;
+    mutable RecNo itRec_ = 0;
+    mutable std::uint64_t itVersion_ = 0;
 
     // Views.
     std::shared_ptr<const ViewDef> view_;

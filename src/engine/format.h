@@ -38,10 +38,13 @@
 //   (' ' live, '*' deleted) followed by the fields at full width, no separators. One
 //   byte 0x1A may follow the last record.
 //
-// The change stamp (bytes 16..23) is a counter this engine adds one to, atomically
-// through a shared mapping of the header, after every rewrite of a stored record, so
-// another process notices the change with one memory load. Appends change the record
-// count instead. Other programs leave those bytes alone or zero.
+// The change stamp (bytes 16..23, one little-endian 64-bit word) is changed by this
+// engine, atomically through a shared mapping of the header, after every rewrite of a
+// stored record, so another process notices the change with one memory load: the high
+// 32 bits count the rewrites, the low 32 bits hold the number of the record rewritten
+// last. A process that missed exactly one rewrite reads just that record again; one
+// that missed more reads the table again. Appends change the record count instead.
+// Other programs leave those bytes alone or zero.
 //
 // Memo files: see the FoxPro and dBase sections at the end.
 #pragma once
@@ -61,6 +64,16 @@ inline constexpr std::size_t kOffRecordLength = 10;
 inline constexpr std::size_t kOffTransaction = 14;
 inline constexpr std::size_t kOffEncryption = 15;
 inline constexpr std::size_t kOffChangeStamp = 16;
+// The change stamp's parts.
+inline constexpr std::uint64_t stampAfter(std::uint64_t stamp, std::uint32_t record) {
+    return (((stamp >> 32) + 1) << 32) | record;
+}
+inline constexpr std::uint32_t stampRewrites(std::uint64_t stamp) {
+    return static_cast<std::uint32_t>(stamp >> 32);
+}
+inline constexpr std::uint32_t stampRecord(std::uint64_t stamp) {
+    return static_cast<std::uint32_t>(stamp);
+}
 inline constexpr std::size_t kOffTableFlags = 28;
 inline constexpr std::size_t kOffCodePage = 29;
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace lumhold::engine {
 
 namespace {
@@ -298,18 +300,50 @@ Status Table::refresh() {
     }
     if (stamp == knownStamp_ && count == count_)
         return Status();
-    if (stamp != knownStamp_ || count < count_)
+    // One rewrite since we last looked: the stamp names its record.
+    const bool oneRewrite = stamp != knownStamp_ &&
+                            format::stampRewrites(stamp) == format::stampRewrites(knownStamp_) + 1;
+    if ((stamp != knownStamp_ && !oneRewrite) || count < count_)
         return readHeaderAndRecords(false);
-    LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
-    LockGuard guard(file_.get(), locks::kHeader);
-    if (header_ != nullptr)
-        return loadAppended(count_, mappedCount());
-    std::uint8_t c[4];
+    const RecNo known = count_;
+    if (count != count_) {
+        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
+        LockGuard guard(file_.get(), locks::kHeader);
+        if (header_ != nullptr) {
+            LUMHOLD_TRY(loadAppended(count_, mappedCount()));
+        } else {
+            std::uint8_t c[4];
+            std::size_t got = 0;
+            LUMHOLD_TRY(file_->readAt(format::kOffRecordCount, 4, c, &got));
+            if (got < 4)
+                return corruptionError(path_, "is cut short: the header is incomplete");
+            LUMHOLD_TRY(loadAppended(count_, format::le32(c)));
+        }
+    }
+    if (oneRewrite) {
+        // A record appended since was read as it is now.
+        const RecNo n = format::stampRecord(stamp);
+        if (n >= 1 && n <= known)
+            LUMHOLD_TRY(rereadRecord(n));
+        else if (n < 1 || n > count_)
+            return readHeaderAndRecords(false);  // a stamp that names no record: trust nothing
+        knownStamp_ = stamp;
+    }
+    return Status();
+}
+
+Status Table::rereadRecord(RecNo n) {
+    std::vector<std::uint8_t> cur(recLen_);
     std::size_t got = 0;
-    LUMHOLD_TRY(file_->readAt(format::kOffRecordCount, 4, c, &got));
-    if (got < 4)
-        return corruptionError(path_, "is cut short: the header is incomplete");
-    return loadAppended(count_, format::le32(c));
+    LUMHOLD_TRY(file_->readAt(headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_, recLen_,
+                              cur.data(), &got));
+    if (got < recLen_)
+        return corruptionError(path_, QStringLiteral("record %1 is cut short").arg(n));
+    if (std::memcmp(at(n), cur.data(), recLen_) != 0) {
+        std::memcpy(at(n), cur.data(), recLen_);
+        noteForeign(n, n);
+    }
+    return Status();
 }
 
 Status Table::loadAppended(RecNo known, RecNo now) {
@@ -362,8 +396,6 @@ Result<QByteArray> Table::memo(RecNo n, int field) const {
 Status Table::checkWritable(const Record* record) const {
     if (readOnly_)
         return invalidError(path_, "is open read-only");
-    if (broken_)
-        return ioError(path_, "was packed but could not be opened again; open it anew", 0);
     if (record != nullptr && record->sharedLayout() != layout_ &&
         record->layout().recordLength() != layout_->recordLength())
         return invalidError(path_, "the record belongs to another table");
@@ -431,13 +463,19 @@ Result<RecNo> Table::append(Record& record) {
     return c + 1;
 }
 
-Status Table::bumpStamp() {
+Status Table::bumpStamp(RecNo n) {
     if (share_ == Share::Exclusive)
         return Status();
     std::uint64_t old;
+    std::uint64_t next;
     if (header_ != nullptr) {
         auto* p = reinterpret_cast<std::uint64_t*>(header_ + format::kOffChangeStamp);
-        old = std::atomic_ref<std::uint64_t>(*p).fetch_add(1, std::memory_order_acq_rel);
+        std::atomic_ref<std::uint64_t> stamp(*p);
+        old = stamp.load(std::memory_order_acquire);
+        do {
+            next = format::stampAfter(old, n);
+        } while (!stamp.compare_exchange_weak(old, next, std::memory_order_acq_rel,
+                                              std::memory_order_acquire));
     } else {
         LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Exclusive, true));
         LockGuard guard(file_.get(), locks::kHeader);
@@ -447,20 +485,33 @@ Status Table::bumpStamp() {
         if (got < 8)
             return corruptionError(path_, "is cut short: the header is incomplete");
         old = format::le32(b) | (static_cast<std::uint64_t>(format::le32(b + 4)) << 32);
-        std::uint64_t next = old + 1;
+        next = format::stampAfter(old, n);
         format::putLe32(b, static_cast<std::uint32_t>(next));
         format::putLe32(b + 4, static_cast<std::uint32_t>(next >> 32));
         LUMHOLD_TRY(file_->writeAt(format::kOffChangeStamp, b, 8));
     }
-    if (old != knownStamp_)
-        stale_ = true;  // someone else rewrote a record since we last read: read all again
-    else
-        knownStamp_ = old + 1;
+    if (old == knownStamp_) {
+        knownStamp_ = next;
+        return Status();
+    }
+    // Someone else rewrote a record since we last looked: read that one again when it
+    // was one, else the whole table. Record n itself too: setDeleted writes only its
+    // flag, and the other fields may be the ones the other process wrote.
+    const RecNo other = format::stampRecord(old);
+    if (format::stampRewrites(old) == format::stampRewrites(knownStamp_) + 1 && other >= 1 &&
+        other <= count_) {
+        LUMHOLD_TRY(rereadRecord(other));
+        knownStamp_ = next;
+    } else {
+        stale_ = true;
+    }
     return Status();
 }
 
 Status Table::update(RecNo n, Record& record) {
     LUMHOLD_TRY(checkWritable(&record));
+    if (n > count_)
+        LUMHOLD_TRY(refresh());  // another process may have appended it
     if (n < 1 || n > count_)
         return invalidError(path_, QStringLiteral("there is no record %1").arg(n));
     if (!record.anyChanged())
@@ -491,7 +542,7 @@ Status Table::update(RecNo n, Record& record) {
     }
     dirty_ = true;
     LUMHOLD_TRY(file_->writeAt(offset, cur.data(), recLen_));
-    LUMHOLD_TRY(bumpStamp());
+    LUMHOLD_TRY(bumpStamp(n));
     std::memcpy(at(n), cur.data(), recLen_);
     record = Record(layout_, QByteArrayView(cur.data(), recLen_));
     return Status();
@@ -499,6 +550,8 @@ Status Table::update(RecNo n, Record& record) {
 
 Status Table::setDeleted(RecNo n, bool deleted) {
     LUMHOLD_TRY(checkWritable(nullptr));
+    if (n > count_)
+        LUMHOLD_TRY(refresh());
     if (n < 1 || n > count_)
         return invalidError(path_, QStringLiteral("there is no record %1").arg(n));
     const bool shared = share_ == Share::Shared;
@@ -511,7 +564,7 @@ Status Table::setDeleted(RecNo n, bool deleted) {
     const std::uint8_t flag = deleted ? format::kRecordDeleted : format::kRecordLive;
     dirty_ = true;
     LUMHOLD_TRY(file_->writeAt(offset, &flag, 1));
-    LUMHOLD_TRY(bumpStamp());
+    LUMHOLD_TRY(bumpStamp(n));
     *at(n) = flag;
     return Status();
 }
@@ -577,20 +630,47 @@ Status Table::pack() {
     bytes.append(static_cast<char>(format::kEndOfFile));
     if (memo_)
         LUMHOLD_TRY(memo_->sync());
-    LUMHOLD_TRY(writeFileReplacing(env_, path_, bytes));
+    // The new file is written under a temporary name and locked exclusively before it
+    // takes the table's name, so no other workstation can open the packed table before
+    // this one holds it.
+    const QString tmp = path_ + QStringLiteral(".~%1.tmp").arg(::getpid());
+    auto dropTmp = [&](Status s) {
+        (void)env_->remove(tmp);
+        return s;
+    };
+    auto nf = env_->open(tmp, OpenMode::CreateAlways);
+    if (!nf)
+        return nf.status();
+    std::unique_ptr<File> fresh = std::move(*nf);
+    Status s = fresh->writeAt(0, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                              static_cast<std::size_t>(bytes.size()));
+    if (s.ok())
+        s = fresh->sync();
+    if (s.ok())
+        s = fresh->lock(locks::kOpen, 1, LockKind::Exclusive, false);
+    if (!s.ok()) {
+        fresh.reset();
+        return dropTmp(s);
+    }
+    s = env_->rename(tmp, path_);
+    if (!s.ok()) {
+        fresh.reset();
+        return dropTmp(s);
+    }
 
     // The old file is gone from the folder; from here on only the new one may be written.
+    // A failed flush of the folder is reported once the table stands on the new file.
+    const Status folderSynced = env_->syncFolder(folderOf(path_));
+    // Reads and writes go through a second open under the table's own name (for its
+    // messages); the first keeps holding the exclusive lock.
     auto f = env_->open(path_, OpenMode::ReadWrite);
-    if (!f) {
-        broken_ = true;
-        return f.status();
-    }
     std::unique_ptr<File> old = std::move(file_);
-    file_ = std::move(*f);
-    Status locked = lockOpen();
-    if (!locked.ok()) {
-        broken_ = true;
-        return locked;
+    if (f) {
+        file_ = std::move(*f);
+        openLock_ = std::move(fresh);
+    } else {
+        file_ = std::move(fresh);
+        openLock_.reset();
     }
     old.reset();
     header_ = file_->mapPrefix(format::kHeaderSize);
@@ -598,7 +678,7 @@ Status Table::pack() {
     count_ = live;
     dirty_ = false;
     foreign_ = {};
-    return Status();
+    return folderSynced;
 }
 
 Result<std::unique_ptr<Table>> Table::create(const QString& path,

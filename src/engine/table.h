@@ -102,8 +102,9 @@ class Table {
     int fieldIndex(QStringView name) const { return layout_->indexOf(name); }
 
     // Brings the table up to date with changes other processes made since the last
-    // call: appended records are read; after a rewrite of a stored record the whole
-    // table is read again. Costs a memory load when nothing changed. Errors as open.
+    // call: appended records are read; after one rewrite of a stored record that record
+    // is read again, after more the whole table (see format.h, the change stamp). Costs
+    // a memory load when nothing changed. Errors as open.
     Status refresh();
 
     // The number of records, deleted ones included, as of the last refresh or write.
@@ -144,11 +145,13 @@ class Table {
     Status zap();
 
     // Writes the table anew without its deleted records (exclusive tables only; Busy
-    // otherwise): the new file is written under a temporary name, flushed and renamed
-    // over the old one, then opened in its place, still exclusively. Records are
-    // numbered again from 1. The memo file is kept as it is (the records' memo pointers
-    // stay good, so there is no moment at which table and memo disagree). On failure the
-    // table is as before (IOError, or Corruption when reopening fails).
+    // otherwise): the new file is written under a temporary name, flushed, locked
+    // exclusively and renamed over the old one, so no other process can open it before
+    // the table stands on it. Records are numbered again from 1. The memo file is kept as
+    // it is (the records' memo pointers stay good, so there is no moment at which table
+    // and memo disagree). A failure before the rename leaves the table as it was, with
+    // no temporary file (IOError); a failed flush of the folder after it is an IOError
+    // with the table packed.
     Status pack();
 
     // What other processes changed since the last call: the records they rewrote or
@@ -190,7 +193,8 @@ class Table {
     Status lockOpen();
     Status checkWritable(const Record* record) const;
     Status writeMemos(Record& record);
-    Status bumpStamp();
+    Status bumpStamp(RecNo n);
+    Status rereadRecord(RecNo n);
     std::uint32_t mappedCount() const;
     std::uint64_t mappedStamp() const;
     std::uint8_t* at(RecNo n) { return image_.data() + static_cast<std::size_t>(n - 1) * recLen_; }
@@ -199,6 +203,9 @@ class Table {
     Env* env_ = nullptr;
     QString path_;
     std::unique_ptr<File> file_;
+    // After a pack: the open of the new file that holds the exclusive open lock (file_
+    // is a second open of it under the table's name).
+    std::unique_ptr<File> openLock_;
     std::unique_ptr<MemoFile> memo_;
     std::shared_ptr<const Layout> layout_;
     std::uint8_t version_ = 0;
@@ -216,7 +223,6 @@ class Table {
     std::uint64_t knownStamp_ = 0;
     bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
     bool dirty_ = false;
-    bool broken_ = false;  // pack renamed the file but could not open the new one
     QDate headerDate_;
     ForeignChanges foreign_;
 };

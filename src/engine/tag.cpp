@@ -6,6 +6,7 @@
 #include "engine/table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace lumhold::engine {
@@ -301,7 +302,7 @@ void Tag::erase(RecNo n) {
 
 void Tag::update(RecNo n, const RecordView& r) {
     const std::size_t L = static_cast<std::size_t>(keyLength_);
-    std::vector<std::uint8_t> key(L);
+    std::array<std::uint8_t, kMaxKeyLength> key;
     computeKey(r, key.data());
     const bool inNow = !def_.condition || def_.condition(r);
     if (n > count_) {

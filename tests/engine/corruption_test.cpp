@@ -255,6 +255,76 @@ TEST(Faults, FailedCopyLeavesOldTargetAndNoTemporaryFile) {
     }
 }
 
+// Pack writes a new file: a failure at its write, flush or rename leaves the table as
+// it was (deleted records and all) and usable, with no temporary file behind.
+TEST(Faults, FailedPackLeavesTableAsItWas) {
+    DataFolder dir;
+    makeGoodTable(dir);
+    FaultEnv env(Env::posix());
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        OpenOptions o;
+        o.env = &env;
+        o.share = Share::Exclusive;
+        auto t = Table::open(dir.path("award.dbf"), o);
+        ASSERT_TRUE(t.ok());
+        const RecNo before = (*t)->recordCount();
+        ASSERT_TRUE((*t)->setDeleted(1, true).ok());
+        if (variant == 0)
+            env.failWritesTo(QStringLiteral(".tmp"));
+        if (variant == 1)
+            env.failSync(true);
+        if (variant == 2)
+            env.failRename(true);
+        Status s = (*t)->pack();
+        env.failWritesTo(QString());
+        env.failSync(false);
+        env.failRename(false);
+        EXPECT_EQ(s.kind(), Status::Kind::IOError);
+        EXPECT_EQ((*t)->recordCount(), before);
+        Record r = (*t)->blankRecord();
+        ASSERT_TRUE(r.setText(u"aw_stno", "99999999").ok());
+        EXPECT_TRUE((*t)->append(r).ok());
+        ASSERT_TRUE((*t)->setDeleted(1, false).ok());
+        t->reset();
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files))
+            EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << n.toStdString();
+        auto again = Table::open(dir.path("award.dbf"));
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ((*again)->recordCount(), before + 1);
+        EXPECT_EQ(*(*again)->memo(1, 1), QByteArray("prize"));
+    }
+}
+
+// Another workstation opening the table at the moment pack renames the new file into
+// place finds it held exclusively; it never gets in ahead of the packer.
+TEST(Faults, AnOpenAtThePacksRenameFindsTheNewFileHeld) {
+    DataFolder dir;
+    makeGoodTable(dir);
+    FaultEnv env(Env::posix());
+    Status other;
+    env.afterRename = [&](const QString& to) { other = Table::open(to).status(); };
+    OpenOptions o;
+    o.env = &env;
+    o.share = Share::Exclusive;
+    auto t = Table::open(dir.path("award.dbf"), o);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE((*t)->setDeleted(1, true).ok());
+    ASSERT_TRUE((*t)->pack().ok());
+    env.afterRename = nullptr;
+    EXPECT_EQ(other.kind(), Status::Kind::Busy) << other.toString().toStdString();
+    EXPECT_EQ((*t)->recordCount(), 1u);
+    // The packed table is written through under its own name and stays exclusive.
+    Record r = (*t)->blankRecord();
+    ASSERT_TRUE(r.setText(u"aw_stno", "99999999").ok());
+    EXPECT_TRUE((*t)->append(r).ok());
+    EXPECT_EQ(Table::open(dir.path("award.dbf")).status().kind(), Status::Kind::Busy);
+    t->reset();
+    auto again = Table::open(dir.path("award.dbf"));
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*again)->recordCount(), 2u);
+}
+
 // A dBase IV table with a .dbt memo (length-prefixed blocks of the block size its
 // header gives), made byte by byte as dBase IV writes it.
 TEST(Formats, ReadsDbase4TableWithMemo) {

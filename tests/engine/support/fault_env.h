@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace lumhold::engine::testing {
@@ -35,8 +36,14 @@ class FaultEnv : public Env {
     Status rename(const QString& from, const QString& to) override {
         if (failRename_)
             return Status::ioError(to + QStringLiteral(": rename refused (test)"));
-        return base_->rename(from, to);
+        Status s = base_->rename(from, to);
+        if (s.ok() && afterRename)
+            afterRename(to);
+        return s;
     }
+    // Called after every rename that succeeded, with the new name: a test's chance to act
+    // as another process at that moment.
+    std::function<void(const QString&)> afterRename;
     Status remove(const QString& path) override { return base_->remove(path); }
     bool exists(const QString& path) override { return base_->exists(path); }
     Result<QStringList> list(const QString& folder) override { return base_->list(folder); }
