@@ -4,6 +4,7 @@
 #include "tools/demo_activities.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_timetable.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -56,6 +57,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     attendance.semester = kDemoSemester;
     if (text::Status filled =
             makeDemoAttendance(QDir(root).filePath(QStringLiteral("data")), attendance);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoTimetable(QDir(root).filePath(QStringLiteral("data")),
+                                                kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }

@@ -1,5 +1,6 @@
 #include "attendance/seatgrid.h"
 
+#include "attendance/classlist.h"
 #include "attendance/cleanup.h"
 #include "attendance/tables.h"
 #include "data/classcode.h"
@@ -162,38 +163,15 @@ Status SeatGrid::openTables() {
 }
 
 Status SeatGrid::buildClassList() {
-    Result<Cursor*> opened = useTable(ws_, classTableDef(), QStringLiteral("gradept"));
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
-    const lib::TermKeys& keys = lib::session().term;
-    const data::Term term{keys.gvaryear, keys.gvarul};
     // The list is the term's running classes whatever limitation another form left on
     // the shared class table; the limitation itself stays for the forms used next.
-    const engine::RecordPredicate filter = c.filter();
-    const Cursor::Position at = c.position();
-    c.clearFilter();
-    Result<std::vector<RecNo>> rows = c.rows();
-    c.setFilter(filter);
-    c.restore(at);
-    if (!rows) {
-        return rows.status();
+    const lib::TermKeys& keys = lib::session().term;
+    Result<std::vector<GridClass>> classes =
+        termClasses(ws_, data::Term{keys.gvaryear, keys.gvarul}, WhichClasses::Running);
+    if (!classes) {
+        return classes.status();
     }
-    const int noField = c.fieldIndex(u"cl_no");
-    const int nameField = c.fieldIndex(u"cl_name");
-    classes_.clear();
-    for (RecNo n : *rows) {
-        const engine::RecordView r = c.table().record(n);
-        if (!data::classRunsInTerm(r, term)) {
-            continue;
-        }
-        GridClass k;
-        k.clNo = r.field(noField).toByteArray();
-        k.class5 = text::midBytes(k.clNo, 2, data::kClass5Width);
-        k.name = trimmed(text::decodeBig5(r.field(nameField)).valueOr(QString()));
-        classes_.push_back(std::move(k));
-    }
+    classes_ = std::move(*classes);
     return {};
 }
 

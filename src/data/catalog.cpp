@@ -25,6 +25,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::awardTables());
         join(t, tables::clubTables());
         join(t, tables::attendanceTables());
+        join(t, tables::timetableTables());
         return t;
     }();
     return all;

@@ -56,6 +56,8 @@ std::vector<TableDef> awardTables();
 std::vector<TableDef> clubTables();
 // Daily attendance: the attendance record `absence`.
 std::vector<TableDef> attendanceTables();
+// The timetable: the course office's lessons `table` and the work table `clcrtmp`.
+std::vector<TableDef> timetableTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

@@ -44,19 +44,6 @@ SuiteTable stupictTable() {
             }};
 }
 
-// The timetable work table: one row per class of the term, one field "p" + weekday
-// digit (0 Sunday .. 6 Saturday) + period digit (1..9) holding the offering taught
-// then, its first five characters the course code.
-SuiteTable clcrtmpTable() {
-    SuiteTable t{QStringLiteral("clcrtmp"), {FieldDef::text(QStringLiteral("cl_no"), 8)}};
-    for (int day = 0; day <= 6; ++day) {
-        for (int period = 1; period <= 9; ++period) {
-            t.fields.push_back(FieldDef::text(QStringLiteral("p%1%2").arg(day).arg(period), 15));
-        }
-    }
-    return t;
-}
-
 }  // namespace
 
 std::vector<SuiteTable> joinSuiteTables(std::vector<SuiteTable> own,
@@ -96,7 +83,6 @@ std::vector<SuiteTable> build() {
             {data::accounts::kTable, data::accounts::fields()},
             commandTable(),
             stupictTable(),
-            clcrtmpTable(),
         },
         data::catalog());
 }

@@ -1,0 +1,60 @@
+#include "attendance/classlist.h"
+
+#include "attendance/tables.h"
+#include "data/classcode.h"
+#include "text/big5.h"
+
+namespace lumhold::attendance {
+
+using engine::Cursor;
+using engine::RecNo;
+using text::Result;
+
+Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Term& term,
+                                           WhichClasses which) {
+    Result<Cursor*> opened = useTable(ws, classTableDef(), QStringLiteral("gradept"));
+    if (!opened) {
+        return opened.status();
+    }
+    Cursor& c = **opened;
+    const engine::RecordPredicate filter = c.filter();
+    const Cursor::Position at = c.position();
+    c.clearFilter();
+    Result<std::vector<RecNo>> rows = c.rows();
+    c.setFilter(filter);
+    c.restore(at);
+    if (!rows) {
+        return rows.status();
+    }
+    const int noField = c.fieldIndex(u"cl_no");
+    const int nameField = c.fieldIndex(u"cl_name");
+    std::vector<GridClass> out;
+    for (RecNo n : *rows) {
+        const engine::RecordView r = c.table().record(n);
+        const bool wanted = which == WhichClasses::Running ? data::classRunsInTerm(r, term)
+                                                           : data::classInTerm(r, term);
+        if (!wanted) {
+            continue;
+        }
+        GridClass k;
+        k.clNo = r.field(noField).toByteArray();
+        k.class5 = text::midBytes(k.clNo, 2, data::kClass5Width);
+        k.name = text::trimBlanks(text::decodeBig5(r.field(nameField)).valueOr(QString()));
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
+int findTypedClass(const std::vector<GridClass>& classes, const QString& typed) {
+    const QString sought = data::gradeptSearchKey(typed);
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const QString clNo =
+            text::decodeBig5(classes[i].clNo).valueOr(QString::fromLatin1(classes[i].clNo));
+        if (data::gradeptKey(clNo).startsWith(sought)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace lumhold::attendance

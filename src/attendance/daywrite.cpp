@@ -1,0 +1,165 @@
+#include "attendance/daywrite.h"
+
+#include "data/absence.h"
+#include "engine/errors.h"
+#include "text/big5.h"
+
+namespace lumhold::attendance {
+
+using engine::RecNo;
+using text::Result;
+using text::Status;
+
+namespace ab = data::absence;
+
+namespace {
+
+constexpr int kShownPeriods = 8;
+
+bool isLeaveLetterOrBlank(QChar c) {
+    return c == u' ' || (c >= u'C' && c <= u'G');
+}
+
+}  // namespace
+
+bool dayIsEmpty(const std::array<QString, kDayCells>& cells) {
+    for (const QString& c : cells) {
+        if (!text::trimBlanks(c).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Result<std::optional<RecNo>> findDayRecord(engine::Cursor& absence, const DayCells& day,
+                                           RecordMatch match) {
+    const engine::Tag* tag = absence.source().tag(QString::fromLatin1(ab::kTagDateClassSeat));
+    if (tag == nullptr) {
+        return Status::invalidArgument(absence.table().path() +
+                                       QStringLiteral(": 沒有索引 dateclnono"));
+    }
+    LUMHOLD_TRY(absence.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)));
+    const QByteArray key = ab::recordKey(day.date, day.class5, day.seat);
+    const engine::RecordPredicate filter = absence.filter();
+    absence.clearFilter();
+    Result<bool> found = absence.seek(key);
+    std::optional<RecNo> out;
+    const int stnoField = absence.fieldIndex(u"ab_stno");
+    const QByteArray student = text::fitBytes(day.student, 8);
+    while (found && *found && !absence.eof() && tag->keyBeginsWith(absence.recno(), key)) {
+        if (match == RecordMatch::FirstOfKey || absence.current().field(stnoField) == student) {
+            out = absence.recno();
+            break;
+        }
+        if (Status s = absence.next(); !s.ok()) {
+            found = s;
+        }
+    }
+    absence.setFilter(filter);
+    if (!found) {
+        return found.status();
+    }
+    return out;
+}
+
+Status deleteDayRecord(engine::Cursor& absence, RecNo record, bool* emptied) {
+    engine::IndexedTable& table = absence.source();
+    const int ninth = absence.fieldIndex(ab::periodField(ab::kPeriodCount));
+    if (ninth >= 0 && !ab::isBlank(table.table().record(record).field(ninth))) {
+        engine::Record r = table.table().copyRecord(record);
+        for (int c = 0; c < kDayCells; ++c) {
+            LUMHOLD_TRY(r.setText(fieldOfCell(c), QByteArray(ab::kCodeWidth, ' ')));
+        }
+        if (emptied != nullptr) {
+            *emptied = true;
+        }
+        return table.update(record, r);
+    }
+    return table.setDeleted(record, true);
+}
+
+Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, RecordMatch match,
+                            bool autoAbcd) {
+    DayWritten out;
+    Result<std::optional<RecNo>> found = findDayRecord(absence, day, match);
+    if (!found) {
+        return found.status();
+    }
+    engine::IndexedTable& table = absence.source();
+    if (dayIsEmpty(day.cells)) {
+        if (*found) {
+            LUMHOLD_TRY(deleteDayRecord(absence, **found, &out.emptied));
+            out.deleted = !out.emptied;
+        }
+        return out;
+    }
+    auto init = [&](engine::Record& r) -> Status {
+        LUMHOLD_TRY(r.setDate(u"ab_date", day.date));
+        LUMHOLD_TRY(r.setText(u"ab_clno", text::fitBytes(day.class5, 5)));
+        LUMHOLD_TRY(r.setText(u"ab_no", text::fitBytes(day.seat, 3)));
+        return r.setText(u"ab_stno", text::fitBytes(day.student, 8));
+    };
+    RecNo n = 0;
+    if (*found) {
+        n = **found;
+    } else if (match == RecordMatch::FirstOfKey) {
+        // Made under the table's lock, so two workstations storing one class-day at once
+        // still make one record of the key.
+        Result<engine::IndexedTable::Found> made =
+            absence.findOrCreate(QString::fromLatin1(ab::kTagDateClassSeat),
+                                 ab::recordKey(day.date, day.class5, day.seat), init);
+        if (!made) {
+            return made.status();
+        }
+        n = made->record;
+        out.created = made->created;
+    } else {
+        // Another student's record of the key is no record of this student's.
+        engine::Record r = absence.blankRecord();
+        LUMHOLD_TRY(init(r));
+        Result<RecNo> added = absence.append(r);
+        if (!added) {
+            return added.status();
+        }
+        n = *added;
+        out.created = true;
+    }
+
+    engine::Record rec = table.table().copyRecord(n);
+    for (int p = 1; p <= kShownPeriods; ++p) {
+        const int cell = cellOfPeriod(p);
+        const QString& text = day.cells[static_cast<std::size_t>(cell)];
+        if (!isSavablePeriodCode(text)) {
+            out.refused.emplace_back(cell, text);
+            continue;
+        }
+        LUMHOLD_TRY(rec.setText(ab::periodField(p), storedCode(text)));
+    }
+    const auto linkedMark = [](QByteArrayView code) { return !ab::isBlank(code) && code != "B "; };
+    for (ab::ExtraSlot slot : ab::kExtraSlots) {
+        const int cell = cellOfSlot(slot);
+        const QString& text = day.cells[static_cast<std::size_t>(cell)];
+        const QString field = ab::extraSlotField(slot);
+        QByteArray code;
+        if (text::trimBlanks(text).isEmpty()) {
+            code = QByteArray(ab::kCodeWidth, ' ');
+        } else if (autoAbcd) {
+            code = ab::extraSlotCode(
+                slot, rec.view().field(field),
+                [&](int period) { return rec.view().field(ab::periodField(period)).toByteArray(); },
+                linkedMark);
+        } else {
+            const QString padded = text.leftJustified(ab::kCodeWidth, u' ');
+            if (!isLeaveLetterOrBlank(padded[1])) {
+                out.refused.emplace_back(cell, text);
+                continue;
+            }
+            code = ab::withKind(ab::kAbsentLetter, storedCode(padded));
+        }
+        LUMHOLD_TRY(rec.setText(field, code));
+    }
+    LUMHOLD_TRY(table.update(n, rec));
+    return out;
+}
+
+}  // namespace lumhold::attendance

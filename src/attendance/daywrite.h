@@ -1,0 +1,70 @@
+// Writing one student's day of typed cells into the attendance table: the save step the
+// roster grid and the personal attendance editor share.
+//
+//   - the record is looked up by date + class5 + seat (`dateclnono`), the first of the
+//     key, or the first of the key that belongs to a given student;
+//   - a day without any code deletes the record found; a record holding a code in period
+//     9, which neither form shows, keeps it and has only the shown cells emptied;
+//   - otherwise the record is created when there is none, then periods 1 to 8 are
+//     written where the code passes isSavablePeriodCode() (a refused one keeps the stored
+//     code and is reported back), then the four slots: a blank cell clears the slot; with
+//     早升午降 a linked period holding anything but blank or a plain "B " clears it and
+//     otherwise it becomes "A" with the stored leave letter; without 早升午降 it becomes
+//     "A" with the cell's own leave letter (a second character that is no leave letter is
+//     refused like a period's code and the slot keeps what it held).
+//
+// Each record is written at once; the caller flushes at the end of the action.
+#pragma once
+
+#include "attendance/entrycodes.h"
+#include "engine/cursor.h"
+#include "text/result.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace lumhold::attendance {
+
+struct DayCells {
+    QDate date;
+    QByteArray class5;   // five bytes
+    QByteArray seat;     // three bytes, as stored
+    QByteArray student;  // eight bytes
+    std::array<QString, kDayCells> cells;
+};
+
+enum class RecordMatch {
+    FirstOfKey,     // the roster grid: the class-day's record of the seat
+    StudentsOfKey,  // the personal editor: only a record of the day's student
+};
+
+struct DayWritten {
+    // The cells refused, in cell order, with the text they held.
+    std::vector<std::pair<int, QString>> refused;
+    bool created = false;
+    bool deleted = false;
+    bool emptied = false;  // kept for its period 9, the shown cells emptied
+};
+
+// True when none of the twelve cells holds anything.
+bool dayIsEmpty(const std::array<QString, kDayCells>& cells);
+
+// Writes the day into `absence` (a cursor over it on any order; it is left on the record
+// written, or where it was when nothing was written). Engine errors as they are.
+text::Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, RecordMatch match,
+                                  bool autoAbcd);
+
+// The record of a day as writeDay() finds it; nothing when there is none.
+text::Result<std::optional<engine::RecNo>> findDayRecord(engine::Cursor& absence,
+                                                         const DayCells& day, RecordMatch match);
+
+// Deletes a found record, or, when it holds a code in period 9, empties its shown cells.
+text::Status deleteDayRecord(engine::Cursor& absence, engine::RecNo record,
+                             bool* emptied = nullptr);
+
+}  // namespace lumhold::attendance

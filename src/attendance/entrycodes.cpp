@@ -1,0 +1,175 @@
+#include "attendance/entrycodes.h"
+
+#include "text/big5.h"
+
+namespace lumhold::attendance {
+
+namespace ab = data::absence;
+
+namespace entryText {
+
+QString unknownCode(const QString& text) {
+    return QStringLiteral("代碼有誤!無法辨識<") + text + QStringLiteral(">");
+}
+
+QString refusedCode(const QString& seat, const QString& name, const QString& code) {
+    return QStringLiteral("<") + seat + QStringLiteral(">") + name + QStringLiteral("代碼：<") +
+           code + QStringLiteral(">不正確");
+}
+
+}  // namespace entryText
+
+namespace {
+
+// Period of each cell; 0 for the slots.
+constexpr std::array<int, kDayCells> kPeriodOfCell = {0, 0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0};
+
+}  // namespace
+
+const std::array<QString, kDayCells>& dayCellHeadings() {
+    static const std::array<QString, kDayCells> h = {
+        QStringLiteral("早修"), QStringLiteral("升旗"), QStringLiteral("一"),
+        QStringLiteral("二"),   QStringLiteral("三"),   QStringLiteral("四"),
+        QStringLiteral("午修"), QStringLiteral("五"),   QStringLiteral("六"),
+        QStringLiteral("七"),   QStringLiteral("八"),   QStringLiteral("降旗")};
+    return h;
+}
+
+int periodOfCell(int cell) {
+    return cell >= 0 && cell < kDayCells ? kPeriodOfCell[static_cast<std::size_t>(cell)] : 0;
+}
+
+int cellOfPeriod(int period) {
+    for (int c = 0; c < kDayCells; ++c) {
+        if (kPeriodOfCell[static_cast<std::size_t>(c)] == period) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+ab::ExtraSlot slotOfCell(int cell) {
+    switch (static_cast<DayCell>(cell)) {
+        case DayCell::FlagRaising:
+            return ab::ExtraSlot::FlagRaising;
+        case DayCell::NoonStudy:
+            return ab::ExtraSlot::NoonStudy;
+        case DayCell::FlagLowering:
+            return ab::ExtraSlot::FlagLowering;
+        default:
+            return ab::ExtraSlot::EarlyStudy;
+    }
+}
+
+int cellOfSlot(ab::ExtraSlot slot) {
+    switch (slot) {
+        case ab::ExtraSlot::EarlyStudy:
+            return static_cast<int>(DayCell::EarlyStudy);
+        case ab::ExtraSlot::FlagRaising:
+            return static_cast<int>(DayCell::FlagRaising);
+        case ab::ExtraSlot::NoonStudy:
+            return static_cast<int>(DayCell::NoonStudy);
+        case ab::ExtraSlot::FlagLowering:
+            return static_cast<int>(DayCell::FlagLowering);
+    }
+    return -1;
+}
+
+QString fieldOfCell(int cell) {
+    const int p = periodOfCell(cell);
+    return p > 0 ? ab::periodField(p) : ab::extraSlotField(slotOfCell(cell));
+}
+
+QString typedCell(const QString& text) {
+    return text.left(ab::kCodeWidth).toUpper();
+}
+
+bool isButtonCode(const QString& cellText) {
+    static const QStringList codes = {
+        QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("AC"), QStringLiteral("AD"),
+        QStringLiteral("AE"), QStringLiteral("AF"), QStringLiteral("AG")};
+    return codes.contains(text::trimBlanks(cellText));
+}
+
+bool isSavablePeriodCode(const QString& cellText) {
+    const QByteArray code = storedCode(cellText);
+    if (ab::isBlank(code) || code == "A " || code == "B ") {
+        return true;
+    }
+    const ab::Mark mark = ab::markOf(code);
+    const ab::Leave leave = ab::leaveOf(code);
+    return (mark == ab::Mark::Absent || mark == ab::Mark::Late ||
+            mark == ab::Mark::WrittenInError) &&
+           leave != ab::Leave::None && leave != ab::Leave::Unknown;
+}
+
+QByteArray storedCode(const QString& cellText) {
+    // Cells take what the keyboard gives; a character outside Big5 or a two-byte one is
+    // no code, and reaches no record as anything but the refused text.
+    QByteArray bytes = cellText.left(ab::kCodeWidth).toLatin1();
+    for (char& c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            c = '?';
+        }
+    }
+    return text::fitBytes(bytes, ab::kCodeWidth);
+}
+
+QString cellOf(QByteArrayView stored) {
+    if (ab::isBlank(stored)) {
+        return {};
+    }
+    return QString::fromLatin1(stored);
+}
+
+const std::array<StampButton, 7>& stampButtons() {
+    static const std::array<StampButton, 7> b = {{
+        {QStringLiteral("曠(A)"), QStringLiteral("A ")},
+        {QStringLiteral("遲(B)"), QStringLiteral("B ")},
+        {QStringLiteral("病(AC)"), QStringLiteral("AC")},
+        {QStringLiteral("事(AD)"), QStringLiteral("AD")},
+        {QStringLiteral("喪(AE)"), QStringLiteral("AE")},
+        {QStringLiteral("公(AF)"), QStringLiteral("AF")},
+        {QStringLiteral("其(AG)"), QStringLiteral("AG")},
+    }};
+    return b;
+}
+
+const std::array<WholeDayButton, 8>& wholeDayButtons() {
+    static const std::array<WholeDayButton, 8> b = {{
+        {QStringLiteral("曠"), WholeDay::Absent},
+        {QStringLiteral("遲"), WholeDay::Late},
+        {QStringLiteral("病"), WholeDay::Sick},
+        {QStringLiteral("事"), WholeDay::Personal},
+        {QStringLiteral("喪"), WholeDay::Bereavement},
+        {QStringLiteral("公"), WholeDay::Official},
+        {QStringLiteral("其"), WholeDay::Other},
+        {QStringLiteral("消除"), WholeDay::Clear},
+    }};
+    return b;
+}
+
+QString wholeDayCell(WholeDay action, const QString& cell) {
+    const bool holds = !text::trimBlanks(cell).isEmpty();
+    switch (action) {
+        case WholeDay::Absent:
+            return QStringLiteral("A ");
+        case WholeDay::Late:
+            return QStringLiteral("B ");
+        case WholeDay::Sick:
+            return holds ? QStringLiteral("AC") : cell;
+        case WholeDay::Personal:
+            return holds ? QStringLiteral("AD") : cell;
+        case WholeDay::Bereavement:
+            return holds ? QStringLiteral("AE") : cell;
+        case WholeDay::Official:
+            return holds ? QStringLiteral("AF") : cell;
+        case WholeDay::Other:
+            return holds ? QStringLiteral("AG") : cell;
+        case WholeDay::Clear:
+            return {};
+    }
+    return cell;
+}
+
+}  // namespace lumhold::attendance

@@ -1,0 +1,90 @@
+// The code checks of the roster grid and the personal attendance editor, the two forms
+// on which codes are typed into cells, and the rows of cells they share.
+//
+// A cell's two characters are checked twice. When the person leaves a cell, its text
+// without blanks must be one of the codes the forms' buttons put there (A, B, AC .. AG);
+// anything else is warned about in a bare box and stays. When the form saves, a period's
+// code is written only when it is a code of `AbCode` with a leave kind or none: blank,
+// "A ", "B ", or A, B or D followed by a leave letter C .. G ("BC", "DG"). "D " and
+// codes of no kind ("ZC", "1E", " A") are refused with the form's stop box and the
+// period keeps what it held.
+#pragma once
+
+#include "data/absence.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+namespace lumhold::attendance {
+
+namespace entryText {
+inline const QString kTitle = QStringLiteral("訊息視窗");
+inline const QString kStampLabel = QStringLiteral("[右鍵點取單節]");
+inline const QString kWholeDayLabel = QStringLiteral("[全天相同]");
+// "代碼有誤!無法辨識<" + text + ">", shown in a box without icon or title.
+QString unknownCode(const QString& text);
+// "<" + seat + ">" + name + "代碼：<" + code + ">不正確".
+QString refusedCode(const QString& seat, const QString& name, const QString& code);
+}  // namespace entryText
+
+// The twelve code cells of a day, in the order the grids show them.
+inline constexpr int kDayCells = 12;
+enum class DayCell {
+    EarlyStudy,
+    FlagRaising,
+    P1,
+    P2,
+    P3,
+    P4,
+    NoonStudy,
+    P5,
+    P6,
+    P7,
+    P8,
+    FlagLowering
+};
+// The column headings: 早修 升旗 一 二 三 四 午修 五 六 七 八 降旗.
+const std::array<QString, kDayCells>& dayCellHeadings();
+// The period of a cell (1 .. 8), or 0 for an extra-slot cell.
+int periodOfCell(int cell);
+// The cell of period 1 .. 8.
+int cellOfPeriod(int period);
+// The extra slot of a cell; only for cells whose period is 0.
+data::absence::ExtraSlot slotOfCell(int cell);
+int cellOfSlot(data::absence::ExtraSlot slot);
+// The `absence` field a cell is stored in.
+QString fieldOfCell(int cell);
+
+// A typed cell: upper-cased and cut to two characters.
+QString typedCell(const QString& text);
+// The leave check: the trimmed text is A, B, AC, AD, AE, AF or AG.
+bool isButtonCode(const QString& cellText);
+// The save check of a period's code (the cell padded with blanks to two characters).
+bool isSavablePeriodCode(const QString& cellText);
+// The cell as the two bytes a record stores ("A" gives "A ").
+QByteArray storedCode(const QString& cellText);
+// A stored code as a cell shows it (blanks give an empty cell).
+QString cellOf(QByteArrayView stored);
+
+// The stamp buttons: captions and the codes they set.
+struct StampButton {
+    QString caption;
+    QString code;
+};
+const std::array<StampButton, 7>& stampButtons();
+
+// The whole-day buttons "曠" "遲" "病" "事" "喪" "公" "其" "消除".
+enum class WholeDay { Absent, Late, Sick, Personal, Bereavement, Official, Other, Clear };
+struct WholeDayButton {
+    QString caption;
+    WholeDay action;
+};
+const std::array<WholeDayButton, 8>& wholeDayButtons();
+// What a whole-day button makes of one cell it covers: Absent and Late set "A " and
+// "B ", the leave buttons set their code in the cells that hold something, Clear
+// empties.
+QString wholeDayCell(WholeDay action, const QString& cell);
+
+}  // namespace lumhold::attendance

@@ -1,0 +1,358 @@
+#include "attendance/rostergrid_widget.h"
+
+#include "attendance/cleanup.h"
+#include "attendance/pedit_dialog.h"
+#include "data/classcode.h"
+#include "lib/inputmask.h"
+#include "lib/workspace.h"
+#include "shell/app_window.h"
+#include "text/big5.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumhold::attendance {
+
+namespace T = rosterText;
+
+namespace {
+
+constexpr int kFirstYear = 89;
+constexpr int kLastYear = 199;
+enum LeadColumn { SeatColumn, NameColumn };
+
+}  // namespace
+
+std::unique_ptr<QWidget> RosterGridWidget::create() {
+    engine::Workspace& ws = lib::workspace();
+    lib::Ui& ui = lib::ui();
+    auto holder = std::make_shared<QWidget*>(nullptr);
+    text::Result<std::unique_ptr<RosterGrid>> logic =
+        RosterGrid::open(ws, ui, [&ws, &ui, holder](const EditorStudent& s) {
+            PersonalEditorDialog::run(ws, ui, s, *holder);
+        });
+    if (!logic) {
+        return nullptr;
+    }
+    auto w = std::make_unique<RosterGridWidget>(std::move(*logic));
+    *holder = w.get();
+    return w;
+}
+
+RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
+    : QWidget(parent), logic_(std::move(logic)) {
+    setWindowTitle(T::kWindowTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setProperty(shell::kFormClosableProperty, false);
+    setProperty(shell::kFormCentredProperty, true);
+    build();
+    refresh();
+}
+
+RosterGridWidget::~RosterGridWidget() = default;
+
+void RosterGridWidget::build() {
+    auto* top = new QHBoxLayout;
+    classList_ = new QComboBox;
+    // Columns: the class code and name the list shows, and what the closed list shows.
+    auto* classes = new QStandardItemModel(0, 3, classList_);
+    for (const GridClass& k : logic_->classes()) {
+        classes->appendRow({new QStandardItem(QString::fromLatin1(k.clNo)),
+                            new QStandardItem(k.name), new QStandardItem(k.shown())});
+    }
+    auto* view = new QTableView;
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    classList_->setModel(classes);
+    classList_->setView(view);
+    view->setColumnHidden(2, true);
+    view->resizeColumnsToContents();
+    classList_->setModelColumn(2);
+    classList_->setFocusPolicy(Qt::ClickFocus);
+    classList_->setMinimumContentsLength(14);
+    connect(classList_, &QComboBox::activated, this,
+            [this](int index) { refresh(logic_->chooseClass(index)); });
+    top->addWidget(classList_);
+
+    top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
+    classBox_ = new QLineEdit;
+    classBox_->setToolTip(seatGridText::kClassBoxTooltip);
+    classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
+    classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
+    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    classBox_->installEventFilter(this);
+    top->addWidget(classBox_);
+
+    auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
+        auto* b = new QToolButton;
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, action);
+        top->addWidget(b);
+        return b;
+    };
+    tool(QStyle::SP_ArrowLeft, seatGridText::kPreviousTooltip,
+         [this] { refresh(logic_->previousClass()); });
+    tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
+         [this] { refresh(logic_->nextClass()); });
+
+    auto spinner = [&](const QString& label, const QString& tip, int from, int to) {
+        top->addWidget(new QLabel(label));
+        auto* s = new QSpinBox;
+        s->setRange(from, to);
+        s->setToolTip(tip);
+        s->setKeyboardTracking(false);
+        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
+        top->addWidget(s);
+        return s;
+    };
+    year_ = spinner(seatGridText::kYearLabel, T::kYearTooltip, kFirstYear, kLastYear);
+    month_ = spinner(seatGridText::kMonthLabel, T::kMonthTooltip, 1, 12);
+    day_ = spinner(seatGridText::kDayLabel, T::kDayTooltip, 1, 31);
+    weekday_ = new QLabel;
+    top->addWidget(weekday_);
+    tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
+    periods_ = new QLineEdit;
+    periods_->setReadOnly(true);
+    periods_->setToolTip(T::kPeriodCountTooltip);
+    periods_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    top->addWidget(periods_);
+    top->addStretch();
+
+    auto* options = new QHBoxLayout;
+    auto box = [&](const QString& caption, const QString& tip, auto action) {
+        auto* b = new QCheckBox(caption);
+        b->setToolTip(tip);
+        connect(b, &QCheckBox::toggled, this, action);
+        options->addWidget(b);
+        return b;
+    };
+    judge_ =
+        box(T::kJudge, T::kJudgeTooltip, [this](bool on) { refresh(logic_->setJudgePeriods(on)); });
+    abcd_ = box(T::kAbcd, T::kAbcdTooltip, [this](bool on) { refresh(logic_->setAutoAbcd(on)); });
+    autoSave_ =
+        box(T::kAutoSave, T::kAutoSaveTooltip, [this](bool on) { logic_->setAutoSave(on); });
+    autoLoad_ =
+        box(T::kAutoLoad, T::kAutoLoadTooltip, [this](bool on) { logic_->setAutoLoad(on); });
+    for (int i = 0; i < 4; ++i) {
+        slots_[static_cast<std::size_t>(i)] =
+            box(T::slotBoxes()[static_cast<std::size_t>(i)],
+                T::slotBoxTooltips()[static_cast<std::size_t>(i)],
+                [this, i](bool on) { refresh(logic_->setSlotBox(i, on)); });
+    }
+    options->addStretch();
+    auto tail = [&](const QString& caption, const QString& tip, auto action) {
+        auto* b = new QPushButton(caption);
+        b->setToolTip(tip);
+        connect(b, &QPushButton::clicked, this, action);
+        options->addWidget(b);
+        return b;
+    };
+    auto* cleanup =
+        tail(cleanupText::kButton, cleanupText::kTooltip, [this] { refresh(logic_->cleanUp()); });
+    cleanup->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    tail(timetableText::kRebuildButton, timetableText::kRebuildTooltip,
+         [this] { refresh(logic_->rebuildTimetable()); });
+    tail(timetableText::kCheckButton, timetableText::kCheckTooltip,
+         [this] { refresh(logic_->checkTimetable()); });
+
+    auto* codes = new QHBoxLayout;
+    codes->addWidget(new QLabel(entryText::kStampLabel));
+    chosen_ = new QLineEdit;
+    chosen_->setMaxLength(data::absence::kCodeWidth);
+    chosen_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    chosen_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12);
+    connect(chosen_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_->setChosenCode(t); });
+    codes->addWidget(chosen_);
+    for (const StampButton& b : stampButtons()) {
+        auto* button = new QPushButton(b.caption);
+        connect(button, &QPushButton::clicked, this, [this, code = b.code] {
+            logic_->setChosenCode(code);
+            refresh();
+        });
+        codes->addWidget(button);
+    }
+    codes->addSpacing(12);
+    codes->addWidget(new QLabel(entryText::kWholeDayLabel));
+    for (const WholeDayButton& b : wholeDayButtons()) {
+        auto* button = new QPushButton(b.caption);
+        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
+            logic_->wholeDay(action);
+            refresh();
+        });
+        codes->addWidget(button);
+    }
+    codes->addStretch();
+
+    model_ = new DayGridModel(*this, this);
+    grid_ = new QTableView;
+    grid_->setModel(model_);
+    grid_->setItemDelegate(new CodeCellDelegate(grid_));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = grid_->indexAt(at);
+        const int cell = model_->cellOfColumn(i.column());
+        if (i.isValid() && cell >= 0) {
+            logic_->rightClick(i.row(), cell);
+            model_->valuesChanged();
+        }
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) { logic_->setCurrentRow(now.row()); });
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (model_->cellOfColumn(i.column()) < 0) {
+            refresh(logic_->openEditor(i.row()));
+        }
+    });
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    exit_ = new QPushButton(T::kExit);
+    exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(exit_, &QPushButton::clicked, this, [this] {
+        if (!logic_->exit().ok()) {
+            return;
+        }
+        closing_ = true;
+        close();
+    });
+    bottom->addWidget(exit_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(options);
+    layout->addLayout(codes);
+    layout->addWidget(grid_);
+    layout->addLayout(bottom);
+    resize(900, 560);
+}
+
+void RosterGridWidget::refresh(const text::Status&) {
+    {
+        const QSignalBlocker block(classList_);
+        // Nothing shows until a class is chosen.
+        classList_->setCurrentIndex(logic_->currentClass());
+    }
+    if (classBox_->text().trimmed() != logic_->classBox()) {
+        classBox_->setText(logic_->classBox());
+    }
+    for (QSpinBox* s : {year_, month_, day_}) {
+        s->blockSignals(true);
+    }
+    year_->setValue(logic_->spinYear());
+    month_->setValue(logic_->spinMonth());
+    day_->setValue(logic_->spinDay());
+    for (QSpinBox* s : {year_, month_, day_}) {
+        s->blockSignals(false);
+    }
+    weekday_->setText(logic_->weekday());
+    periods_->setText(QString::number(logic_->periodCount()));
+    const std::pair<QCheckBox*, bool> boxes[] = {
+        {judge_, logic_->judgePeriods()}, {abcd_, logic_->autoAbcd()},
+        {autoSave_, logic_->autoSave()},  {autoLoad_, logic_->autoLoad()},
+        {slots_[0], logic_->slotBox(0)},  {slots_[1], logic_->slotBox(1)},
+        {slots_[2], logic_->slotBox(2)},  {slots_[3], logic_->slotBox(3)},
+    };
+    for (const auto& [b, on] : boxes) {
+        const QSignalBlocker block(b);
+        b->setChecked(on);
+    }
+    if (chosen_->text() != logic_->chosenCode()) {
+        chosen_->setText(logic_->chosenCode());
+    }
+    if (shownVersion_ != logic_->version()) {
+        shownVersion_ = logic_->version();
+        const int row = logic_->currentRow();
+        model_->reload();
+        if (row >= 0) {
+            grid_->setCurrentIndex(model_->index(row, model_->columnCount() > 2 ? 2 : 0));
+        }
+    }
+}
+
+void RosterGridWidget::dateChanged() {
+    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
+}
+
+int RosterGridWidget::rowCount() const {
+    return static_cast<int>(logic_->rows().size());
+}
+
+QString RosterGridWidget::leadHeading(int column) const {
+    return column == SeatColumn ? T::kSeatHeading : T::kNameHeading;
+}
+
+QString RosterGridWidget::leadText(int row, int column) const {
+    const RosterRow& r = logic_->rows()[static_cast<std::size_t>(row)];
+    return column == SeatColumn ? QString::fromLatin1(r.seat) : r.shownName();
+}
+
+QString RosterGridWidget::leadTooltip(int) const {
+    return T::kEditorTooltip;
+}
+
+QString RosterGridWidget::cellText(int row, int cell) const {
+    return logic_->rows()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
+}
+
+void RosterGridWidget::setCell(int row, int cell, const QString& text) {
+    logic_->setCell(row, cell, text);
+    shownVersion_ = logic_->version();
+}
+
+void RosterGridWidget::leaveCell(int row, int cell) {
+    logic_->leaveCell(row, cell);
+}
+
+bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == classBox_ && event->type() == QEvent::FocusIn) {
+        // The class box's text is selected on entry, so that typing replaces it.
+        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            logic_->setClassBox(classBox_->text().trimmed());
+            refresh(logic_->leaveClassBox());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RosterGridWidget::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        // The person closes the form only by "離開". The program may close it (the
+        // reorganisation closes every form before its tables): the grid is saved first
+        // as "離開" would, and the hold on the work table ends.
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+        (void)logic_->exit();
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace lumhold::attendance

@@ -1,0 +1,442 @@
+#include "attendance/timetable.h"
+
+#include "attendance/classlist.h"
+#include "attendance/tables.h"
+#include "data/absence.h"
+#include "data/classcode.h"
+#include "data/timetable.h"
+#include "engine/errors.h"
+#include "text/big5.h"
+#include "text/rocdate.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace lumhold::attendance {
+
+using engine::Cursor;
+using engine::RecNo;
+using text::Result;
+using text::Status;
+
+namespace ab = data::absence;
+namespace tt = data::timetable;
+
+namespace timetableText {
+
+QString checkQuestion() {
+    return QStringLiteral(
+        "這個功能首先會找出每一班的課程時段，\n"
+        "然後進行比對刪除多餘的出缺紀錄，\n"
+        "您確定要這要做嗎?");
+}
+
+QString checkReport(std::size_t cleared) {
+    return QStringLiteral("共刪除") + QString::number(cleared).rightJustified(4) +
+           QStringLiteral("節");
+}
+
+QString workTableBusy() {
+    return QStringLiteral(
+        "課程時段表(clcrtmp)正由另一部電腦使用中，\n"
+        "請等那部電腦關閉缺曠課登錄作業後再開啟。");
+}
+
+}  // namespace timetableText
+
+namespace {
+
+const QString kWorkAlias = QString::fromLatin1(tt::kWorkTable);
+
+const engine::TableDef& workDef() {
+    static const engine::TableDef def = tt::workTable();
+    return def;
+}
+
+const engine::TableDef& lessonsDef() {
+    static const engine::TableDef def = tt::lessonsTable();
+    return def;
+}
+
+Result<Cursor*> openWorkTable(engine::Workspace& ws) {
+    engine::UseOptions o;
+    o.share = engine::Share::Exclusive;
+    o.order = QString::fromLatin1(tt::kWorkTag);
+    return ws.use(workDef(), {}, o);
+}
+
+// The work table as a tool finds it: open already (held by the form), or opened for the
+// tool alone and closed again when it ends.
+class WorkTableUse {
+  public:
+    Status open(engine::Workspace& ws) {
+        ws_ = &ws;
+        if (Cursor* c = ws.cursor(kWorkAlias)) {
+            cursor_ = c;
+            return {};
+        }
+        Result<Cursor*> c = openWorkTable(ws);
+        if (!c) {
+            return c.status();
+        }
+        cursor_ = *c;
+        mine_ = true;
+        return {};
+    }
+    ~WorkTableUse() {
+        if (mine_) {
+            ws_->close(kWorkAlias);
+        }
+    }
+    Cursor& operator*() const { return *cursor_; }
+    Cursor* operator->() const { return cursor_; }
+
+  private:
+    engine::Workspace* ws_ = nullptr;
+    Cursor* cursor_ = nullptr;
+    bool mine_ = false;
+};
+
+QByteArray termBytes(const QString& s, int width) {
+    return text::fitBytes(text::encodeBig5(s).valueOr(QByteArray()), width);
+}
+
+// Whether a work-table row holds any lesson at all.
+bool hasAnyLesson(const engine::RecordView& row, const std::vector<int>& cells) {
+    for (int f : cells) {
+        if (f >= 0 && !ab::isBlank(row.field(f))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The work-table field indexes of weekday 0..6 and period 1..9.
+std::array<std::array<int, tt::kPeriods>, tt::kWeekdays> workFields(const Cursor& c) {
+    std::array<std::array<int, tt::kPeriods>, tt::kWeekdays> f{};
+    for (int d = 0; d < tt::kWeekdays; ++d) {
+        for (int p = 1; p <= tt::kPeriods; ++p) {
+            f[static_cast<std::size_t>(d)][static_cast<std::size_t>(p - 1)] =
+                c.fieldIndex(QString::fromLatin1(tt::workField(d, p)));
+        }
+    }
+    return f;
+}
+
+Status shown(lib::Ui& ui, const Status& s) {
+    if (!s.ok()) {
+        ui.stop(timetableText::kTitle, s.message());
+    }
+    return s;
+}
+
+}  // namespace
+
+// --- the rebuild ---
+
+Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term) {
+    Result<std::vector<GridClass>> classes = termClasses(ws, term, WhichClasses::All);
+    if (!classes) {
+        return classes.status();
+    }
+
+    // The lessons, by class, in stored order.
+    engine::UseOptions lessonOptions;
+    Result<Cursor*> lessons = ws.use(lessonsDef(), {}, lessonOptions);
+    if (!lessons) {
+        return lessons.status();
+    }
+    Cursor& lc = **lessons;
+    LUMHOLD_TRY(lc.refresh());
+    lc.clearFilter();
+    const engine::Table& lt = lc.table();
+    const int taNo = lc.fieldIndex(u"ta_no");
+    const int parts[] = {lc.fieldIndex(u"ta_clno"), lc.fieldIndex(u"ta_sr_no"),
+                         lc.fieldIndex(u"ta_sr_no1")};
+    std::vector<int> slotFields;
+    for (int s = 1; s <= tt::kLessonSlots; ++s) {
+        slotFields.push_back(lc.fieldIndex(tt::slotField(s)));
+    }
+    if (taNo < 0) {
+        return Status::invalidArgument(lt.path() + QStringLiteral(": 沒有欄位 ta_no"));
+    }
+    std::map<QByteArray, std::vector<RecNo>> byClass;
+    for (RecNo n = 1; n <= lt.recordCount(); ++n) {
+        if (!lt.isDeleted(n)) {
+            byClass[text::fitBytes(lt.record(n).field(taNo), data::kClNoWidth)].push_back(n);
+        }
+    }
+
+    WorkTableUse work;
+    LUMHOLD_TRY(work.open(ws));
+    LUMHOLD_TRY(work->source().zap());
+    const auto cells = workFields(*work);
+    const int clNoField = work->fieldIndex(u"cl_no");
+
+    RebuildCounts counts;
+    std::set<QByteArray> done;
+    for (const GridClass& k : *classes) {
+        const QByteArray clNo = text::fitBytes(k.clNo, data::kClNoWidth);
+        if (!done.insert(clNo).second) {
+            continue;
+        }
+        engine::Record row = work->blankRecord();
+        LUMHOLD_TRY(row.setText(clNoField, clNo));
+        const auto it = byClass.find(clNo);
+        if (it != byClass.end()) {
+            for (RecNo n : it->second) {
+                const engine::RecordView r = lt.record(n);
+                QByteArray lesson;
+                for (int f : parts) {
+                    if (f >= 0) {
+                        lesson += r.field(f).toByteArray();
+                    }
+                }
+                lesson = text::fitBytes(lesson, tt::kWorkCellWidth);
+                for (int f : slotFields) {
+                    if (f < 0) {
+                        continue;
+                    }
+                    const std::optional<tt::Cell> cell = tt::slotCell(r.field(f));
+                    if (!cell) {
+                        continue;
+                    }
+                    const int wf = cells[static_cast<std::size_t>(cell->weekday)]
+                                        [static_cast<std::size_t>(cell->period - 1)];
+                    if (wf < 0) {
+                        continue;
+                    }
+                    LUMHOLD_TRY(row.setText(wf, lesson));
+                    ++counts.lessons;
+                }
+            }
+        }
+        if (Result<RecNo> added = work->append(row); !added) {
+            return added.status();
+        }
+        ++counts.classes;
+    }
+    LUMHOLD_TRY(work->first());
+    LUMHOLD_TRY(ws.flush());
+    return counts;
+}
+
+Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
+    Result<RebuildCounts> r = rebuildWorkTable(ws, term);
+    if (!r) {
+        return shown(ui, r.status());
+    }
+    ui.message(
+        {timetableText::kTitle, lib::Icon::Question, lib::Buttons::Ok, timetableText::kRebuilt});
+    return {};
+}
+
+// --- the period count ---
+
+Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clNo,
+                                       const QDate& date) {
+    const int weekday = text::weekdayDigit(date);
+    if (weekday < 0) {
+        return std::optional<int>();
+    }
+    WorkTableUse work;
+    LUMHOLD_TRY(work.open(ws));
+    LUMHOLD_TRY(work->setOrder(QString::fromLatin1(tt::kWorkTag)));
+    Result<bool> found = work->seek(text::fitBytes(clNo, data::kClNoWidth));
+    if (!found) {
+        return found.status();
+    }
+    if (!*found) {
+        return std::optional<int>();
+    }
+    const engine::RecordView row = work->current();
+    constexpr int kMostPeriods = 8;
+    for (int p = 1; p <= kMostPeriods; ++p) {
+        const int f = work->fieldIndex(QString::fromLatin1(tt::workField(weekday, p)));
+        if (f < 0 || ab::isBlank(row.field(f))) {
+            return std::optional<int>(p - 1);
+        }
+    }
+    return std::optional<int>(kMostPeriods);
+}
+
+// --- the period check ---
+
+Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
+    CheckCounts counts;
+    const lib::Message ask{timetableText::kTitle, lib::Icon::Information, lib::Buttons::YesNo,
+                           timetableText::checkQuestion()};
+    if (ui.message(ask) != lib::Answer::Yes) {
+        return counts;
+    }
+    counts.ran = true;
+    auto run = [&]() -> Status {
+        Result<RebuildCounts> rebuilt = rebuildWorkTable(ws, term);
+        if (!rebuilt) {
+            return rebuilt.status();
+        }
+        WorkTableUse work;
+        LUMHOLD_TRY(work.open(ws));
+        const auto cells = workFields(*work);
+        std::vector<int> allCells;
+        for (const auto& day : cells) {
+            allCells.insert(allCells.end(), day.begin(), day.end());
+        }
+        // Each class's row, and whether it has any lesson.
+        struct ClassRow {
+            RecNo record = 0;
+            bool lessons = false;
+        };
+        std::map<QByteArray, ClassRow> rows;
+        const engine::Table& wt = work->table();
+        const int wClNo = work->fieldIndex(u"cl_no");
+        for (RecNo n = 1; n <= wt.recordCount(); ++n) {
+            if (wt.isDeleted(n)) {
+                continue;
+            }
+            const engine::RecordView r = wt.record(n);
+            rows.emplace(r.field(wClNo).toByteArray(), ClassRow{n, hasAnyLesson(r, allCells)});
+        }
+
+        Result<Cursor*> opened =
+            useTable(ws, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+        if (!opened) {
+            return opened.status();
+        }
+        Cursor& c = **opened;
+        c.clearFilter();
+        const Cursor::Position at = c.position();
+        Result<std::vector<RecNo>> all = c.rows();
+        if (!all) {
+            return all.status();
+        }
+        engine::IndexedTable& table = c.source();
+        const int dateField = c.fieldIndex(u"ab_date");
+        const int seatField = c.fieldIndex(u"ab_no");
+        const int classField = c.fieldIndex(u"ab_clno");
+        std::vector<int> periods;
+        constexpr int kCheckedPeriods = 8;
+        for (int p = 1; p <= kCheckedPeriods; ++p) {
+            periods.push_back(c.fieldIndex(ab::periodField(p)));
+        }
+        const QByteArray year = termBytes(term.year, 2);
+        const QByteArray semester = termBytes(term.semester, 1);
+
+        for (RecNo n : *all) {
+            const engine::RecordView r = table.table().record(n);
+            if (ab::isBlank(r.field(seatField)) || ab::isBlank(r.field(dateField))) {
+                LUMHOLD_TRY(table.setDeleted(n, true));
+                ++counts.keyless;
+            }
+        }
+        // The class code of a record: the term's year, its class5, the term's semester.
+        QByteArray key = year + QByteArray(data::kClass5Width, ' ') + semester;
+        for (RecNo n : *all) {
+            if (table.table().isDeleted(n)) {
+                continue;
+            }
+            const engine::RecordView r = table.table().record(n);
+            const QByteArrayView class5 = r.field(classField);
+            std::copy_n(class5.data(), std::min<qsizetype>(class5.size(), data::kClass5Width),
+                        key.data() + year.size());
+            const auto row = rows.find(key);
+            if (row == rows.end()) {
+                continue;
+            }
+            if (!row->second.lessons) {
+                ++counts.passedOver;
+                continue;
+            }
+            const Result<QDate> date = r.date(dateField);
+            if (!date) {
+                return date.status();
+            }
+            const int weekday = text::weekdayDigit(*date);
+            const engine::RecordView lessonsOf = wt.record(row->second.record);
+            std::optional<engine::Record> changed;
+            for (int p = 1; p <= kCheckedPeriods; ++p) {
+                const int f = periods[static_cast<std::size_t>(p - 1)];
+                if (ab::isBlank(r.field(f))) {
+                    continue;
+                }
+                const int wf =
+                    weekday < 0
+                        ? -1
+                        : cells[static_cast<std::size_t>(weekday)][static_cast<std::size_t>(p - 1)];
+                if (wf >= 0 && !ab::isBlank(lessonsOf.field(wf))) {
+                    continue;
+                }
+                if (!changed) {
+                    changed = table.table().copyRecord(n);
+                }
+                LUMHOLD_TRY(changed->setText(f, QByteArray(ab::kCodeWidth, ' ')));
+                ++counts.cleared;
+            }
+            if (changed) {
+                LUMHOLD_TRY(table.update(n, *changed));
+            }
+        }
+        c.restore(at);
+        return {};
+    };
+    Status s = run();
+    const Status flushed = ws.flush();
+    if (s.ok()) {
+        s = flushed;
+    }
+    if (!s.ok()) {
+        return shown(ui, s);
+    }
+    ui.message({timetableText::kTitle, lib::Icon::Question, lib::Buttons::Ok,
+                timetableText::checkReport(counts.cleared)});
+    return counts;
+}
+
+// --- the exclusive hold ---
+
+namespace {
+std::map<const engine::Workspace*, int>& holds() {
+    static std::map<const engine::Workspace*, int> h;
+    return h;
+}
+}  // namespace
+
+Result<std::unique_ptr<WorkTableHold>> WorkTableHold::take(engine::Workspace& ws, lib::Ui& ui) {
+    int& held = holds()[&ws];
+    if (held > 0 && ws.isOpen(kWorkAlias)) {
+        ++held;
+        return std::unique_ptr<WorkTableHold>(new WorkTableHold(ws));
+    }
+    Cursor* open = ws.cursor(kWorkAlias);
+    if (open != nullptr && open->table().share() != engine::Share::Exclusive) {
+        // Opened shared by something else of this program: not a hold anyone can rely on.
+        holds().erase(&ws);
+        ui.stop(timetableText::kTitle, timetableText::workTableBusy());
+        return Status::busy(open->table().path() + QStringLiteral(": 已以共用方式開啟"));
+    }
+    Result<Cursor*> c = openWorkTable(ws);
+    if (!c) {
+        holds().erase(&ws);
+        ui.stop(timetableText::kTitle, c.status().kind() == Status::Kind::Busy
+                                           ? timetableText::workTableBusy()
+                                           : c.status().message());
+        return c.status();
+    }
+    held = 1;
+    return std::unique_ptr<WorkTableHold>(new WorkTableHold(ws));
+}
+
+WorkTableHold::~WorkTableHold() {
+    auto it = holds().find(&ws_);
+    if (it == holds().end()) {
+        return;
+    }
+    if (--it->second <= 0) {
+        holds().erase(it);
+        ws_.close(kWorkAlias);
+    }
+}
+
+}  // namespace lumhold::attendance
