@@ -4,6 +4,7 @@
 // real fill of each template, read back by python3-openpyxl.
 #include "basedata/classlists.h"
 #include "basedata/classlists_forms.h"
+#include "basedata/classroster_form.h"
 #include "basedata/clmarksel_widgets.h"
 #include "lib/workspace.h"
 #include "shell/formregistry.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace lumhold::basedata {
 namespace {
@@ -965,6 +968,44 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
 }
 
 // --- the windows ---
+
+// The class roster form's buttons 統計, 名條 and 點名 open the prints' windows modal, by
+// their names in the program's form registry.
+TEST_F(ClassListsTest, RosterButtonsOpenThePrintWindows) {
+    ws_.reset();
+    for (const char* name : {"clstat", "scoxlst", "scoxlsta"}) {
+        shell::formRegistry().unregisterForm(QString::fromLatin1(name));
+    }
+    registerClassListForms(shell::formRegistry());
+    std::unique_ptr<QWidget> roster = ClassRosterForm::create(lib::workspace());
+    ASSERT_NE(roster, nullptr);
+    auto* form = static_cast<ClassRosterForm*>(roster.get());
+    struct Case {
+        const char* button;
+        QString caption;
+    } cases[] = {{"stat", classListsText::kClstatCaption},
+                 {"strips", classListsText::kStripsCaption},
+                 {"rollCall", classListsText::kRollCallCaption}};
+    for (const Case& c : cases) {
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen = modal->windowTitle();
+                modal->close();
+            }
+        });
+        QPushButton* b = form->button(c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        b->click();
+        EXPECT_EQ(seen, c.caption) << c.button;
+    }
+    EXPECT_TRUE(ui_.messageTexts().isEmpty());
+    for (const char* name : {"clstat", "scoxlst", "scoxlsta", "fordelay", "communi", "stupict"}) {
+        shell::formRegistry().unregisterForm(QString::fromLatin1(name));
+    }
+    roster.reset();
+    EXPECT_TRUE(lib::closeWorkspace().ok());
+}
 
 TEST_F(ClassListsTest, WindowsOpenWithTheirDefaultsAndRunTheirLists) {
     mark(kRen, "W");
