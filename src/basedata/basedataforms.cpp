@@ -4,6 +4,7 @@
 #include "basedata/classbase_form.h"
 #include "basedata/classlists_forms.h"
 #include "basedata/classroster_form.h"
+#include "basedata/student_form_widget.h"
 #include "lib/workspace.h"
 
 namespace lumhold::basedata {
@@ -13,6 +14,13 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
                           [] { return ClassRosterForm::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("classbase"),
                           [] { return ClassBaseForm::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("peraddr"), []() -> std::unique_ptr<QWidget> {
+        return StudentForm::create(lib::workspace(), StudentFormKind::Contact);
+    });
+    // A double click on a seat list opens the contact form for that student, modal.
+    setStudentFormOpener([](const QString& number, QWidget* parent) {
+        (void)runStudentForm(lib::workspace(), StudentFormKind::Contact, number, parent);
+    });
     registerClassListForms(registry);
 }
 

@@ -5,8 +5,9 @@
 
 namespace lumhold::basedata {
 
-// Registers the class roster form `class` and the term class set-up form `classbase`,
-// each opened over the program's workspace.
+// Registers the class roster form `class`, the term class set-up form `classbase` and
+// the student contact form `peraddr`, each opened over the program's workspace; and the
+// seat lists' double click, which opens `peraddr` for the student clicked.
 void registerBaseDataForms(shell::FormRegistry& registry);
 
 }  // namespace lumhold::basedata

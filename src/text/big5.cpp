@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lumhold::text {
 
@@ -287,6 +288,21 @@ QByteArray trimBlankBytes(QByteArrayView big5, TrimSide side, Blanks blanks) {
         }
     }
     return big5.sliced(begin, end - begin).toByteArray();
+}
+
+qsizetype indexOfBig5(QByteArrayView big5, QByteArrayView what, qsizetype from) {
+    if (from > big5.size()) {
+        return -1;
+    }
+    qsizetype i = 0;
+    for (; i < big5.size(); i += isLeadByte(big5[i]) ? 2 : 1) {
+        if (i >= from && big5.size() - i >= what.size() &&
+            std::memcmp(big5.data() + i, what.data(), static_cast<std::size_t>(what.size())) == 0) {
+            return i;
+        }
+    }
+    // Only an empty text is found at the very end.
+    return what.isEmpty() ? std::min(i, big5.size()) : -1;
 }
 
 }  // namespace lumhold::text

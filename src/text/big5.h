@@ -90,4 +90,18 @@ QString trimBlanks(QStringView text, TrimSide side = TrimSide::Both, Blanks blan
 QByteArray trimBlankBytes(QByteArrayView big5, TrimSide side = TrimSide::Both,
                           Blanks blanks = Blanks::Ascii);
 
+// --- search on Big5 bytes ---
+
+// The byte position of the first occurrence of `what` in `big5` that begins on a
+// character's first byte, at or after byte `from`; -1 when there is none. A match that
+// would begin on the second byte of a two-byte character does not count, so the
+// backslash 0x5C is not found inside 珮 (AC 5C) and 市 is not found across the halves
+// of two other characters. An empty `what` is found at the first character start at or
+// after `from`.
+qsizetype indexOfBig5(QByteArrayView big5, QByteArrayView what, qsizetype from = 0);
+// Whether `what` occurs in `big5` as whole characters (indexOfBig5() >= 0).
+inline bool containsBig5(QByteArrayView big5, QByteArrayView what) {
+    return indexOfBig5(big5, what) >= 0;
+}
+
 }  // namespace lumhold::text

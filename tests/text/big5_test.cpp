@@ -347,3 +347,35 @@ TEST(Big5Trim, BytesTrimWholeCharactersOnly) {
         EXPECT_EQ(H(trimBlankBytes(B(c.bytes), c.side, c.blanks)), H(B(c.expected)));
     }
 }
+
+// --- search ---
+
+struct SearchCase {
+    const char* name;
+    const char* big5;
+    const char* what;
+    qsizetype from;
+    qsizetype at;
+};
+
+TEST(Big5Search, FindsWholeCharactersOnly) {
+    const SearchCase cases[] = {
+        {"ascii", "61 62 63", "62 63", 0, 1},
+        {"chinese", "A5 5C B3 5C", "B3 5C", 0, 2},
+        {"backslash not inside xu", "B3 5C 61", "5C", 0, -1},
+        {"backslash after xu", "B3 5C 5C", "5C", 0, 2},
+        {"not across two characters", "A4 A4 A5 BF", "A4 A5", 0, -1},
+        {"trail then ascii not a start", "A4 41 42", "41 42", 0, -1},
+        {"from skips the first", "61 62 61 62", "61", 1, 2},
+        {"longer than the text", "61", "61 62", 0, -1},
+        {"empty text found at from", "61 62", "", 1, 1},
+        {"empty text at the end", "61", "", 1, 1},
+        {"from past the end", "61", "61", 2, -1},
+    };
+    for (const SearchCase& c : cases) {
+        EXPECT_EQ(indexOfBig5(B(c.big5), B(c.what), c.from), c.at) << c.name;
+        if (c.from == 0) {
+            EXPECT_EQ(containsBig5(B(c.big5), B(c.what)), c.at >= 0) << c.name;
+        }
+    }
+}
