@@ -2,6 +2,7 @@
 #include "basedata/basedataforms.h"
 
 #include "basedata/classbase_form.h"
+#include "basedata/classlists_forms.h"
 #include "basedata/classroster_form.h"
 #include "basedata/student_form_widget.h"
 #include "lib/workspace.h"
@@ -20,6 +21,7 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
     setStudentFormOpener([](const QString& number, QWidget* parent) {
         (void)runStudentForm(lib::workspace(), StudentFormKind::Contact, number, parent);
     });
+    registerClassListForms(registry);
 }
 
 }  // namespace lumhold::basedata

@@ -13,10 +13,13 @@
 #include "lib/ui.h"
 
 #include <gtest/gtest.h>
+
 #include <QDir>
 #include <QTemporaryDir>
+#include <map>
 
 #include <iostream>
+#include <map>
 
 namespace lumhold::shell {
 namespace {
@@ -57,14 +60,25 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     app::registerAllForms(registry);
 
     const std::span<const QString> known = menuFormNames();
+    // Forms that other forms' buttons open by name (the class roster form's prints), with
+    // their captions.
+    const std::map<QString, QString> openedByForms = {
+        {QStringLiteral("clstat"), QStringLiteral("班級人數統計表列印視窗")},
+        {QStringLiteral("scoxlst"), QStringLiteral("班級名條印視窗")},
+        {QStringLiteral("scoxlsta"), QStringLiteral("空白班級點名條印視窗")},
+    };
     for (const QString& name : registry.names()) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
-            << "registered under a name the menu does not open";
+        const auto byForm = openedByForms.find(name);
+        EXPECT_TRUE(std::find(known.begin(), known.end(), name) != known.end() ||
+                    byForm != openedByForms.end())
+            << "registered under a name neither the menu nor a form opens";
         std::unique_ptr<QWidget> form = registry.create(name);
         ASSERT_NE(form, nullptr) << ui.messageTexts().join('\n').toStdString();
         EXPECT_EQ(form->windowTitle(),
-                  expectedCaption(name, session.term.gvaryear, session.term.gvarul));
+                  byForm != openedByForms.end()
+                      ? std::optional<QString>(byForm->second)
+                      : expectedCaption(name, session.term.gvaryear, session.term.gvarul));
     }
     EXPECT_TRUE(ui.calls.empty());
 
