@@ -35,7 +35,8 @@ namespace {
 constexpr int kFirstYear = 89;
 constexpr int kLastYear = 199;
 
-// The class list's model columns: the code, the name, and what the closed list shows.
+// The class list's model columns: the code `cl_no`, the name, and what the closed list
+// shows.
 enum ClassColumn { CodeColumn, NameColumn, ShownColumn };
 
 }  // namespace
@@ -69,7 +70,7 @@ void SeatGridWidget::build() {
     classList_ = new QComboBox;
     auto* model = new QStandardItemModel(0, 3, classList_);
     for (const GridClass& k : logic_->classes()) {
-        QList<QStandardItem*> items = {new QStandardItem(QString::fromLatin1(k.class5)),
+        QList<QStandardItem*> items = {new QStandardItem(QString::fromLatin1(k.clNo)),
                                        new QStandardItem(k.name), new QStandardItem(k.shown())};
         model->appendRow(items);
     }

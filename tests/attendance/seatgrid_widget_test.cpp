@@ -104,6 +104,29 @@ TEST_F(SeatGridWidgetTest, CaptionsTooltipsAndOpeningState) {
     EXPECT_EQ(QApplication::focusWidget(), w_->periodButton(2));
 }
 
+TEST_F(SeatGridWidgetTest, TheClassListOpensOnTheCodeAndTheName) {
+    // The open list shows two columns, the eight-character `cl_no` and the name; the
+    // closed list the `class5`, a blank and the name.
+    struct Case {
+        const char* clNo;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"15301111", "機一甲", "30111 機一甲"},
+        {"15301121", "機一乙", "30112 機一乙"},
+        {"15301211", "機二甲", "30121 機二甲"},
+    };
+    QAbstractItemModel* m = w_->classList()->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const Case& c = cases[row];
+        EXPECT_EQ(m->index(row, 0).data().toString(), QString::fromUtf8(c.clNo)) << row;
+        EXPECT_EQ(m->index(row, 1).data().toString(), QString::fromUtf8(c.name)) << row;
+        EXPECT_EQ(w_->classList()->itemText(row), QString::fromUtf8(c.shown)) << row;
+    }
+}
+
 TEST_F(SeatGridWidgetTest, TheProgramClosingTheWindowSavesFirst) {
     typeInto(3, 0, "4");
     EXPECT_TRUE(w_->close());
