@@ -2,6 +2,7 @@
 #include "basedata/basedataforms.h"
 
 #include "basedata/classbase_form.h"
+#include "basedata/classcadre_form.h"
 #include "basedata/classlists_forms.h"
 #include "basedata/classroster_form.h"
 #include "basedata/student_form_widget.h"
@@ -20,6 +21,10 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
     // A double click on a seat list opens the contact form for that student, modal.
     setStudentFormOpener([](const QString& number, QWidget* parent) {
         (void)runStudentForm(lib::workspace(), StudentFormKind::Contact, number, parent);
+    });
+    // The class cadre form's double click opens the registrar's form for the student.
+    setRegistrarFormOpener([](const QString& number, QWidget* parent) {
+        (void)runStudentForm(lib::workspace(), StudentFormKind::Registrar, number, parent);
     });
     registerClassListForms(registry);
 }
