@@ -211,14 +211,19 @@ ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
     return ExportEnd::Exported;
 }
 
-QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places) {
+QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places,
+                         const std::function<void(const QString&)>& toSourceBox) {
     const std::optional<QString> chosen =
         ui().openFile({QStringLiteral("*.dbf"), QStringLiteral("資料檔(*.dbf)"),
                        QStringLiteral("開啟"), places.defaultFolder});
-    if (!chosen || chosen->trimmed().isEmpty()) {
+    const QString path = chosen ? chosen->trimmed() : QString();
+    // The box takes the path (or is emptied) before the table is opened and browsed.
+    if (toSourceBox) {
+        toSourceBox(path);
+    }
+    if (path.isEmpty()) {
         return QString();
     }
-    const QString path = chosen->trimmed();
     DialogTables tables(workspace);
     Result<engine::Cursor*> opened = tables.open(path);
     if (!opened) {

@@ -25,6 +25,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lumhold::lib {
@@ -81,7 +82,10 @@ ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
 // "資料檔(*.dbf)", open button "開啟"); a chosen table is opened, shown in the browse
 // window over all its rows and closed again, and the table current before is current
 // again. Returns the text for the source box: the chosen path, or empty after a cancel.
-QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places);
+// `toSourceBox`, when given, gets that text as soon as the dialog closes, so the box
+// shows the chosen path while its table is browsed.
+QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& places,
+                         const std::function<void(const QString&)>& toSourceBox = {});
 
 // The alias a table file named in the dialog is open under while the dialog uses it
 // (and the browse window's caption): the file's name in lower case, or, when an alias

@@ -110,7 +110,8 @@ void OutputDialog::start() {
 }
 
 void OutputDialog::chooseSource() {
-    sf->setText(chooseSourceFile(workspace_, places_));
+    sf->setText(
+        chooseSourceFile(workspace_, places_, [this](const QString& path) { sf->setText(path); }));
 }
 
 void showExportDialog(engine::Workspace& workspace, const ExportPlaces& places, QWidget* parent) {

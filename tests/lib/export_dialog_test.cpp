@@ -164,6 +164,35 @@ TEST_F(DialogAndBrowse, TheButtonsRunTheExportAndTheDialogStaysForAnother) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST_F(DialogAndBrowse, TheChosenPathIsInTheSourceBoxWhileItsTableIsBrowsed) {
+    const QString file = root + QStringLiteral("/data/deptno.dbf");
+    const struct {
+        const char* what;
+        std::optional<QString> answer;        // the file dialog's answer
+        std::optional<QString> whileBrowsed;  // the box during the browse; none: no browse
+        QString after;
+    } cases[] = {
+        {"chosen", file, file, file},
+        {"chosen with blanks", QStringLiteral(" ") + file + QStringLiteral(" "), file, file},
+        {"cancelled", std::nullopt, std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        OutputDialog dialog(*workspace, places);
+        dialog.sf->setText(QStringLiteral("old.dbf"));
+        std::vector<std::string> seen;
+        ScopedBrowseRecorder browsed(
+            [&](engine::Cursor&) { seen.push_back(S(dialog.sf->text())); });
+        scripted.files = {c.answer};
+        QTest::mouseClick(dialog.openSourceButton, Qt::LeftButton);
+        const std::vector<std::string> expected = c.whileBrowsed
+                                                      ? std::vector<std::string>{S(*c.whileBrowsed)}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(seen, expected) << c.what;
+        EXPECT_EQ(S(dialog.sf->text()), S(c.after)) << c.what;
+        EXPECT_EQ(workspace->current(), form) << c.what;
+    }
+}
+
 TEST_F(DialogAndBrowse, TheGridShowsWhatTheCursorLetsThroughAndFollowsItsRecord) {
     BrowseWindow window(*form);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("deptno"));
