@@ -85,9 +85,13 @@ Answer QtUi::message(const Message& m) {
 }
 
 std::optional<QString> QtUi::openFile(const FileRequest& r) {
-    QFileDialog dialog(parentWidget(), r.prompt, r.startFolder, r.filter);
+    // The toolkit's own title; the prompt stands where the file name is asked for.
+    QFileDialog dialog(parentWidget(), QString(), r.startFolder, r.filter);
     // Qt's own dialog: it takes the open button's caption and shows Qt's zh_TW texts.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!r.prompt.isEmpty()) {
+        dialog.setLabelText(QFileDialog::FileName, r.prompt);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // File names are matched without regard to case, as the tables' home platform did.

@@ -28,7 +28,8 @@ struct Message {
 };
 
 // A file-open dialog: the filter ("*.dbf" or "Excel 檔案 (*.xlt *.xltx)"), the prompt
-// shown as its title, the open button's caption and the folder it starts in.
+// shown beside the file name box (the dialog keeps the toolkit's title), the open
+// button's caption and the folder it starts in.
 struct FileRequest {
     QString filter;
     QString prompt;

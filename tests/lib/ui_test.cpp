@@ -177,7 +177,8 @@ TEST(QtUi, FileDialogCarriesPromptFilterAndOpenCaption) {
     whenModal([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("請選擇範本"));
+        EXPECT_NE(dialog->windowTitle(), QStringLiteral("請選擇範本"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("請選擇範本"));
         EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("開啟"));
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Excel 檔案 (*.xlt *.xltx)")});
         EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));
