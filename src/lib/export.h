@@ -34,8 +34,8 @@ using output::ExportKind;
 
 // Where the dialog's paths lead.
 struct ExportPlaces {
-    // The suite root folder as the target box shows it, ending in its separator
-    // ("/srv/qorin/", or "C:\QORIN\" where the drive map knows C:).
+    // The suite root folder as the target box shows it: its Linux path, ending in its
+    // separator ("/srv/qorin/").
     QString suiteRoot;
     // The Linux folder a file named without a folder goes to: the start folder.
     QString defaultFolder;
