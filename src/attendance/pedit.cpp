@@ -343,12 +343,19 @@ Status PersonalEditor::leaveNumberBox() {
     if (!people) {
         return failed(people.status());
     }
-    Result<bool> person = (*people)->seek(found->student);
+    // "?????" stands for a student `perdata` has no row for; a query or mark filter that
+    // the student forms left on the shared table must not hide the name.
+    Cursor& pc = **people;
+    const engine::RecordPredicate peopleFilter = pc.filter();
+    pc.clearFilter();
+    Result<bool> person = pc.seek(found->student);
+    const QByteArray name =
+        person && *person ? pc.current().field(u"p_name").toByteArray() : QByteArray();
+    pc.setFilter(peopleFilter);
     if (!person) {
         return failed(person.status());
     }
-    found->name = *person ? text::trimBlanks(shownText((*people)->current().field(u"p_name")))
-                          : peditText::kNoName;
+    found->name = *person ? text::trimBlanks(shownText(name)) : peditText::kNoName;
     student_ = *found;
     setCaption(false);
     return load();

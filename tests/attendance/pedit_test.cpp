@@ -387,6 +387,40 @@ TEST_F(PeditTest, NumberBoxSavesThenSwitchesToAStudentOfTheTerm) {
     EXPECT_EQ(e->rows()[0].date, kDay2);
 }
 
+// The switch showed "?????" for a student whom a query or mark filter of the student
+// forms hid on the shared `perdata`, as though the student had no personal record.
+TEST_F(PeditTest, NumberBoxNamesTheStudentWhateverFilterPerdataHas) {
+    const QString lee = testing::studentOf(kClassB, 2);
+    const struct {
+        const char* name;
+        QString number;
+        bool hideEveryone;
+        QString caption;
+    } cases[] = {
+        {"no filter", lee, false, QStringLiteral("個人缺曠課登錄作業(李小華)")},
+        {"a filter hiding the student", lee, true, QStringLiteral("個人缺曠課登錄作業(李小華)")},
+        {"no personal record", testing::studentOf(kClassB, 3), false,
+         peditText::kCaptionStart + peditText::kNoName + u')'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = open();
+        ASSERT_NE(e, nullptr);
+        engine::Cursor* per = ws_->cursor(u"perdata");
+        ASSERT_NE(per, nullptr);
+        if (c.hideEveryone) {
+            per->setFilter([](const engine::RecordView&) { return false; });
+        }
+        e->setNumberBox(c.number);
+        ASSERT_TRUE(e->leaveNumberBox().ok());
+        EXPECT_EQ(e->caption(), c.caption);
+        // The filter the other form set is still in force.
+        EXPECT_EQ(static_cast<bool>(per->filter()), c.hideEveryone);
+        per->clearFilter();
+        ASSERT_TRUE(e->exit().ok());
+    }
+}
+
 TEST_F(PeditTest, OpeningSavesAMissingSlotOptionAndLeavingRestoresTheOrders) {
     testing::writeSettings({{"s_pind", 8}});
     auto e = open();
