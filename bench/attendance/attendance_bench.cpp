@@ -6,68 +6,22 @@
 // benchmarks.
 #include "attendance/cleanup.h"
 #include "attendance/seatgrid.h"
-#include "lib/session.h"
+#include "bench_school.h"
 #include "lib/ui.h"
 #include "text/rocdate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 using namespace lumhold;
 
 namespace {
 
-struct School {
-    QTemporaryDir dir;
-    QString data;
-    double floorMs = 0;
-    std::unique_ptr<lib::ScopedSession> session;
-
-    School() {
-        data = dir.filePath(QStringLiteral("data"));
-        if (!demo::makeDemoRoster(data).ok() || !demo::makeDemoAttendance(data).ok()) {
-            std::abort();
-        }
-        lib::Session s;
-        s.rootFolder = dir.path();
-        s.term = *lib::makeTermKeys(115, 1, 1);
-        session = std::make_unique<lib::ScopedSession>(s);
-        floorMs = readOnceMs(QDir(data).filePath(QStringLiteral("absence.dbf")));
-    }
-
-    // The best of five plain reads of the file.
-    static double readOnceMs(const QString& path) {
-        const QByteArray name = path.toLocal8Bit();
-        std::vector<char> buf(1 << 20);
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const int fd = ::open(name.constData(), O_RDONLY);
-            while (::read(fd, buf.data(), buf.size()) > 0) {
-            }
-            ::close(fd);
-            best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-        }
-        return best;
-    }
-};
-
-School& school() {
-    static School s;
+bench::BenchSchool& school() {
+    static bench::BenchSchool s([](const QString& data) {
+        return demo::makeDemoRoster(data).ok() && demo::makeDemoAttendance(data).ok();
+    });
     return s;
 }
 
@@ -166,10 +120,5 @@ BENCHMARK(loadDay)->Name("seatgrid/load_class_day")->Unit(benchmark::kMillisecon
 BENCHMARK(cleanUpTable)->Name("cleanup/whole_table")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    school();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { school(); });
 }

@@ -5,70 +5,33 @@
 // file.
 #include "attendance/rostergrid.h"
 #include "attendance/timetable.h"
-#include "lib/session.h"
+#include "bench_school.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 #include "tools/demo_timetable.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 using namespace lumhold;
 
 namespace {
 
-double readOnceMs(const QString& path) {
-    const QByteArray name = path.toLocal8Bit();
-    std::vector<char> buf(1 << 20);
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const int fd = ::open(name.constData(), O_RDONLY);
-        while (::read(fd, buf.data(), buf.size()) > 0) {
-        }
-        ::close(fd);
-        best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-struct School {
-    QTemporaryDir dir;
-    QString data;
-    double floorMs = 0;
-    std::unique_ptr<lib::ScopedSession> session;
-
-    School() {
-        data = dir.filePath(QStringLiteral("data"));
-        if (!demo::makeDemoRoster(data).ok() || !demo::makeDemoAttendance(data).ok() ||
-            !demo::makeDemoTimetable(data, 115, 1).ok()) {
-            std::abort();
-        }
-        lib::Session s;
-        s.rootFolder = dir.path();
-        s.term = *lib::makeTermKeys(115, 1, 1);
-        session = std::make_unique<lib::ScopedSession>(s);
+// The school with its timetable, and the settings of eight periods a day, filled in
+// by the grid.
+struct School : bench::BenchSchool {
+    School()
+        : BenchSchool([](const QString& data) {
+              return demo::makeDemoRoster(data).ok() && demo::makeDemoAttendance(data).ok() &&
+                     demo::makeDemoTimetable(data, 115, 1).ok();
+          }) {
         lib::Settings settings;
         settings.set(QStringLiteral("s_pind"), 8.0);
         settings.set(QStringLiteral("s_autopind"), 1.0);
         if (!lib::saveSettings(settings).ok()) {
             std::abort();
         }
-        floorMs = readOnceMs(QDir(data).filePath(QStringLiteral("absence.dbf")));
     }
 };
 
@@ -163,10 +126,5 @@ BENCHMARK(rebuild)->Name("timetable/rebuild")->Unit(benchmark::kMillisecond);
 BENCHMARK(periodCheck)->Name("timetable/check_whole_table")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    school();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { school(); });
 }

@@ -1,6 +1,7 @@
 #include "attendance/cleanup.h"
 
 #include "data/absence.h"
+#include "data/cursor_state.h"
 
 #include <QByteArray>
 
@@ -23,26 +24,6 @@ QString countReport(std::size_t count) {
 namespace {
 
 namespace ab = data::absence;
-
-// Puts the cursor's order, filter and position back when the run ends.
-class KeepCursorState {
-  public:
-    explicit KeepCursorState(Cursor& c)
-        : c_(c), order_(c.order()), filter_(c.filter()), position_(c.position()) {}
-    ~KeepCursorState() {
-        (void)c_.setOrder(order_);
-        c_.setFilter(filter_);
-        c_.restore(position_);
-    }
-    KeepCursorState(const KeepCursorState&) = delete;
-    KeepCursorState& operator=(const KeepCursorState&) = delete;
-
-  private:
-    Cursor& c_;
-    QString order_;
-    engine::RecordPredicate filter_;
-    Cursor::Position position_;
-};
 
 struct Columns {
     int date = -1, klass = -1, seat = -1;
@@ -92,7 +73,7 @@ Result<CleanupCounts> run(Cursor& c) {
         return cols.status();
     }
     const Columns& k = *cols;
-    KeepCursorState keep(c);
+    data::KeepCursorState keep(c);
     c.clearFilter();
     if (Status s = c.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)); !s.ok()) {
         return s;

@@ -102,14 +102,13 @@ Status ClassBase::removeEmptyRows() {
         return c.status();
     }
     engine::IndexedTable& t = (*c)->source();
-    LUMHOLD_TRY(t.refresh());
-    const int clNo = t.layout().indexOf(u"cl_no");
-    if (clNo < 0) {
-        return Status::invalidArgument(QStringLiteral("%1: 沒有 cl_no 欄位").arg(t.path()));
+    Result<int> clNo = refreshedField(t, u"cl_no");
+    if (!clNo) {
+        return clNo.status();
     }
     for (RecNo n = 1; n <= t.table().recordCount(); ++n) {
         const RecordView r = t.table().record(n);
-        if (!r.isDeleted() && r.field(clNo).trimmed().isEmpty() && !dialogRow(r)) {
+        if (!r.isDeleted() && r.field(*clNo).trimmed().isEmpty() && !dialogRow(r)) {
             LUMHOLD_TRY(t.setDeleted(n, true));
         }
     }

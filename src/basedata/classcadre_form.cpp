@@ -1,6 +1,5 @@
 #include "basedata/classcadre_form.h"
 
-#include "basedata/appclass_dialog.h"
 #include "basedata/codeforms.h"
 #include "data/catalog.h"
 #include "data/seatview.h"
@@ -10,16 +9,13 @@
 #include "shell/formhost.h"
 #include "text/big5.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace lumhold::basedata {
 
@@ -47,29 +43,11 @@ void setRegistrarFormOpener(StudentFormOpener opener) {
 }
 
 ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
-    : QWidget(parent), roster_(std::move(roster)) {
+    : ClassRosterWindow(std::move(roster), cadreSeatColumns(), {&classText::kStudentClear},
+                        parent) {
     using namespace classText;
     using namespace cadreFormText;
     setObjectName(QStringLiteral("stutask"));
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_AlwaysShowToolTips);
-
-    auto* left = new QGroupBox(kClassesTitle, this);
-    selector_ = new ClassMarkSelectorWidget(roster_->selector(),
-                                            {classListColumns(true), /*markBox=*/false}, left);
-    auto* leftBox = new QVBoxLayout(left);
-    leftBox->addWidget(selector_);
-
-    auto* right = new QGroupBox(kSeatsTitle, this);
-    seats_ = new StudentMarkList(
-        roster_->students(), roster_->workspace(), [this] { return roster_->seatViewAlias(); },
-        cadreSeatColumns(), right);
-    auto* rightBox = new QVBoxLayout(right);
-    rightBox->addWidget(seats_, 1);
-    auto* seatButtons = new QHBoxLayout;
-    rightBox->addLayout(seatButtons);
-    seatButtons->addWidget(addButton(kStudentClear, right));
-    seatButtons->addStretch();
 
     // The cadre drop-down: code and title of every post, in code order.
     auto* postLabel = new QLabel(kPostLabel, this);
@@ -97,19 +75,8 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
     buttons->addWidget(addButton(kPrint, this));
     buttons->addWidget(addButton(kExit, this));
     buttons->addStretch();
+    addButtonRow(buttons);
 
-    auto* halves = new QHBoxLayout;
-    halves->addWidget(left, 3);
-    halves->addWidget(right, 2);
-    auto* page = new QVBoxLayout(this);
-    page->addLayout(halves, 1);
-    page->addLayout(buttons);
-
-    connect(classList(), &ClassMarkList::classChanged, this, [this] {
-        run([this] { return roster_->showClass(); });
-        seats_->redraw();
-        classList()->setFocus();
-    });
     connect(seats_, &StudentMarkList::studentActivated, this, [this](const QString& number) {
         if (registrarFormOpener()) {
             registrarFormOpener()(number, this);
@@ -117,24 +84,10 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
             openOtherForm(QStringLiteral("perdata"), QStringLiteral("學生基本資料"), this);
         }
     });
-    connect(button(kAdd.name), &QPushButton::clicked, this, [this] {
-        AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
-        redraw();
-    });
-    connect(button(kStudentClear.name), &QPushButton::clicked, this, [this] {
-        text::Result<bool> done = roster_->clearStudentMarks(lib::ui());
-        if (!done) {
-            lib::showFailure(done.status());
-        }
-        seats_->redraw();
-    });
-    connect(button(kDelete.name), &QPushButton::clicked, this, [this] {
-        text::Result<bool> done = roster_->deleteClass(lib::ui());
-        if (!done) {
-            lib::showFailure(done.status());
-        }
-        redraw();
-    });
+    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassCadreForm::addClass);
+    connect(button(kStudentClear.name), &QPushButton::clicked, this,
+            &ClassCadreForm::clearStudentMarks);
+    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassCadreForm::deleteClass);
     connect(button(kRecount.name), &QPushButton::clicked, this, [this] {
         run([this]() -> text::Status {
             text::Result<engine::Cursor*> classes = roster_->selector().classes();
@@ -164,30 +117,11 @@ std::unique_ptr<QWidget> ClassCadreForm::create(engine::Workspace& ws) {
                      QString::fromLatin1(data::stutask::kTable))) {
         return nullptr;
     }
-    text::Result<std::unique_ptr<ClassRoster>> roster = ClassRoster::open(ws);
+    std::unique_ptr<ClassRoster> roster = openRoster(ws);
     if (!roster) {
-        lib::showFailure(roster.status());
         return nullptr;
     }
-    return std::make_unique<ClassCadreForm>(std::move(*roster));
-}
-
-QPushButton* ClassCadreForm::addButton(const classText::Button& b, QWidget* parent) {
-    auto* button = new QPushButton(b.caption, parent);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setToolTip(b.tip);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QPushButton* ClassCadreForm::button(const char* name) const {
-    return findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void ClassCadreForm::run(const std::function<text::Status()>& action) {
-    if (text::Status s = action(); !s.ok()) {
-        lib::showFailure(s);
-    }
+    return std::make_unique<ClassCadreForm>(std::move(roster));
 }
 
 QByteArray ClassCadreForm::post() const {
@@ -263,20 +197,6 @@ void ClassCadreForm::editPostTitles() {
     shell::WindowFormHost().runModal(
         CadreCodeForm::create(roster_->workspace(), CadreCodeForm::Kind::Class));
     reloadPosts();
-}
-
-void ClassCadreForm::redraw() {
-    // The class list moves the seat view with it (classChanged).
-    classList()->redraw();
-    classList()->setFocus();
-}
-
-void ClassCadreForm::closeEvent(QCloseEvent* event) {
-    if (!closed_) {
-        closed_ = true;
-        run([this] { return roster_->close(); });
-    }
-    QWidget::closeEvent(event);
 }
 
 }  // namespace lumhold::basedata

@@ -36,7 +36,7 @@ inline const QString kPostTip = QStringLiteral("指派選定學生幹部職務")
 // the form is not built yet.
 void setRegistrarFormOpener(StudentFormOpener opener);
 
-class ClassCadreForm : public QWidget {
+class ClassCadreForm : public ClassRosterWindow {
     Q_OBJECT
   public:
     explicit ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
@@ -46,11 +46,7 @@ class ClassCadreForm : public QWidget {
     // null.
     static std::unique_ptr<QWidget> create(engine::Workspace& ws);
 
-    ClassRoster& roster() { return *roster_; }
-    ClassMarkList* classList() const { return selector_->list(); }
-    StudentMarkList* seatList() const { return seats_; }
     QComboBox* postBox() const { return posts_; }
-    QPushButton* button(const char* name) const;
 
     // The post the print takes: the code last picked in the drop-down, blank before.
     QByteArray post() const;
@@ -64,23 +60,12 @@ class ClassCadreForm : public QWidget {
     void editPostTitles();
     // The drop-down read again from `stutask` (the picked post stays shown).
     void reloadPosts();
-    // Both lists read again, the focus in the class list.
-    void redraw();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
 
   private:
-    QPushButton* addButton(const classText::Button& b, QWidget* parent);
-    void run(const std::function<text::Status()>& action);
     void setPost(QByteArrayView code);
 
-    std::unique_ptr<ClassRoster> roster_;
-    ClassMarkSelectorWidget* selector_ = nullptr;
-    StudentMarkList* seats_ = nullptr;
     QComboBox* posts_ = nullptr;
     QByteArray picked_ = " ";
-    bool closed_ = false;
 };
 
 }  // namespace lumhold::basedata

@@ -47,6 +47,32 @@ int nextRow(int row, int totalsRow) {
     return row + 1 == totalsRow ? row + 2 : row + 1;
 }
 
+// One sheet for each class of the term under the mark box, in class order: the
+// template's next unit sheet is selected and named after the class, then `sheet` writes
+// it. Stops at the first failure and gives it.
+Status fillClassSheets(
+    engine::Workspace& ws, const QString& markBox, CellWriter& w,
+    const std::function<void(const lists::ListClass& k, const QString& name)>& sheet) {
+    Result<std::vector<lists::ListClass>> classes = lists::termClasses(ws, markBox);
+    if (!classes) {
+        return classes.status();
+    }
+    int n = 0;
+    for (const lists::ListClass& k : *classes) {
+        Result<QString> name = text::decodeBig5(k.name);
+        if (!name) {
+            return name.status();
+        }
+        w.select(output::unitSheetName(++n));
+        w.rename(*name);
+        sheet(k, *name);
+        if (!w.ok()) {
+            break;
+        }
+    }
+    return w.status();
+}
+
 // The name column of the strips and roll-call sheets: the girl mark or a blank, then
 // the name without its blanks; "??--??" for a student without personal data.
 Result<QString> markedName(const SeatStudent& st, const QString& girlMark) {
@@ -204,57 +230,43 @@ lib::PrintEnd printHeadCounts(engine::Workspace& ws, const QString& markBox) {
 lib::PrintEnd printNameStrips(engine::Workspace& ws, const StripOptions& options) {
     const lib::Fill fill = [&](output::Spreadsheet& xl) -> Status {
         CellWriter w(xl);
-        Result<std::vector<lists::ListClass>> classes = lists::termClasses(ws, options.markBox);
-        if (!classes) {
-            return classes.status();
-        }
-        int n = 0;
-        for (const lists::ListClass& k : *classes) {
-            Result<QString> name = text::decodeBig5(k.name);
-            if (!name) {
-                return name.status();
-            }
-            w.select(output::unitSheetName(++n));
-            w.rename(*name);
-            w.put(1, 1, title(QString()));
-            w.put(2, 1, QStringLiteral("班級：<") + *name + QStringLiteral(">"));
-            int row = kStripsFirstRow;
-            int boys = 0;
-            int girls = 0;
-            w.fail(lists::forEachSeat(ws, k.clNo, [&](const SeatStudent& st) -> Status {
-                const QByteArray club = st.seat.field(u"sc_grpno").toByteArray();
-                if (options.unplacedOnly && club != "   " && club != "***") {
-                    return {};
-                }
-                w.put(row, 1, lists::decoded(st.seat, "sc_clno"));
-                w.put(row, 2, markedName(st, options.girlMark));
-                if (options.withClub) {
-                    Result<QByteArray> found = lib::FdGrp(ws, club);
-                    if (!found) {
-                        return found.status();
+        return fillClassSheets(
+            ws, options.markBox, w, [&](const lists::ListClass& k, const QString& name) {
+                w.put(1, 1, title(QString()));
+                w.put(2, 1, QStringLiteral("班級：<") + name + QStringLiteral(">"));
+                int row = kStripsFirstRow;
+                int boys = 0;
+                int girls = 0;
+                w.fail(lists::forEachSeat(ws, k.clNo, [&](const SeatStudent& st) -> Status {
+                    const QByteArray club = st.seat.field(u"sc_grpno").toByteArray();
+                    if (options.unplacedOnly && club != "   " && club != "***") {
+                        return {};
                     }
-                    w.put(row, 3, text::decodeBig5(club + *found));
-                } else if (st.withdrawn) {
-                    w.put(row, 3, QStringLiteral("退學"));
-                }
-                if (!st.withdrawn && st.person) {
-                    const int sex = lists::sexOf(*st.person);
-                    boys += sex == 1 ? 1 : 0;
-                    girls += sex == 2 ? 1 : 0;
-                }
-                row = nextRow(row, kStripsTotalsRow);
-                return w.status();
-            }));
-            w.fit(QStringLiteral("c:c"));
-            w.put(kStripsTotalsRow, 1,
-                  QStringLiteral("合計人數：") + lists::rightAligned(boys + girls, 2) +
-                      QStringLiteral(" 男：") + lists::rightAligned(boys, 2) +
-                      QStringLiteral(" 女：") + lists::rightAligned(girls, 2));
-            if (!w.ok()) {
-                break;
-            }
-        }
-        return w.status();
+                    w.put(row, 1, lists::decoded(st.seat, "sc_clno"));
+                    w.put(row, 2, markedName(st, options.girlMark));
+                    if (options.withClub) {
+                        Result<QByteArray> found = lib::FdGrp(ws, club);
+                        if (!found) {
+                            return found.status();
+                        }
+                        w.put(row, 3, text::decodeBig5(club + *found));
+                    } else if (st.withdrawn) {
+                        w.put(row, 3, QStringLiteral("退學"));
+                    }
+                    if (!st.withdrawn && st.person) {
+                        const int sex = lists::sexOf(*st.person);
+                        boys += sex == 1 ? 1 : 0;
+                        girls += sex == 2 ? 1 : 0;
+                    }
+                    row = nextRow(row, kStripsTotalsRow);
+                    return w.status();
+                }));
+                w.fit(QStringLiteral("c:c"));
+                w.put(kStripsTotalsRow, 1,
+                      QStringLiteral("合計人數：") + lists::rightAligned(boys + girls, 2) +
+                          QStringLiteral(" 男：") + lists::rightAligned(boys, 2) +
+                          QStringLiteral(" 女：") + lists::rightAligned(girls, 2));
+            });
     };
     return printAndLeave(ws, templateOf(classListFiles::kStrips, lib::TemplateLookup::DirectPath),
                          fill);
@@ -267,19 +279,8 @@ lib::PrintEnd printRollCall(engine::Workspace& ws, RollCallFormat format, const 
     const bool day = format == RollCallFormat::Day;
     const lib::Fill fill = [&](output::Spreadsheet& xl) -> Status {
         CellWriter w(xl);
-        Result<std::vector<lists::ListClass>> classes = lists::termClasses(ws, markBox);
-        if (!classes) {
-            return classes.status();
-        }
-        int n = 0;
-        for (const lists::ListClass& k : *classes) {
-            Result<QString> name = text::decodeBig5(k.name);
-            if (!name) {
-                return name.status();
-            }
-            w.select(output::unitSheetName(++n));
-            w.rename(*name);
-            w.put(2, 1, QStringLiteral("班級：<") + *name + QStringLiteral(">"));
+        return fillClassSheets(ws, markBox, w, [&](const lists::ListClass& k, const QString& name) {
+            w.put(2, 1, QStringLiteral("班級：<") + name + QStringLiteral(">"));
             if (day) {
                 w.put(1, 1, title(QStringLiteral(" 班級點名條")));
             }
@@ -318,11 +319,7 @@ lib::PrintEnd printRollCall(engine::Workspace& ws, RollCallFormat format, const 
                           QStringLiteral("人  合計：") + lists::rightAligned(written, 4) +
                           QStringLiteral("人"));
             }
-            if (!w.ok()) {
-                break;
-            }
-        }
-        return w.status();
+        });
     };
     return printAndLeave(ws,
                          templateOf(day ? classListFiles::kDay : classListFiles::kEvening,

@@ -45,7 +45,10 @@ void openStudentForm(const QString& studentNumber, QWidget* parent) {
     openOtherForm(QStringLiteral("peraddr"), QStringLiteral("學生基本資料"), parent);
 }
 
-ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
+ClassRosterWindow::ClassRosterWindow(std::unique_ptr<ClassRoster> roster,
+                                     std::vector<lib::GridColumn> seatColumns,
+                                     std::initializer_list<const classText::Button*> seatButtons,
+                                     QWidget* parent)
     : QWidget(parent), roster_(std::move(roster)) {
     using namespace classText;
     setWindowTitle(kCaption);
@@ -60,59 +63,120 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
     auto* right = new QGroupBox(kSeatsTitle, this);
     seats_ = new StudentMarkList(
         roster_->students(), roster_->workspace(), [this] { return roster_->seatViewAlias(); },
-        seatListColumns(), right);
+        std::move(seatColumns), right);
     auto* rightBox = new QVBoxLayout(right);
     rightBox->addWidget(seats_, 1);
-    auto* seatButtons = new QHBoxLayout;
-    rightBox->addLayout(seatButtons);
-    seatButtons->addWidget(addButton(kStudentClear, right));
-    seatButtons->addWidget(addButton(kLeave, right));
-    seatButtons->addWidget(addButton(kWithdraw, right));
-    seatButtons->addWidget(addButton(kJoin, right));
-    seatButtons->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    for (const Button* b : {&kAdd, &kDelete, &kRecount, &kStat, &kStrips, &kRollCall, &kExit}) {
-        buttons->addWidget(addButton(*b, this));
+    auto* seatRow = new QHBoxLayout;
+    rightBox->addLayout(seatRow);
+    for (const Button* b : seatButtons) {
+        seatRow->addWidget(addButton(*b, right));
     }
-    buttons->addStretch();
+    seatRow->addStretch();
 
     auto* halves = new QHBoxLayout;
     halves->addWidget(left, 3);
     halves->addWidget(right, 2);
-    auto* page = new QVBoxLayout(this);
-    page->addLayout(halves, 1);
-    page->addLayout(buttons);
-
-    // Shown, never enabled.
-    button(kLeave.name)->setEnabled(false);
-    button(kJoin.name)->setEnabled(false);
+    page_ = new QVBoxLayout(this);
+    page_->addLayout(halves, 1);
 
     connect(classList(), &ClassMarkList::classChanged, this, [this] {
         run([this] { return roster_->showClass(); });
         seats_->redraw();
         classList()->setFocus();
     });
+}
+
+ClassRosterWindow::~ClassRosterWindow() = default;
+
+std::unique_ptr<ClassRoster> ClassRosterWindow::openRoster(engine::Workspace& ws) {
+    text::Result<std::unique_ptr<ClassRoster>> roster = ClassRoster::open(ws);
+    if (!roster) {
+        lib::showFailure(roster.status());
+        return nullptr;
+    }
+    return std::move(*roster);
+}
+
+QPushButton* ClassRosterWindow::addButton(const classText::Button& b, QWidget* parent) {
+    auto* button = new QPushButton(b.caption, parent);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setToolTip(b.tip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void ClassRosterWindow::addButtonRow(QLayout* row) {
+    page_->addLayout(row);
+}
+
+QPushButton* ClassRosterWindow::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void ClassRosterWindow::run(const std::function<text::Status()>& action) {
+    if (text::Status s = action(); !s.ok()) {
+        lib::showFailure(s);
+    }
+}
+
+void ClassRosterWindow::addClass() {
+    AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
+    redraw();
+}
+
+void ClassRosterWindow::deleteClass() {
+    text::Result<bool> done = roster_->deleteClass(lib::ui());
+    if (!done) {
+        lib::showFailure(done.status());
+    }
+    redraw();
+}
+
+void ClassRosterWindow::clearStudentMarks() {
+    text::Result<bool> done = roster_->clearStudentMarks(lib::ui());
+    if (!done) {
+        lib::showFailure(done.status());
+    }
+    seats_->redraw();
+}
+
+void ClassRosterWindow::redraw() {
+    // The class list moves the seat view with it (classChanged).
+    classList()->redraw();
+    classList()->setFocus();
+}
+
+void ClassRosterWindow::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        run([this] { return roster_->close(); });
+    }
+    QWidget::closeEvent(event);
+}
+
+ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
+    : ClassRosterWindow(
+          std::move(roster), seatListColumns(),
+          {&classText::kStudentClear, &classText::kLeave, &classText::kWithdraw, &classText::kJoin},
+          parent) {
+    using namespace classText;
+    auto* buttons = new QHBoxLayout;
+    for (const Button* b : {&kAdd, &kDelete, &kRecount, &kStat, &kStrips, &kRollCall, &kExit}) {
+        buttons->addWidget(addButton(*b, this));
+    }
+    buttons->addStretch();
+    addButtonRow(buttons);
+
+    // Shown, never enabled.
+    button(kLeave.name)->setEnabled(false);
+    button(kJoin.name)->setEnabled(false);
+
     connect(seats_, &StudentMarkList::studentActivated, this,
             [this](const QString& number) { openStudentForm(number, this); });
-    connect(button(kAdd.name), &QPushButton::clicked, this, [this] {
-        AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
-        redraw();
-    });
-    connect(button(kStudentClear.name), &QPushButton::clicked, this, [this] {
-        text::Result<bool> done = roster_->clearStudentMarks(lib::ui());
-        if (!done) {
-            lib::showFailure(done.status());
-        }
-        seats_->redraw();
-    });
-    connect(button(kDelete.name), &QPushButton::clicked, this, [this] {
-        text::Result<bool> done = roster_->deleteClass(lib::ui());
-        if (!done) {
-            lib::showFailure(done.status());
-        }
-        redraw();
-    });
+    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassRosterForm::addClass);
+    connect(button(kStudentClear.name), &QPushButton::clicked, this,
+            &ClassRosterForm::clearStudentMarks);
+    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassRosterForm::deleteClass);
     connect(button(kRecount.name), &QPushButton::clicked, this, [this] {
         run([this] { return roster_->recount(); });
         redraw();
@@ -140,44 +204,11 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
 ClassRosterForm::~ClassRosterForm() = default;
 
 std::unique_ptr<QWidget> ClassRosterForm::create(engine::Workspace& ws) {
-    text::Result<std::unique_ptr<ClassRoster>> roster = ClassRoster::open(ws);
+    std::unique_ptr<ClassRoster> roster = openRoster(ws);
     if (!roster) {
-        lib::showFailure(roster.status());
         return nullptr;
     }
-    return std::make_unique<ClassRosterForm>(std::move(*roster));
-}
-
-QPushButton* ClassRosterForm::addButton(const classText::Button& b, QWidget* parent) {
-    auto* button = new QPushButton(b.caption, parent);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setToolTip(b.tip);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QPushButton* ClassRosterForm::button(const char* name) const {
-    return findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void ClassRosterForm::run(const std::function<text::Status()>& action) {
-    if (text::Status s = action(); !s.ok()) {
-        lib::showFailure(s);
-    }
-}
-
-void ClassRosterForm::redraw() {
-    // The class list moves the seat view with it (classChanged).
-    classList()->redraw();
-    classList()->setFocus();
-}
-
-void ClassRosterForm::closeEvent(QCloseEvent* event) {
-    if (!closed_) {
-        closed_ = true;
-        run([this] { return roster_->close(); });
-    }
-    QWidget::closeEvent(event);
+    return std::make_unique<ClassRosterForm>(std::move(roster));
 }
 
 }  // namespace lumhold::basedata

@@ -9,9 +9,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
+class QLayout;
 class QPushButton;
+class QVBoxLayout;
 
 namespace lumhold::basedata {
 
@@ -26,15 +30,13 @@ using StudentFormOpener = std::function<void(const QString& studentNumber, QWidg
 void setStudentFormOpener(StudentFormOpener opener);
 void openStudentForm(const QString& studentNumber, QWidget* parent);
 
-class ClassRosterForm : public QWidget {
+// The window the class roster form and the class cadre form share, over ClassRoster: the
+// class list of the selector on the left and the seat list of the class under the cursor
+// on the right. Each form adds its own buttons and wires them.
+class ClassRosterWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
-    ~ClassRosterForm() override;
-
-    // Opens the form over the workspace, or shows why it cannot in a stop box and gives
-    // null.
-    static std::unique_ptr<QWidget> create(engine::Workspace& ws);
+    ~ClassRosterWindow() override;
 
     ClassRoster& roster() { return *roster_; }
     ClassMarkSelectorWidget* selectorWidget() const { return selector_; }
@@ -47,16 +49,44 @@ class ClassRosterForm : public QWidget {
     void redraw();
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The seat list shows `seatColumns`; a row of `seatButtons` stands under it.
+    ClassRosterWindow(std::unique_ptr<ClassRoster> roster, std::vector<lib::GridColumn> seatColumns,
+                      std::initializer_list<const classText::Button*> seatButtons, QWidget* parent);
 
-  private:
+    // The roster over the workspace, or null after a stop box saying why it cannot open.
+    static std::unique_ptr<ClassRoster> openRoster(engine::Workspace& ws);
+
     QPushButton* addButton(const classText::Button& b, QWidget* parent);
+    // The form's own row of buttons, under both lists.
+    void addButtonRow(QLayout* row);
+    // Runs the action and shows its failure in a stop box.
     void run(const std::function<text::Status()>& action);
+
+    // "新增", "刪除" and the seat list's "消記", as both forms have them.
+    void addClass();
+    void deleteClass();
+    void clearStudentMarks();
+
+    void closeEvent(QCloseEvent* event) override;
 
     std::unique_ptr<ClassRoster> roster_;
     ClassMarkSelectorWidget* selector_ = nullptr;
     StudentMarkList* seats_ = nullptr;
+
+  private:
+    QVBoxLayout* page_ = nullptr;
     bool closed_ = false;
+};
+
+class ClassRosterForm : public ClassRosterWindow {
+    Q_OBJECT
+  public:
+    explicit ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
+    ~ClassRosterForm() override;
+
+    // Opens the form over the workspace, or shows why it cannot in a stop box and gives
+    // null.
+    static std::unique_ptr<QWidget> create(engine::Workspace& ws);
 };
 
 }  // namespace lumhold::basedata

@@ -42,6 +42,26 @@ bool blankMark(QByteArrayView mark) {
     return mark.isEmpty() || mark == kBlank;
 }
 
+// Writes `value` into field `name` of every live row `which` takes that does not hold it
+// already.
+Status setWhere(engine::IndexedTable& table, QStringView name, QByteArrayView value,
+                const std::function<bool(const RecordView&)>& which) {
+    Result<int> field = refreshedField(table, name);
+    if (!field) {
+        return field.status();
+    }
+    for (RecNo n = 1; n <= table.table().recordCount(); ++n) {
+        const RecordView r = table.table().record(n);
+        if (r.isDeleted() || !which(r) || r.field(*field) == value) {
+            continue;
+        }
+        engine::Record rec = table.table().copyRecord(n);
+        LUMHOLD_TRY(rec.setText(*field, value));
+        LUMHOLD_TRY(table.update(n, rec));
+    }
+    return Status();
+}
+
 }  // namespace
 
 std::optional<QByteArray> markOfKey(const QString& keyText) {
@@ -65,6 +85,15 @@ QString markBoxText(const QString& typed) {
         }
     }
     return {};
+}
+
+Result<int> refreshedField(engine::IndexedTable& table, QStringView name) {
+    LUMHOLD_TRY(table.refresh());
+    const int field = table.layout().indexOf(name);
+    if (field < 0) {
+        return Status::invalidArgument(QStringLiteral("%1: 沒有 %2 欄位").arg(table.path(), name));
+    }
+    return field;
 }
 
 QByteArray storedMarkOf(const QString& markBox) {
@@ -166,21 +195,7 @@ Status ClassMarkSelector::markWhere(const std::function<bool(const RecordView&)>
     if (!c) {
         return c.status();
     }
-    engine::IndexedTable& table = (*c)->source();
-    LUMHOLD_TRY(table.refresh());
-    const int field = table.layout().indexOf(u"cl_mark2");
-    if (field < 0) {
-        return Status::invalidArgument(QStringLiteral("%1: 沒有 cl_mark2 欄位").arg(table.path()));
-    }
-    for (RecNo n = 1; n <= table.table().recordCount(); ++n) {
-        const RecordView r = table.table().record(n);
-        if (r.isDeleted() || !which(r) || r.field(field) == mark) {
-            continue;
-        }
-        engine::Record rec = table.table().copyRecord(n);
-        LUMHOLD_TRY(rec.setText(field, mark));
-        LUMHOLD_TRY(table.update(n, rec));
-    }
+    LUMHOLD_TRY(setWhere((*c)->source(), u"cl_mark2", mark, which));
     // Each button is one action of the person: its marks reach the disk now.
     return ws_.flush();
 }
@@ -329,22 +344,8 @@ Result<bool> StudentMarks::clearAll(QStringView semester, lib::Ui& ui) {
     if (!seats) {
         return seats.status();
     }
-    engine::IndexedTable& table = (*seats)->source();
-    LUMHOLD_TRY(table.refresh());
-    const int field = table.layout().indexOf(field_);
-    if (field < 0) {
-        return Status::invalidArgument(
-            QStringLiteral("%1: 沒有 %2 欄位").arg(table.path(), field_));
-    }
-    for (RecNo n = 1; n <= table.table().recordCount(); ++n) {
-        const RecordView r = table.table().record(n);
-        if (r.isDeleted() || r.field(field) == kBlank) {
-            continue;
-        }
-        engine::Record rec = table.table().copyRecord(n);
-        LUMHOLD_TRY(rec.setText(field, kBlank));
-        LUMHOLD_TRY(table.update(n, rec));
-    }
+    LUMHOLD_TRY(
+        setWhere((*seats)->source(), field_, kBlank, [](const RecordView&) { return true; }));
     LUMHOLD_TRY(ws_.flush());
     return true;
 }

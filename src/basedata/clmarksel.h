@@ -82,6 +82,10 @@ std::optional<QByteArray> markOfKey(const QString& keyText);
 // (see markOfKey; a space is none), upper-cased; empty when there is none.
 QString markBoxText(const QString& typed);
 
+// The table read again from the disk and the index of its field `name`, or an error
+// naming the table and the missing field.
+text::Result<int> refreshedField(engine::IndexedTable& table, QStringView name);
+
 // The stored mark a mark box names: its character, or the blank for an empty box (so an
 // empty box matches no class that carries a mark).
 QByteArray storedMarkOf(const QString& markBox);

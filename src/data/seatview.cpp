@@ -1,6 +1,7 @@
 #include "data/seatview.h"
 
 #include "data/catalog.h"
+#include "data/cursor_state.h"
 #include "data/seat.h"
 #include "data/student.h"
 #include "engine/errors.h"
@@ -13,27 +14,6 @@ namespace {
 using engine::Cursor;
 using engine::FieldDef;
 using text::Status;
-
-// Keeps what a form left on an alias (order, filter, row) and puts it back when the
-// view is done with it, whichever way the query ends.
-class KeepState {
-  public:
-    explicit KeepState(Cursor& c)
-        : c_(c), order_(c.order()), filter_(c.filter()), position_(c.position()) {}
-    ~KeepState() {
-        (void)c_.setOrder(order_);
-        c_.setFilter(filter_);
-        c_.restore(position_);
-    }
-    KeepState(const KeepState&) = delete;
-    KeepState& operator=(const KeepState&) = delete;
-
-  private:
-    Cursor& c_;
-    QString order_;
-    engine::RecordPredicate filter_;
-    Cursor::Position position_;
-};
 
 struct Columns {
     int mark, stno, seat, name, quit, task, classNo;
@@ -51,8 +31,8 @@ Status addSeatRows(engine::Workspace& ws, const QString& seatTable, QByteArrayVi
     }
     Cursor& seat = **seats;
     Cursor& person = **people;
-    KeepState keepSeat(seat);
-    KeepState keepPerson(person);
+    KeepCursorState keepSeat(seat);
+    KeepCursorState keepPerson(person);
     seat.clearFilter();
     person.clearFilter();
     LUMHOLD_TRY(seat.setOrder(u"sc_noclno"));

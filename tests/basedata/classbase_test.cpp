@@ -5,9 +5,9 @@
 #include "basedata/classbase.h"
 #include "basedata/classbase_form.h"
 #include "data/catalog.h"
-#include "demo_fixture.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ const GridColumn& column(const char* field) {
     return none;
 }
 
-class ClassBaseTest : public testing::DemoSchoolTest {
+class ClassBaseTest : public testsupport::DemoSchoolTest {
   protected:
     void TearDown() override {
         logic_.reset();

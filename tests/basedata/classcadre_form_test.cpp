@@ -7,12 +7,12 @@
 
 #include "basedata/codeforms.h"
 #include "data/catalog.h"
-#include "demo_fixture.h"
 #include "engine/table.h"
 #include "lib/session.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
 #include "output/recording_spreadsheet.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ using engine::RecNo;
 // Class 30113 of the demo: 50 students, the one at seat 4 withdrawn.
 constexpr char kClass[] = "15301131";
 
-class ClassCadreFormTest : public testing::DemoSchoolTest {
+class ClassCadreFormTest : public testsupport::DemoSchoolTest {
   protected:
     void SetUp() override {
         DemoSchoolTest::SetUp();

@@ -9,8 +9,8 @@
 #include "basedata/classroster_form.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
-#include "demo_fixture.h"
 #include "lib/ui.h"
+#include "support/demo_school.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ constexpr char kClass[] = "15301131";
 // The class of the term just added in the demo: no head count, no students.
 constexpr char kNewClass[] = "15301151";
 
-class ClassRosterTest : public testing::DemoSchoolTest {
+class ClassRosterTest : public testsupport::DemoSchoolTest {
   protected:
     void TearDown() override {
         roster_.reset();

@@ -8,14 +8,10 @@
 #include "data/seatview.h"
 #include "data/student.h"
 #include "engine/table.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -26,24 +22,8 @@ using engine::Cursor;
 using engine::RecNo;
 
 // The demo school is made once; each test works on a copy of its tables.
-class SeatViewTest : public ::testing::Test {
+class SeatViewTest : public testsupport::DemoSchoolTest {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
-    void SetUp() override {
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), dir_.filePath(f)));
-        }
-        ws_ = std::make_unique<engine::Workspace>(dir_.path());
-    }
-
     // Puts the class table on a class, as a class list does when the person moves in it.
     void standOn(const char* clNo) {
         auto cls = use(*ws_, u"class");
@@ -70,10 +50,6 @@ class SeatViewTest : public ::testing::Test {
         }
         return std::nullopt;
     }
-
-    static inline QTemporaryDir* school_ = nullptr;
-    QTemporaryDir dir_;
-    std::unique_ptr<engine::Workspace> ws_;
 };
 
 // Class 30113 of the demo: 50 students, the student at seat 4 withdrawn in both

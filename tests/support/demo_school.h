@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace lumhold::basedata::testing {
+namespace lumhold::testsupport {
 
 class DemoSchoolTest : public ::testing::Test {
   protected:
@@ -38,4 +38,4 @@ class DemoSchoolTest : public ::testing::Test {
     std::unique_ptr<engine::Workspace> ws_;
 };
 
-}  // namespace lumhold::basedata::testing
+}  // namespace lumhold::testsupport
