@@ -2,6 +2,7 @@
 
 #include "data/catalog.h"
 #include "data/classcode.h"
+#include "data/cursor_state.h"
 #include "data/seat.h"
 #include "data/stutask.h"
 #include "lib/utility.h"
@@ -18,25 +19,6 @@ using text::Status;
 namespace {
 
 // Puts a cursor's order, filter and position back when the work on it ends.
-class KeepCursor {
-  public:
-    explicit KeepCursor(Cursor& c)
-        : c_(c), order_(c.order()), filter_(c.filter()), position_(c.position()) {}
-    ~KeepCursor() {
-        (void)c_.setOrder(order_);
-        c_.setFilter(filter_);
-        c_.restore(position_);
-    }
-    KeepCursor(const KeepCursor&) = delete;
-    KeepCursor& operator=(const KeepCursor&) = delete;
-
-  private:
-    Cursor& c_;
-    QString order_;
-    engine::RecordPredicate filter_;
-    Cursor::Position position_;
-};
-
 Result<Cursor*> seatTable(engine::Workspace& ws, const lib::TermKeys& term) {
     engine::Cursor* before = ws.current();
     Result<Cursor*> c = data::use(ws, data::seatTableFor(term.gvarul));
@@ -64,8 +46,8 @@ Status setPost(engine::Workspace& ws, const lib::TermKeys& term, Cursor& seatVie
         return seats.status();
     }
     Cursor& sc = **seats;
-    KeepCursor keep(sc);
-    KeepCursor keepView(seatView);
+    data::KeepCursorState keep(sc);
+    data::KeepCursorState keepView(seatView);
     sc.clearFilter();
     if (Status s = sc.setOrder(u"scoul"); !s.ok()) {
         return s;
@@ -102,7 +84,7 @@ Status recountWithWithdrawn(engine::Workspace& ws, const lib::TermKeys& term, Cu
     // Every seat row counts, whatever filter a form has set on the seat table.
     std::map<QByteArray, int> counts;
     {
-        KeepCursor keep(sc);
+        data::KeepCursorState keep(sc);
         sc.clearFilter();
         Result<std::vector<RecNo>> rows = sc.rows();
         if (!rows) {
