@@ -91,6 +91,13 @@ bool isButtonCode(const QString& cellText) {
     return codes.contains(text::trimBlanks(cellText));
 }
 
+void warnUnknownCode(lib::Ui& ui, const QString& cellText) {
+    const QString t = text::trimBlanks(cellText);
+    if (!t.isEmpty() && !isButtonCode(t)) {
+        ui.message({QString(), lib::Icon::None, lib::Buttons::Ok, entryText::unknownCode(t)});
+    }
+}
+
 bool isSavablePeriodCode(const QString& cellText) {
     const QByteArray code = storedCode(cellText);
     if (ab::isBlank(code) || code == "A " || code == "B ") {

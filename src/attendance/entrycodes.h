@@ -11,6 +11,7 @@
 #pragma once
 
 #include "data/absence.h"
+#include "lib/ui.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,6 +62,18 @@ QString fieldOfCell(int cell);
 QString typedCell(const QString& text);
 // The leave check: the trimmed text is A, B, AC, AD, AE, AF or AG.
 bool isButtonCode(const QString& cellText);
+// The leave check as a box: a cell left with an unknown code is warned about in a bare
+// box and keeps its text.
+void warnUnknownCode(lib::Ui& ui, const QString& cellText);
+// The code cell `cell` of grid row `row` (rows with `cells`), or null when either is
+// out of range.
+template <class Rows>
+auto dayCellAt(Rows& rows, int row, int cell) -> decltype(&rows[0].cells[0]) {
+    if (row < 0 || row >= static_cast<int>(rows.size()) || cell < 0 || cell >= kDayCells) {
+        return nullptr;
+    }
+    return &rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
+}
 // The save check of a period's code (the cell padded with blanks to two characters).
 bool isSavablePeriodCode(const QString& cellText);
 // The cell as the two bytes a record stores ("A" gives "A ").

@@ -361,21 +361,15 @@ Status RosterGrid::autoSaveFirst() {
 // --- the grid ---
 
 void RosterGrid::setCell(int row, int cell, const QString& text) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
+    if (QString* c = dayCellAt(rows_, row, cell)) {
+        *c = typedCell(text);
+        changed();
     }
-    rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)] = typedCell(text);
-    changed();
 }
 
 void RosterGrid::leaveCell(int row, int cell) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
-    }
-    const QString t = text::trimBlanks(
-        rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)]);
-    if (!t.isEmpty() && !isButtonCode(t)) {
-        ui_.message({QString(), lib::Icon::None, lib::Buttons::Ok, entryText::unknownCode(t)});
+    if (const QString* c = dayCellAt(rows_, row, cell)) {
+        warnUnknownCode(ui_, *c);
     }
 }
 
