@@ -12,6 +12,7 @@
 
 #include "data/absence.h"
 #include "lib/ui.h"
+#include "text/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -99,5 +100,14 @@ const std::array<WholeDayButton, 8>& wholeDayButtons();
 // "B ", the leave buttons set their code in the cells that hold something, Clear
 // empties.
 QString wholeDayCell(WholeDay action, const QString& cell);
+// A whole-day button on a day's cells: the cells of periods 1 .. `periods` (at most the
+// eight shown) and those of the extra slots whose box is ticked (早 升 午 降).
+void applyWholeDay(std::array<QString, kDayCells>& cells, WholeDay action, int periods,
+                   const std::array<bool, 4>& ticked);
+
+// The settings of the four extra-slot boxes (早 升 午 降): s_abs_a .. s_abs_d.
+const std::array<QString, 4>& slotOptions();
+// Reads the four boxes in turn into `ticked`; the first settings error stops it.
+text::Status readSlotOptions(std::array<bool, 4>& ticked);
 
 }  // namespace lumhold::attendance
