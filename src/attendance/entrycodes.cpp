@@ -1,6 +1,9 @@
 #include "attendance/entrycodes.h"
 
+#include "lib/settings.h"
 #include "text/big5.h"
+
+#include <algorithm>
 
 namespace lumhold::attendance {
 
@@ -91,6 +94,13 @@ bool isButtonCode(const QString& cellText) {
     return codes.contains(text::trimBlanks(cellText));
 }
 
+void warnUnknownCode(lib::Ui& ui, const QString& cellText) {
+    const QString t = text::trimBlanks(cellText);
+    if (!t.isEmpty() && !isButtonCode(t)) {
+        ui.message({QString(), lib::Icon::None, lib::Buttons::Ok, entryText::unknownCode(t)});
+    }
+}
+
 bool isSavablePeriodCode(const QString& cellText) {
     const QByteArray code = storedCode(cellText);
     if (ab::isBlank(code) || code == "A " || code == "B ") {
@@ -170,6 +180,39 @@ QString wholeDayCell(WholeDay action, const QString& cell) {
             return {};
     }
     return cell;
+}
+
+void applyWholeDay(std::array<QString, kDayCells>& cells, WholeDay action, int periods,
+                   const std::array<bool, 4>& ticked) {
+    constexpr int kShownPeriods = 8;
+    for (int p = 1; p <= std::min(periods, kShownPeriods); ++p) {
+        QString& c = cells[static_cast<std::size_t>(cellOfPeriod(p))];
+        c = wholeDayCell(action, c);
+    }
+    for (std::size_t i = 0; i < ab::kExtraSlots.size(); ++i) {
+        if (ticked[i]) {
+            QString& c = cells[static_cast<std::size_t>(cellOfSlot(ab::kExtraSlots[i]))];
+            c = wholeDayCell(action, c);
+        }
+    }
+}
+
+const std::array<QString, 4>& slotOptions() {
+    static const std::array<QString, 4> names = {
+        QStringLiteral("s_abs_a"), QStringLiteral("s_abs_b"), QStringLiteral("s_abs_c"),
+        QStringLiteral("s_abs_d")};
+    return names;
+}
+
+text::Status readSlotOptions(std::array<bool, 4>& ticked) {
+    for (std::size_t i = 0; i < slotOptions().size(); ++i) {
+        text::Result<bool> on = lib::readFlag(slotOptions()[i]);
+        if (!on) {
+            return on.status();
+        }
+        ticked[i] = *on;
+    }
+    return {};
 }
 
 }  // namespace lumhold::attendance

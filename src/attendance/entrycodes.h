@@ -11,6 +11,8 @@
 #pragma once
 
 #include "data/absence.h"
+#include "lib/ui.h"
+#include "text/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,6 +63,18 @@ QString fieldOfCell(int cell);
 QString typedCell(const QString& text);
 // The leave check: the trimmed text is A, B, AC, AD, AE, AF or AG.
 bool isButtonCode(const QString& cellText);
+// The leave check as a box: a cell left with an unknown code is warned about in a bare
+// box and keeps its text.
+void warnUnknownCode(lib::Ui& ui, const QString& cellText);
+// The code cell `cell` of grid row `row` (rows with `cells`), or null when either is
+// out of range.
+template <class Rows>
+auto dayCellAt(Rows& rows, int row, int cell) -> decltype(&rows[0].cells[0]) {
+    if (row < 0 || row >= static_cast<int>(rows.size()) || cell < 0 || cell >= kDayCells) {
+        return nullptr;
+    }
+    return &rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
+}
 // The save check of a period's code (the cell padded with blanks to two characters).
 bool isSavablePeriodCode(const QString& cellText);
 // The cell as the two bytes a record stores ("A" gives "A ").
@@ -86,5 +100,14 @@ const std::array<WholeDayButton, 8>& wholeDayButtons();
 // "B ", the leave buttons set their code in the cells that hold something, Clear
 // empties.
 QString wholeDayCell(WholeDay action, const QString& cell);
+// A whole-day button on a day's cells: the cells of periods 1 .. `periods` (at most the
+// eight shown) and those of the extra slots whose box is ticked (早 升 午 降).
+void applyWholeDay(std::array<QString, kDayCells>& cells, WholeDay action, int periods,
+                   const std::array<bool, 4>& ticked);
+
+// The settings of the four extra-slot boxes (早 升 午 降): s_abs_a .. s_abs_d.
+const std::array<QString, 4>& slotOptions();
+// Reads the four boxes in turn into `ticked`; the first settings error stops it.
+text::Status readSlotOptions(std::array<bool, 4>& ticked);
 
 }  // namespace lumhold::attendance

@@ -24,10 +24,6 @@ namespace ab = data::absence;
 
 namespace {
 
-const std::array<QString, 4> kSlotOptions = {QStringLiteral("s_abs_a"), QStringLiteral("s_abs_b"),
-                                             QStringLiteral("s_abs_c"), QStringLiteral("s_abs_d")};
-constexpr int kMostWholeDayPeriods = 8;
-
 QString shownText(QByteArrayView bytes) {
     return text::decodeBig5(bytes).valueOr(QString::fromLatin1(bytes));
 }
@@ -78,12 +74,8 @@ Status PersonalEditor::openTables() {
 }
 
 Status PersonalEditor::readOptions() {
-    for (std::size_t i = 0; i < kSlotOptions.size(); ++i) {
-        Result<bool> on = lib::readFlag(kSlotOptions[i]);
-        if (!on) {
-            return on.status();
-        }
-        slots_[i] = *on;
+    if (Status s = readSlotOptions(slots_); !s.ok()) {
+        return s;
     }
     Result<bool> abcd = lib::readFlag(QStringLiteral("s_auto_abcd"));
     if (!abcd) {
@@ -200,20 +192,14 @@ Status PersonalEditor::load() {
 // --- editing ---
 
 void PersonalEditor::setCell(int row, int cell, const QString& text) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
+    if (QString* c = dayCellAt(rows_, row, cell)) {
+        *c = typedCell(text);
     }
-    rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)] = typedCell(text);
 }
 
 void PersonalEditor::leaveCell(int row, int cell) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
-    }
-    const QString t = text::trimBlanks(
-        rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)]);
-    if (!t.isEmpty() && !isButtonCode(t)) {
-        ui_.message({QString(), lib::Icon::None, lib::Buttons::Ok, entryText::unknownCode(t)});
+    if (const QString* c = dayCellAt(rows_, row, cell)) {
+        warnUnknownCode(ui_, *c);
     }
 }
 
@@ -231,17 +217,7 @@ void PersonalEditor::wholeDay(WholeDay action) {
     if (current_ < 0 || current_ >= static_cast<int>(rows_.size())) {
         return;
     }
-    auto& cells = rows_[static_cast<std::size_t>(current_)].cells;
-    for (int p = 1; p <= std::min(periods_, kMostWholeDayPeriods); ++p) {
-        QString& c = cells[static_cast<std::size_t>(cellOfPeriod(p))];
-        c = wholeDayCell(action, c);
-    }
-    for (std::size_t i = 0; i < ab::kExtraSlots.size(); ++i) {
-        if (slots_[i]) {
-            QString& c = cells[static_cast<std::size_t>(cellOfSlot(ab::kExtraSlots[i]))];
-            c = wholeDayCell(action, c);
-        }
-    }
+    applyWholeDay(rows_[static_cast<std::size_t>(current_)].cells, action, periods_, slots_);
 }
 
 void PersonalEditor::addRow() {

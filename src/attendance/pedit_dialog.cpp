@@ -1,14 +1,13 @@
 #include "attendance/pedit_dialog.h"
 
+#include "attendance/gridform_parts.h"
 #include "data/student.h"
 #include "lib/inputmask.h"
 #include "text/rocdate.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,55 +56,31 @@ void PersonalEditorDialog::build() {
 
     model_ = new DayGridModel(*this, this);
     grid_ = new QTableView;
-    grid_->setModel(model_);
-    grid_->setItemDelegate(new CodeCellDelegate(grid_));
+    gridform::setUpCodeGrid(
+        grid_, model_, this, [this](int row, int cell) { logic_->rightClick(row, cell); },
+        [this](int row) { logic_->setCurrentRow(row); });
     grid_->setItemDelegateForColumn(0, new QStyledItemDelegate(grid_));
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = grid_->indexAt(at);
-        const int cell = model_->cellOfColumn(i.column());
-        if (i.isValid() && cell >= 0) {
-            logic_->rightClick(i.row(), cell);
-            model_->valuesChanged();
-        }
-    });
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) { logic_->setCurrentRow(now.row()); });
     layout->addWidget(grid_);
 
     auto* stamps = new QHBoxLayout;
     stamps->addWidget(new QLabel(entryText::kStampLabel));
-    stamp_ = new QLineEdit;
-    stamp_->setMaxLength(data::absence::kCodeWidth);
-    stamp_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    stamp_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12);
+    stamp_ = gridform::stampBox(this);
     connect(stamp_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setStamp(t); });
     stamps->addWidget(stamp_);
-    for (const StampButton& b : stampButtons()) {
-        auto* button = new QPushButton(b.caption);
-        connect(button, &QPushButton::clicked, this, [this, code = b.code] {
-            logic_->setStamp(code);
-            refresh();
-        });
-        stamps->addWidget(button);
-    }
+    gridform::addStampButtons(stamps, this, [this](const QString& code) {
+        logic_->setStamp(code);
+        refresh();
+    });
     stamps->addStretch();
     layout->addLayout(stamps);
 
     auto* days = new QHBoxLayout;
     days->addWidget(new QLabel(entryText::kWholeDayLabel));
-    for (const WholeDayButton& b : wholeDayButtons()) {
-        auto* button = new QPushButton(b.caption);
-        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
-            logic_->wholeDay(action);
-            model_->valuesChanged();
-        });
-        days->addWidget(button);
-    }
+    gridform::addWholeDayButtons(days, this, [this](WholeDay action) {
+        logic_->wholeDay(action);
+        model_->valuesChanged();
+    });
     days->addStretch();
     add_ = new QPushButton(T::kAdd);
     connect(add_, &QPushButton::clicked, this, [this] {
@@ -187,13 +162,11 @@ void PersonalEditorDialog::reject() {
 }
 
 bool PersonalEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == number_ && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !closing_) {
-            logic_->setNumberBox(number_->text().trimmed());
-            (void)logic_->leaveNumberBox();
-            refresh();
-        }
+    if (watched == number_ && event->type() == QEvent::FocusOut && gridform::leftByPerson(event) &&
+        !closing_) {
+        logic_->setNumberBox(number_->text().trimmed());
+        (void)logic_->leaveNumberBox();
+        refresh();
     }
     return QDialog::eventFilter(watched, event);
 }

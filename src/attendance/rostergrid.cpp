@@ -51,11 +51,8 @@ QString impossibleDate(int rocYear, int month, int day) {
 
 namespace {
 
-const std::array<QString, 4> kSlotOptions = {QStringLiteral("s_abs_a"), QStringLiteral("s_abs_b"),
-                                             QStringLiteral("s_abs_c"), QStringLiteral("s_abs_d")};
 const QString kJudgeOption = QStringLiteral("s_autopind");
 const QString kAbcdOption = QStringLiteral("s_auto_abcd");
-constexpr int kMostPeriods = 8;
 
 QString shownText(QByteArrayView bytes) {
     return text::decodeBig5(bytes).valueOr(QString::fromLatin1(bytes));
@@ -143,12 +140,8 @@ Status RosterGrid::readOptions() {
         return abcd.status();
     }
     abcd_ = *abcd;
-    for (std::size_t i = 0; i < kSlotOptions.size(); ++i) {
-        Result<bool> on = lib::readFlag(kSlotOptions[i]);
-        if (!on) {
-            return on.status();
-        }
-        slots_[i] = *on;
+    if (Status s = readSlotOptions(slots_); !s.ok()) {
+        return s;
     }
     return {};
 }
@@ -200,7 +193,7 @@ Status RosterGrid::setSlotBox(int i, bool on) {
         return {};
     }
     slots_[static_cast<std::size_t>(i)] = on;
-    return failed(lib::setFlag(kSlotOptions[static_cast<std::size_t>(i)], on));
+    return failed(lib::setFlag(slotOptions()[static_cast<std::size_t>(i)], on));
 }
 
 void RosterGrid::setCurrentRow(int row) {
@@ -361,21 +354,15 @@ Status RosterGrid::autoSaveFirst() {
 // --- the grid ---
 
 void RosterGrid::setCell(int row, int cell, const QString& text) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
+    if (QString* c = dayCellAt(rows_, row, cell)) {
+        *c = typedCell(text);
+        changed();
     }
-    rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)] = typedCell(text);
-    changed();
 }
 
 void RosterGrid::leaveCell(int row, int cell) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || cell < 0 || cell >= kDayCells) {
-        return;
-    }
-    const QString t = text::trimBlanks(
-        rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)]);
-    if (!t.isEmpty() && !isButtonCode(t)) {
-        ui_.message({QString(), lib::Icon::None, lib::Buttons::Ok, entryText::unknownCode(t)});
+    if (const QString* c = dayCellAt(rows_, row, cell)) {
+        warnUnknownCode(ui_, *c);
     }
 }
 
@@ -391,17 +378,7 @@ void RosterGrid::wholeDay(WholeDay action) {
     if (currentRow_ < 0 || currentRow_ >= static_cast<int>(rows_.size())) {
         return;
     }
-    auto& cells = rows_[static_cast<std::size_t>(currentRow_)].cells;
-    for (int p = 1; p <= std::min(periodCount_, kMostPeriods); ++p) {
-        QString& c = cells[static_cast<std::size_t>(cellOfPeriod(p))];
-        c = wholeDayCell(action, c);
-    }
-    for (std::size_t i = 0; i < ab::kExtraSlots.size(); ++i) {
-        if (slots_[i]) {
-            QString& c = cells[static_cast<std::size_t>(cellOfSlot(ab::kExtraSlots[i]))];
-            c = wholeDayCell(action, c);
-        }
-    }
+    applyWholeDay(rows_[static_cast<std::size_t>(currentRow_)].cells, action, periodCount_, slots_);
     changed();
 }
 

@@ -1,25 +1,21 @@
 #include "attendance/rostergrid_widget.h"
 
 #include "attendance/cleanup.h"
+#include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
-#include "lib/inputmask.h"
 #include "lib/workspace.h"
-#include "shell/app_window.h"
 #include "text/big5.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -55,11 +51,7 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
 
 RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
-    setWindowTitle(T::kWindowTitle);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setProperty(shell::kFormClosableProperty, false);
-    setProperty(shell::kFormCentredProperty, true);
+    gridform::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
@@ -68,36 +60,13 @@ RosterGridWidget::~RosterGridWidget() = default;
 
 void RosterGridWidget::build() {
     auto* top = new QHBoxLayout;
-    classList_ = new QComboBox;
-    // Columns: the class code and name the list shows, and what the closed list shows.
-    auto* classes = new QStandardItemModel(0, 3, classList_);
-    for (const GridClass& k : logic_->classes()) {
-        classes->appendRow({new QStandardItem(QString::fromLatin1(k.clNo)),
-                            new QStandardItem(k.name), new QStandardItem(k.shown())});
-    }
-    auto* view = new QTableView;
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    classList_->setModel(classes);
-    classList_->setView(view);
-    view->setColumnHidden(2, true);
-    view->resizeColumnsToContents();
-    classList_->setModelColumn(2);
-    classList_->setFocusPolicy(Qt::ClickFocus);
-    classList_->setMinimumContentsLength(14);
+    classList_ = gridform::classList(logic_->classes());
     connect(classList_, &QComboBox::activated, this,
             [this](int index) { refresh(logic_->chooseClass(index)); });
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = new QLineEdit;
-    classBox_->setToolTip(seatGridText::kClassBoxTooltip);
-    classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
-    classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
-    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    classBox_->installEventFilter(this);
+    classBox_ = gridform::classBox(this);
     top->addWidget(classBox_);
 
     auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
@@ -175,51 +144,27 @@ void RosterGridWidget::build() {
 
     auto* codes = new QHBoxLayout;
     codes->addWidget(new QLabel(entryText::kStampLabel));
-    chosen_ = new QLineEdit;
-    chosen_->setMaxLength(data::absence::kCodeWidth);
-    chosen_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    chosen_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12);
+    chosen_ = gridform::stampBox(this);
     connect(chosen_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setChosenCode(t); });
     codes->addWidget(chosen_);
-    for (const StampButton& b : stampButtons()) {
-        auto* button = new QPushButton(b.caption);
-        connect(button, &QPushButton::clicked, this, [this, code = b.code] {
-            logic_->setChosenCode(code);
-            refresh();
-        });
-        codes->addWidget(button);
-    }
+    gridform::addStampButtons(codes, this, [this](const QString& code) {
+        logic_->setChosenCode(code);
+        refresh();
+    });
     codes->addSpacing(12);
     codes->addWidget(new QLabel(entryText::kWholeDayLabel));
-    for (const WholeDayButton& b : wholeDayButtons()) {
-        auto* button = new QPushButton(b.caption);
-        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
-            logic_->wholeDay(action);
-            refresh();
-        });
-        codes->addWidget(button);
-    }
+    gridform::addWholeDayButtons(codes, this, [this](WholeDay action) {
+        logic_->wholeDay(action);
+        refresh();
+    });
     codes->addStretch();
 
     model_ = new DayGridModel(*this, this);
     grid_ = new QTableView;
-    grid_->setModel(model_);
-    grid_->setItemDelegate(new CodeCellDelegate(grid_));
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = grid_->indexAt(at);
-        const int cell = model_->cellOfColumn(i.column());
-        if (i.isValid() && cell >= 0) {
-            logic_->rightClick(i.row(), cell);
-            model_->valuesChanged();
-        }
-    });
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) { logic_->setCurrentRow(now.row()); });
+    gridform::setUpCodeGrid(
+        grid_, model_, this, [this](int row, int cell) { logic_->rightClick(row, cell); },
+        [this](int row) { logic_->setCurrentRow(row); });
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (model_->cellOfColumn(i.column()) < 0) {
             refresh(logic_->openEditor(i.row()));
@@ -249,23 +194,10 @@ void RosterGridWidget::build() {
 }
 
 void RosterGridWidget::refresh(const text::Status&) {
-    {
-        const QSignalBlocker block(classList_);
-        // Nothing shows until a class is chosen.
-        classList_->setCurrentIndex(logic_->currentClass());
-    }
-    if (classBox_->text().trimmed() != logic_->classBox()) {
-        classBox_->setText(logic_->classBox());
-    }
-    for (QSpinBox* s : {year_, month_, day_}) {
-        s->blockSignals(true);
-    }
-    year_->setValue(logic_->spinYear());
-    month_->setValue(logic_->spinMonth());
-    day_->setValue(logic_->spinDay());
-    for (QSpinBox* s : {year_, month_, day_}) {
-        s->blockSignals(false);
-    }
+    // Nothing shows in the list until a class is chosen.
+    gridform::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
+    gridform::showDate(year_, month_, day_, logic_->spinYear(), logic_->spinMonth(),
+                       logic_->spinDay());
     weekday_->setText(logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
@@ -330,29 +262,20 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
         // The class box's text is selected on entry, so that typing replaces it.
         QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
-    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            logic_->setClassBox(classBox_->text().trimmed());
-            refresh(logic_->leaveClassBox());
-        }
+    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
+        gridform::leftByPerson(event)) {
+        logic_->setClassBox(classBox_->text().trimmed());
+        refresh(logic_->leaveClassBox());
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void RosterGridWidget::closeEvent(QCloseEvent* event) {
-    if (!closing_) {
-        // The person closes the form only by "離開". The program may close it (the
-        // reorganisation closes every form before its tables): the grid is saved first
-        // as "離開" would, and the hold on the work table ends.
-        if (event->spontaneous()) {
-            event->ignore();
-            return;
-        }
-        closing_ = true;
-        (void)logic_->exit();
+    // The person closes the form only by "離開"; when the program closes it, the grid is
+    // saved first as "離開" would, and the hold on the work table ends.
+    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+        QWidget::closeEvent(event);
     }
-    QWidget::closeEvent(event);
 }
 
 }  // namespace lumhold::attendance

@@ -179,6 +179,21 @@ Result<Cursor*> SeatGrid::absenceCursor() {
     return useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
 }
 
+Result<Cursor*> SeatGrid::seekDay(const QByteArray& day) {
+    Result<Cursor*> opened = absenceCursor();
+    if (!opened) {
+        return opened;
+    }
+    Cursor& c = **opened;
+    if (Status s = c.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)); !s.ok()) {
+        return s;
+    }
+    if (Result<bool> found = c.seek(day); !found) {
+        return found.status();
+    }
+    return &c;
+}
+
 Result<Cursor*> SeatGrid::seatCursor() {
     return useTable(ws_, seatTableDef(lib::session().term.gvarul), QStringLiteral("sc_noclno"));
 }
@@ -240,19 +255,12 @@ Status SeatGrid::load() {
         return {};
     }
     clearBoxes();
-    Result<Cursor*> opened = absenceCursor();
+    const QByteArray day = ab::dayKey(date_, k->class5);
+    Result<Cursor*> opened = seekDay(day);
     if (!opened) {
         return failed(opened.status());
     }
     Cursor& c = **opened;
-    if (Status s = c.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)); !s.ok()) {
-        return failed(s);
-    }
-    const QByteArray day = ab::dayKey(date_, k->class5);
-    Result<bool> found = c.seek(day);
-    if (!found) {
-        return failed(found.status());
-    }
     const int seatField = c.fieldIndex(u"ab_no");
     std::vector<int> fields;
     const int periodRows = std::min(*n, kPeriodRows);
@@ -534,19 +542,12 @@ Status SeatGrid::deleteDay() {
         // the clean-up is there to remove, not a class-day.
         return load();
     }
-    Result<Cursor*> opened = absenceCursor();
+    const QByteArray day = ab::dayKey(date_, k->class5);
+    Result<Cursor*> opened = seekDay(day);
     if (!opened) {
         return failed(opened.status());
     }
     Cursor& c = **opened;
-    if (Status s = c.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)); !s.ok()) {
-        return failed(s);
-    }
-    const QByteArray day = ab::dayKey(date_, k->class5);
-    Result<bool> found = c.seek(day);
-    if (!found) {
-        return failed(found.status());
-    }
     Status error;
     std::vector<RecNo> doomed;
     for (; error.ok() && !c.eof() && c.orderTag()->keyBeginsWith(c.recno(), day);) {

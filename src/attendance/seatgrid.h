@@ -184,6 +184,9 @@ class SeatGrid {
     text::Status buildClassList();
     text::Result<int> periods();
     text::Result<engine::Cursor*> absenceCursor();
+    // The absence cursor in date-class-seat order, at the first record of a day key (or
+    // where it would stand).
+    text::Result<engine::Cursor*> seekDay(const QByteArray& day);
     text::Result<engine::Cursor*> seatCursor();
     text::Status failed(const text::Status& s);
     void clearBoxes();

@@ -1,27 +1,23 @@
 #include "attendance/seatgrid_widget.h"
 
 #include "attendance/cleanup.h"
+#include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
 #include "lib/workspace.h"
-#include "shell/app_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,10 +30,6 @@ namespace {
 // The rows of the year spinner: the full ROC year.
 constexpr int kFirstYear = 89;
 constexpr int kLastYear = 199;
-
-// The class list's model columns: the code `cl_no`, the name, and what the closed list
-// shows.
-enum ClassColumn { CodeColumn, NameColumn, ShownColumn };
 
 }  // namespace
 
@@ -52,12 +44,8 @@ std::unique_ptr<QWidget> SeatGridWidget::create() {
 
 SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
-    setWindowTitle(T::kWindowTitle);
     // No close box: only the exit button closes the form.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setProperty(shell::kFormClosableProperty, false);
-    setProperty(shell::kFormCentredProperty, true);
+    gridform::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
@@ -67,37 +55,14 @@ SeatGridWidget::~SeatGridWidget() = default;
 void SeatGridWidget::build() {
     auto* top = new QHBoxLayout;
 
-    classList_ = new QComboBox;
-    auto* model = new QStandardItemModel(0, 3, classList_);
-    for (const GridClass& k : logic_->classes()) {
-        QList<QStandardItem*> items = {new QStandardItem(QString::fromLatin1(k.clNo)),
-                                       new QStandardItem(k.name), new QStandardItem(k.shown())};
-        model->appendRow(items);
-    }
-    auto* view = new QTableView;
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    classList_->setModel(model);
-    classList_->setView(view);
-    view->setColumnHidden(ShownColumn, true);
-    view->resizeColumnsToContents();
-    classList_->setModelColumn(ShownColumn);
-    classList_->setFocusPolicy(Qt::ClickFocus);
-    classList_->setMinimumContentsLength(14);
+    classList_ = gridform::classList(logic_->classes());
     connect(classList_, &QComboBox::activated, this,
             [this](int index) { refresh(logic_->chooseClass(index)); });
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = new QLineEdit;
-    classBox_->setToolTip(T::kClassBoxTooltip);
-    classBox_->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
+    classBox_ = gridform::classBox(this);
     classBox_->setMaxLength(data::kClass5Width);
-    classBox_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    classBox_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
-    classBox_->installEventFilter(this);
     connect(classBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
     top->addWidget(classBox_);
@@ -253,22 +218,9 @@ QPushButton* SeatGridWidget::periodButton(int k) const {
 
 void SeatGridWidget::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    {
-        const QSignalBlocker block(classList_);
-        classList_->setCurrentIndex(logic_->shownClass());
-    }
-    if (classBox_->text().trimmed() != logic_->classBox()) {
-        classBox_->setText(logic_->classBox());
-    }
-    for (QSpinBox* s : {year_, month_, day_}) {
-        s->blockSignals(true);
-    }
-    year_->setValue(logic_->rocYear());
-    month_->setValue(logic_->date().month());
-    day_->setValue(logic_->date().day());
-    for (QSpinBox* s : {year_, month_, day_}) {
-        s->blockSignals(false);
-    }
+    gridform::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
+    gridform::showDate(year_, month_, day_, logic_->rocYear(), logic_->date().month(),
+                       logic_->date().day());
     weekday_->setText(T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
@@ -306,9 +258,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
         // place wherever the click landed.
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
-        // Focus lost to a box or dialog opening over the window is no leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || closing_) {
+        if (!gridform::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
         if (edit == classBox_) {
@@ -325,18 +275,11 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SeatGridWidget::closeEvent(QCloseEvent* event) {
-    if (!closing_) {
-        // The person closes the form only by its exit button. The program may close it
-        // (the reorganisation closes every form before it closes the tables): the boxes
-        // are saved first as the exit button would.
-        if (event->spontaneous()) {
-            event->ignore();
-            return;
-        }
-        closing_ = true;
-        (void)logic_->exit();
+    // The person closes the form only by its exit button; when the program closes it, the
+    // boxes are saved first as the exit button would.
+    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+        QWidget::closeEvent(event);
     }
-    QWidget::closeEvent(event);
 }
 
 }  // namespace lumhold::attendance

@@ -15,7 +15,6 @@ using testing::AbsenceRow;
 using testing::kClassA;
 using testing::kClassB;
 using text::Result;
-namespace ab = data::absence;
 
 const QDate kDay1(2026, 10, 1);
 const QDate kDay2(2026, 10, 2);
@@ -43,15 +42,7 @@ class PeditTest : public testing::SchoolFixture {
         person(student1_, "王小明");
         person(testing::studentOf(kClassB, 2).toLatin1(), "李小華");
     }
-    void settings(std::map<QString, double> extra) {
-        std::map<QString, double> s = {{"s_pind", 8},    {"s_abs_a", 1}, {"s_abs_b", 1},
-                                       {"s_abs_c", 1},   {"s_abs_d", 1}, {"s_auto_abcd", 1},
-                                       {"s_autopind", 1}};
-        for (const auto& [k, v] : extra) {
-            s[k] = v;
-        }
-        testing::writeSettings(s);
-    }
+    void settings(const std::map<QString, double>& extra) { testing::writeEntrySettings(1, extra); }
     void person(const QByteArray& number, const char* name) {
         auto t = table("perdata");
         engine::Record r = t->blankRecord();
@@ -216,13 +207,7 @@ TEST_F(PeditTest, WriteBackOnLeaving) {
         ui_.calls.clear();
         ASSERT_TRUE(e->exit().ok());
         EXPECT_EQ(ui_.messageTexts(), c.boxes);
-        if (c.after.empty()) {
-            EXPECT_EQ(code(kDay1, kClassA, "01 ", "ab_seg1"), "none");
-            continue;
-        }
-        for (const auto& [field, expected] : c.after) {
-            EXPECT_EQ(code(kDay1, kClassA, "01 ", field), expected) << field.toStdString();
-        }
+        expectCodes(kDay1, kClassA, "01 ", c.after);
     }
 }
 
@@ -325,12 +310,7 @@ TEST_F(PeditTest, LateForTheWholeDayLeavesTheSlotsAbsent) {
     e->setDate(0, kDay2);
     e->wholeDay(WholeDay::Late);
     ASSERT_TRUE(e->exit().ok());
-    for (int p = 1; p <= 8; ++p) {
-        EXPECT_EQ(code(kDay2, kClassA, "01 ", ab::periodField(p)), "B ");
-    }
-    for (const char* s : {"ab_sega", "ab_segb", "ab_segc", "ab_segd"}) {
-        EXPECT_EQ(code(kDay2, kClassA, "01 ", QString::fromLatin1(s)), "A ") << s;
-    }
+    expectLateAllDay(kDay2, kClassA, "01 ");
 }
 
 TEST_F(PeditTest, DeleteAsksAndRemovesOnlyASavedRecord) {

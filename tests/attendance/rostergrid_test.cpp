@@ -23,7 +23,6 @@ using testing::kClassB;
 using testing::kClassC;
 using testing::kYesterday;
 using text::Result;
-namespace ab = data::absence;
 
 constexpr int cell(DayCell c) {
     return static_cast<int>(c);
@@ -38,15 +37,7 @@ class RosterGridTest : public testing::SchoolFixture {
         }
         settings({});
     }
-    void settings(std::map<QString, double> extra) {
-        std::map<QString, double> s = {{"s_pind", 8},    {"s_abs_a", 1}, {"s_abs_b", 1},
-                                       {"s_abs_c", 1},   {"s_abs_d", 1}, {"s_auto_abcd", 1},
-                                       {"s_autopind", 0}};
-        for (const auto& [k, v] : extra) {
-            s[k] = v;
-        }
-        testing::writeSettings(s);
-    }
+    void settings(const std::map<QString, double>& extra) { testing::writeEntrySettings(0, extra); }
     std::unique_ptr<RosterGrid> openGrid(engine::Workspace* ws = nullptr) {
         auto g = RosterGrid::open(ws != nullptr ? *ws : *ws_, ui_,
                                   [this](const EditorStudent& s) { edited_.push_back(s); });
@@ -306,12 +297,7 @@ TEST_F(RosterGridTest, SaveStoresEachCellByTheCheckAndTheSlotRule) {
         ui_.calls.clear();
         ASSERT_TRUE(g->exit().ok());
         EXPECT_EQ(ui_.messageTexts(), c.boxes);
-        if (c.after.empty()) {
-            EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "none");
-        }
-        for (const auto& [field, expected] : c.after) {
-            EXPECT_EQ(code(kYesterday, kClassA, "01 ", field), expected) << field.toStdString();
-        }
+        expectCodes(kYesterday, kClassA, "01 ", c.after);
         EXPECT_EQ(absenceRows().size(), c.after.empty() ? 0u : 1u);  // no other seat written
     }
 }
@@ -370,12 +356,7 @@ TEST_F(RosterGridTest, LateForTheWholeDayStoresAbsentSlotsEitherWay) {
         ASSERT_NE(g, nullptr);
         g->wholeDay(WholeDay::Late);
         ASSERT_TRUE(g->exit().ok());
-        for (int p = 1; p <= 8; ++p) {
-            EXPECT_EQ(code(kYesterday, kClassA, "01 ", ab::periodField(p)), "B ");
-        }
-        for (const char* s : {"ab_sega", "ab_segb", "ab_segc", "ab_segd"}) {
-            EXPECT_EQ(code(kYesterday, kClassA, "01 ", QString::fromLatin1(s)), "A ") << s;
-        }
+        expectLateAllDay(kYesterday, kClassA, "01 ");
     }
 }
 

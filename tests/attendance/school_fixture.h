@@ -190,6 +190,28 @@ class SchoolFixture : public ::testing::Test {
         return rs.front().view().field(field).toByteArray();
     }
 
+    // The one record of that key holds `codes` (field -> code); with no codes, there is
+    // no record.
+    void expectCodes(const QDate& date, const QByteArray& class5, const QByteArray& seat,
+                     const std::map<QString, QByteArray>& codes) {
+        if (codes.empty()) {
+            EXPECT_EQ(code(date, class5, seat, "ab_seg1"), "none");
+        }
+        for (const auto& [field, expected] : codes) {
+            EXPECT_EQ(code(date, class5, seat, field), expected) << field.toStdString();
+        }
+    }
+
+    // What "遲" for the whole day stores: every period late, every extra slot absent.
+    void expectLateAllDay(const QDate& date, const QByteArray& class5, const QByteArray& seat) {
+        for (int p = 1; p <= 8; ++p) {
+            EXPECT_EQ(code(date, class5, seat, data::absence::periodField(p)), "B ") << p;
+        }
+        for (const char* s : {"ab_sega", "ab_segb", "ab_segc", "ab_segd"}) {
+            EXPECT_EQ(code(date, class5, seat, QString::fromLatin1(s)), "A ") << s;
+        }
+    }
+
     QTemporaryDir dir_;
     QString root_;
     QString data_;
