@@ -60,9 +60,9 @@ Scope Interpreter::scope(bool persistent) const {
     return sc;
 }
 
-Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected,
-                                           const QString& what) {
-    Result<Expression> e = compile(node, scope());
+Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected, const QString& what,
+                                           bool persistent) {
+    Result<Expression> e = compile(node, scope(persistent));
     if (!e) {
         return e;
     }
@@ -76,8 +76,8 @@ Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected,
 
 // A condition as a predicate over the current table's records. A condition that fails
 // on a record (a damaged stored value, a division by zero) does not hold for it.
-Result<RecordPredicate> Interpreter::predicate(const NodePtr& condition) {
-    Result<Expression> e = compileFor(condition, Type::Logical, QStringLiteral("條件"));
+Result<RecordPredicate> Interpreter::predicate(const NodePtr& condition, bool persistent) {
+    Result<Expression> e = compileFor(condition, Type::Logical, QStringLiteral("條件"), persistent);
     if (!e) {
         return e.status();
     }
@@ -373,20 +373,12 @@ Status Interpreter::run(const Statement& s) {
                 c.clearFilter();
                 return {};
             }
-            Result<Expression> e = compile(s.expr, scope(true));
-            if (!e) {
-                return e.status();
+            // The filter stays on the table after the line, inside every walk of it.
+            Result<RecordPredicate> p = predicate(s.expr, true);
+            if (!p) {
+                return p.status();
             }
-            if (e->type() != Type::Logical) {
-                return errorAt(s.expr->column,
-                               QStringLiteral("條件要是%1，卻是%2")
-                                   .arg(typeName(Type::Logical), typeName(e->type())));
-            }
-            const Expression x = *e;
-            c.setFilter([x](const RecordView& row) {
-                Result<Value> v = x.evaluate(row);
-                return v && v->asLogical();
-            });
+            c.setFilter(*p);
             return {};
         }
         case K::GoTop:

@@ -75,8 +75,10 @@ class Interpreter {
   private:
     Status run(const Statement& s);
     Result<Cursor*> current() const;
-    Result<Expression> compileFor(const NodePtr& node, Type expected, const QString& what);
-    Result<RecordPredicate> predicate(const NodePtr& condition);
+    // persistent: the expression outlives the line (a filter); see Scope.
+    Result<Expression> compileFor(const NodePtr& node, Type expected, const QString& what,
+                                  bool persistent = false);
+    Result<RecordPredicate> predicate(const NodePtr& condition, bool persistent = false);
     Status use(const Statement& s);
     Status replace(const Statement& s);
     Status mark(const Statement& s, bool deleted);
