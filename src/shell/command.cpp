@@ -1,12 +1,18 @@
 #include "shell/command.h"
 
+#include "data/awrec.h"
 #include "engine/cursor.h"
 #include "engine/errors.h"
 #include "engine/workspace.h"
 #include "lib/session.h"
+#include "lib/utility.h"
+#include "lib/utility_tables.h"
 #include "text/big5.h"
 
 #include <QFileInfo>
+
+#include <cmath>
+#include <limits>
 
 namespace lumhold::shell {
 
@@ -30,6 +36,163 @@ QString lineNotBig5(const QString& why) {
 }
 
 }  // namespace commandtext
+
+namespace {
+
+using engine::command::CallContext;
+using engine::command::Function;
+using engine::command::FunctionTable;
+using engine::command::Type;
+using engine::command::Value;
+using Args = std::vector<Value>;
+
+using Call = std::function<Result<Value>(const Args&, const CallContext&)>;
+
+// A function taking every argument it declares.
+Function function(std::vector<Type> args, Type result, Call call) {
+    Function f;
+    f.required = static_cast<int>(args.size());
+    f.args = std::move(args);
+    f.result = result;
+    f.call = std::move(call);
+    return f;
+}
+
+Result<Value> textValue(const QString& s) {
+    Result<QByteArray> b = text::encodeBig5(s);
+    if (!b) {
+        return b.status();
+    }
+    return Value::text(*b);
+}
+
+// A number the procedures take as a whole number.
+Result<int> wholeArgument(const Value& v) {
+    const double d = v.asNumber();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > std::numeric_limits<int>::max()) {
+        return Status::invalidArgument(
+            QStringLiteral("%1 不是整數").arg(engine::command::displayText(v)));
+    }
+    return static_cast<int>(d);
+}
+
+Function numeral(QString (*fn)(int)) {
+    return function({Type::Number}, Type::Text,
+                    [fn](const Args& a, const CallContext&) -> Result<Value> {
+                        Result<int> n = wholeArgument(a[0]);
+                        if (!n) {
+                            return n.status();
+                        }
+                        return textValue(fn(*n));
+                    });
+}
+
+Function codeWord(QString (*fn)(QByteArrayView)) {
+    return function({Type::Text}, Type::Text,
+                    [fn](const Args& a, const CallContext&) -> Result<Value> {
+                        return textValue(fn(a[0].asText()));
+                    });
+}
+
+Function lookUp(const char* table, Result<QByteArray> (*fn)(engine::Workspace&, QByteArrayView)) {
+    Function f = function({Type::Text}, Type::Text,
+                          [fn](const Args& a, const CallContext& c) -> Result<Value> {
+                              Result<QByteArray> b = fn(*c.workspace, a[0].asText());
+                              if (!b) {
+                                  return b.status();
+                              }
+                              return Value::text(*b);
+                          });
+    f.moves = QString::fromLatin1(table);
+    return f;
+}
+
+// The reward counts of the row an expression is on when its table is awrec; otherwise
+// of awrec's current row, as the procedure reads them.
+Result<Value> sentence(const CallContext& c, bool shortForm) {
+    if (c.alias.compare(QLatin1String(data::awrec::kTable), Qt::CaseInsensitive) != 0) {
+        return textValue(shortForm ? lib::AwPuWD1(*c.workspace) : lib::AwPuWD(*c.workspace));
+    }
+    lib::AwPuCounts counts;
+    if (c.row.valid()) {
+        const data::awrec::Counts stored = data::awrec::counts(c.row);
+        for (std::size_t i = 0; i < 3; ++i) {
+            counts.rewards[i] = text::decodeBig5(stored.rewards[i]).valueOr(QStringLiteral("?"));
+            counts.punishments[i] =
+                text::decodeBig5(stored.punishments[i]).valueOr(QStringLiteral("?"));
+        }
+    }
+    return textValue(shortForm ? lib::AwPuWD1(counts) : lib::AwPuWD(counts));
+}
+
+// ABdsp of a slot on the row the expression is on.
+Result<Value> slotWord(const Args& a, const CallContext& c) {
+    Result<int> slot = wholeArgument(a[0]);
+    if (!slot) {
+        return slot.status();
+    }
+    const QString field = lib::absenceSlotField(*slot);
+    const engine::Cursor* table = c.alias.isEmpty() ? nullptr : c.workspace->cursor(c.alias);
+    const engine::Layout* layout =
+        c.row.valid() ? &c.row.layout() : (table != nullptr ? &table->layout() : nullptr);
+    if (field.isEmpty() || layout == nullptr || layout->indexOf(field) < 0) {
+        return Value::text({});
+    }
+    return textValue(lib::ABdspWord(
+        *slot, c.row.valid() ? c.row.field(layout->indexOf(field)) : QByteArrayView()));
+}
+
+}  // namespace
+
+FunctionTable sharedProcedures() {
+    FunctionTable t;
+    t[QStringLiteral("NTCONVERT1")] = numeral(&lib::NTCONVERT1);
+    t[QStringLiteral("NTCONVERT2")] = numeral(&lib::NTCONVERT2);
+    t[QStringLiteral("NTCONVERT")] = numeral(&lib::NtConvert);
+    t[QStringLiteral("ABDSP1")] = codeWord(&lib::ABdsp1);
+    t[QStringLiteral("ABDSP2")] = codeWord(&lib::ABdsp2);
+    t[QStringLiteral("ABDSP")] = function({Type::Number}, Type::Text, &slotWord);
+    t[QStringLiteral("AWPUWD")] = function(
+        {}, Type::Text, [](const Args&, const CallContext& c) { return sentence(c, false); });
+    t[QStringLiteral("AWPUWD1")] = function(
+        {}, Type::Text, [](const Args&, const CallContext& c) { return sentence(c, true); });
+    t[QStringLiteral("FDCL_NAME")] = lookUp("class", &lib::Fdcl_name);
+    t[QStringLiteral("FDTASK")] = lookUp("stutask", &lib::FdTask);
+    t[QStringLiteral("FD_PNAME")] = lookUp("perdata", &lib::Fd_Pname);
+    t[QStringLiteral("FDGRP")] =
+        lookUp("grpbase", [](engine::Workspace& ws, QByteArrayView club) -> Result<QByteArray> {
+            return lib::FdGrp(ws, club);
+        });
+    t[QStringLiteral("FDDEPT")] = lookUp("deptno", &lib::FdDept);
+    return t;
+}
+
+void addSettings(FunctionTable& table, const lib::Settings& settings) {
+    for (const lib::Settings::Entry& e : settings.entries()) {
+        Result<Value> v = Status::invalidArgument(QString());
+        Type type = Type::Text;
+        switch (lib::typeOf(e.value)) {
+            case lib::SettingType::Text:
+                v = textValue(std::get<QString>(e.value));
+                if (!v) {
+                    v = Status::invalidArgument(QStringLiteral("設定 %1 有無法轉成 Big5 的字：%2")
+                                                    .arg(e.name, v.status().message()));
+                }
+                break;
+            case lib::SettingType::Number:
+                type = Type::Number;
+                v = Value::number(std::get<double>(e.value));
+                break;
+            case lib::SettingType::Date:
+                type = Type::Date;
+                v = Value::date(std::get<QDate>(e.value));
+                break;
+        }
+        Function f = function({}, type, [v](const Args&, const CallContext&) { return v; });
+        f.bare = true;
+        table[e.name.toUpper()] = f;
+    }
+}
 
 CommandForm::CommandForm(engine::Workspace& workspace) : workspace_(&workspace) {}
 CommandForm::CommandForm(CommandForm&&) noexcept = default;
@@ -61,9 +224,29 @@ Result<CommandForm> CommandForm::open(engine::Workspace& workspace) {
 }
 
 Result<Cursor*> CommandForm::table() {
+    const QString path =
+        QFileInfo(workspace_->resolve(kCommandTable + QStringLiteral(".dbf"))).absoluteFilePath();
     if (Cursor* c = workspace_->cursor(kCommandTable)) {
-        return c;
+        if (c->table().share() == engine::Share::Exclusive &&
+            QFileInfo(c->source().path()).absoluteFilePath() == path) {
+            return c;
+        }
+        // A copy without the exclusive hold (opened shared by something other than the
+        // window): the window takes its table back, exclusively.
+        workspace_->close(kCommandTable);
     }
+    // Opening makes the table current; the table the lines or the forms left current
+    // stays so.
+    const QString current =
+        workspace_->current() != nullptr ? workspace_->current()->alias() : QString();
+    Result<Cursor*> c = openTable();
+    if (!current.isEmpty() && workspace_->isOpen(current)) {
+        (void)workspace_->select(current);
+    }
+    return c;
+}
+
+Result<Cursor*> CommandForm::openTable() {
     engine::UseOptions options;
     options.share = engine::Share::Exclusive;
     Result<Cursor*> c =
@@ -173,6 +356,13 @@ engine::command::Environment CommandForm::environment() const {
     env.names[QStringLiteral("GVARACC")] = Value::text(account ? *account : QByteArray());
     env.catalog = catalog;
     env.browse = browse;
+    env.functions = sharedProcedures();
+    // Settings are read afresh for each run; a run goes on without them when the file
+    // cannot be read (a line naming one is then refused as an unknown name).
+    if (Result<lib::Settings> settings = lib::readSettings()) {
+        addSettings(env.functions, *settings);
+    }
+    env.heldTables = {kCommandTable};
     return env;
 }
 

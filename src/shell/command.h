@@ -11,9 +11,16 @@
 // A run reads every line before the first one runs, so a line that changes `command`
 // (appends to it, moves it, selects another table) does not change which lines run.
 // The run stops at the first line that fails, and a stop box names that line and why.
+//
+// The lines see the program's environment: the term keys (gvaryear, gvarul, gvarexam),
+// gvarlevel and gvaracc, every setting of the settings file by its name (read afresh at
+// the start of each run; the lines cannot change them), the shared procedures as
+// functions, and variables of their own (store, name = value), which live as long as
+// the window is open: from one run to the next, gone when it closes.
 #pragma once
 
 #include "engine/command/interpreter.h"
+#include "lib/settings.h"
 #include "text/result.h"
 
 #include <QString>
@@ -49,6 +56,16 @@ inline const QString kCommandTable = QStringLiteral("command");
 inline const QString kCommandField = QStringLiteral("fld");
 // The width of `fld` when the form makes the table: the longest line, in Big5 bytes.
 inline constexpr int kCommandLineWidth = 254;
+
+// The shared procedures as the lines call them: NTCONVERT1, NTCONVERT2 and NtConvert of a
+// whole number; ABdsp1 and ABdsp2 of a code; ABdsp of a slot number on the row the
+// expression is on; AwPuWD() and AwPuWD1() on the current row of awrec (the row the
+// expression is on when awrec is its table); the look-ups Fdcl_name, FdTask, Fd_Pname,
+// FdGrp (of the running term) and FdDept of a code, over the open tables.
+engine::command::FunctionTable sharedProcedures();
+// Adds every setting of `settings` to `table`, readable by its bare name with the type
+// the file holds it in. A text setting Big5 cannot hold reads as an error naming it.
+void addSettings(engine::command::FunctionTable& table, const lib::Settings& settings);
 
 class CommandForm {
   public:
@@ -97,6 +114,7 @@ class CommandForm {
     text::Result<engine::Cursor*> table();
     text::Status readLines(engine::Cursor& cursor);
     engine::command::Environment environment() const;
+    text::Result<engine::Cursor*> openTable();
 
     engine::Workspace* workspace_;
     std::unique_ptr<engine::command::Interpreter> interpreter_;

@@ -72,6 +72,9 @@ TEST(CommandParser, StatementKinds) {
         {"? 1 + 2, trim(name)", K::Print},
         {"browse", K::Browse},
         {"count for a = \"&&\" && how many say &&", K::Count},
+        {"store 1 to a", K::Store},
+        {"n = n + 1", K::Store},
+        {"count = 1", K::Store},  // no statement has "=" after its word
     };
     for (const Case& c : cases) {
         auto s = parseStatement(QString::fromUtf8(c.line));
@@ -107,6 +110,13 @@ TEST(CommandParser, PartsOfStatements) {
     EXPECT_EQ(gt->args[0]->op, Op::Add);
     EXPECT_EQ(gt->args[0]->args[1]->op, Op::Multiply);
 
+    auto st = parseStatement(u"store trim(a) to x, y");
+    ASSERT_TRUE(st);
+    ASSERT_EQ(st->assignments.size(), 2u);
+    EXPECT_EQ(st->assignments[1].field, QStringLiteral("y"));
+    EXPECT_EQ(st->assignments[1].column, 21);
+    EXPECT_EQ(st->expr->kind, Node::Kind::Call);
+
     auto q = parseStatement(u"? s->name, substr(a, 1, 2)");
     ASSERT_TRUE(q);
     ASSERT_EQ(q->items.size(), 2u);
@@ -117,10 +127,13 @@ TEST(CommandParser, PartsOfStatements) {
 }
 
 TEST(CommandParser, NotStatements) {
-    for (const char* line :
-         {"frobnicate", "set order cl_no", "set colour to red", "select", "replace a 1",
-          "replace a with", "append", "go top now", "count for (a = 1", "? f(1,", "locate", "3 + 4",
-          "use a alias", "! dir", "run ls"}) {
+    for (const char* line : {"frobnicate",  "set order cl_no", "set colour to red",
+                             "select",      "replace a 1",     "replace a with",
+                             "append",      "go top now",      "count for (a = 1",
+                             "? f(1,",      "locate",          "3 + 4",
+                             "use a alias", "! dir",           "run ls",
+                             "store 1",     "store to a",      "store 1 to a b",
+                             "a =",         "a = = 1",         "a == 1"}) {
         auto s = parseStatement(QString::fromUtf8(line));
         ASSERT_FALSE(s) << line;
         EXPECT_EQ(s.status().kind(), text::Status::Kind::InvalidArgument) << line;

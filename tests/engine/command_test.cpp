@@ -359,6 +359,192 @@ TEST_F(CommandLanguage, RunStopsAtTheFailingLineAndNamesIt) {
     EXPECT_EQ(field("st_cls"), QStringLiteral("30111"));  // line 6 never ran
 }
 
+TEST_F(CommandLanguage, VariablesAreSetAndReadBack) {
+    lumhold::text::PinnedClock clock(QDate(2026, 7, 10));
+    run({"use stud", "go 1"});
+    struct Case {
+        const char* lines;  // run in order, separated by ';'
+        const char* expr;
+        const char* shown;
+    } const cases[] = {
+        {"n = 1", "n", "1"},
+        {"n = n + 1; n = n * 10", "n", "20"},
+        {"store \"王\" to a, b", "a + b", "王王"},
+        {"store st_score to s; skip", "s", "81.5"},  // the value at the time, not the field
+        {"d = date() + 1", "dtoc(d)", "115/07/11"},
+        {"ok = st_score > 80", "ok", ".F."},                 // on row 2 now
+        {"n = \"now a text\"", "n", "now a text"},           // a variable may change type
+        {"st_no = \"x\"", "st_no + m->st_no", "11010001x"},  // the field first; M-> the variable
+        {"STORE 3 TO Mixed", "mixed + MIXED", "6"},
+        {"k = {}", "empty(k)", ".T."},
+    };
+    for (const Case& c : cases) {
+        run(QString::fromUtf8(c.lines).split(u';'));
+        EXPECT_EQ(value(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.lines;
+    }
+    // A filter keeps the value the variable had when it was set.
+    run({"c = \"30112\"", "set filter to st_cls = c", "c = \"30111\""});
+    EXPECT_EQ(run({"count"}), QStringList{QStringLiteral("2 筆記錄")});
+    // Variables outlive the tables and the runs.
+    run({"set filter to", "use"});
+    EXPECT_EQ(value("n + \"!\""), QStringLiteral("now a text!"));
+    EXPECT_EQ(in->variables().count(QStringLiteral("MIXED")), 1u);
+}
+
+TEST_F(CommandLanguage, AssignmentsThatCannotBeAreRefusedAndChangeNothing) {
+    run({"use stud", "n = 5"});
+    struct Case {
+        const char* line;
+        const char* says;
+    } const cases[] = {
+        {"gvaryear = \"99\"", "gvaryear"}, {"store 1 to n, gvaryear", "gvaryear"},
+        {"n = nothere", "nothere"},        {"n = 1 / 0", "除數是零"},
+        {"n = st_score +", "值"},          {"store 1 n", "to"},
+        {"store 1 to", "變數名稱"},        {"n = 1 2", "多了"},
+        {"? m->nothere", "nothere"},
+    };
+    for (const Case& c : cases) {
+        Status st = in->run(QString::fromUtf8(c.line));
+        ASSERT_FALSE(st.ok()) << c.line;
+        EXPECT_TRUE(st.message().contains(QString::fromUtf8(c.says)))
+            << c.line << ": " << st.message().toStdString();
+    }
+    EXPECT_EQ(value("n"), QStringLiteral("5"));
+    EXPECT_EQ(value("gvaryear"), QStringLiteral("15"));
+}
+
+// Functions the program lends: a pure one, one over the row the expression is on, a
+// look-up that moves `class`, and a setting read by its bare name.
+class LentFunctions : public CommandLanguage {
+  protected:
+    void SetUp() override {
+        CommandLanguage::SetUp();
+        FunctionTable& t = in->environment().functions;
+        Function twice;
+        twice.args = {Type::Text, Type::Number};
+        twice.required = 1;
+        twice.result = Type::Text;
+        twice.call = [](const std::vector<Value>& a, const CallContext&) -> Result<Value> {
+            const int times = a.size() > 1 ? static_cast<int>(a[1].asNumber()) : 2;
+            if (times < 0) {
+                return Status::invalidArgument(QStringLiteral("次數不能是負數"));
+            }
+            return Value::text(a[0].asText().repeated(times));
+        };
+        t[QStringLiteral("TWICE")] = twice;
+        Function rowNo;  // the first field of the row the expression is on
+        rowNo.result = Type::Text;
+        rowNo.call = [](const std::vector<Value>&, const CallContext& c) -> Result<Value> {
+            return Value::text(c.row.valid() ? c.row.field(0).toByteArray() : QByteArray("-"));
+        };
+        t[QStringLiteral("FIRSTFIELD")] = rowNo;
+        Function name;  // moves class to the code's row
+        name.args = {Type::Text};
+        name.required = 1;
+        name.result = Type::Text;
+        name.moves = QStringLiteral("class");
+        name.call = [](const std::vector<Value>& a, const CallContext& c) -> Result<Value> {
+            Cursor* k = c.workspace->cursor(u"class");
+            (void)k->setOrder(QString());
+            Result<bool> found = k->locate([code = a[0].asText()](const RecordView& r) {
+                return r.field(0) == QByteArrayView(code);
+            });
+            return Value::text(found && *found ? k->current().field(1).toByteArray() : "?");
+        };
+        t[QStringLiteral("CLNAME")] = name;
+        Function setting;
+        setting.result = Type::Number;
+        setting.bare = true;
+        setting.call = [](const std::vector<Value>&, const CallContext&) -> Result<Value> {
+            return Value::number(21);
+        };
+        t[QStringLiteral("S_LIMIT")] = setting;
+    }
+};
+
+TEST_F(LentFunctions, AreCalledWithCheckedArguments) {
+    run({"use class", "use stud", "go 1"});
+    struct Case {
+        const char* expr;
+        const char* shown;
+    } const cases[] = {
+        {"twice(\"ab\")", "abab"},    {"TWICE(\"ab\", 3)", "ababab"},
+        {"firstfield()", "11010003"}, {"trim(clname(st_cls))", "資一甲"},
+        {"clname(\"nope\")", "?"},    {"s_limit + 1", "22"},
+        {"s_limit()", "21"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.expr;
+    }
+    // A condition gives each row it walks its own row.
+    EXPECT_EQ(run({"count for firstfield() = st_no"}), QStringList{QStringLiteral("4 筆記錄")});
+    EXPECT_EQ(run({"count for left(firstfield(), 4) = \"1102\""}),
+              QStringList{QStringLiteral("2 筆記錄")});
+    EXPECT_EQ(run({"replace all st_name with twice(left(st_no, 1), 3) for st_cls = \"30112\""}),
+              QStringList{QStringLiteral("2 筆記錄已修改")});
+    EXPECT_EQ(run({"count for st_name = \"111\""}), QStringList{QStringLiteral("2 筆記錄")});
+    // A function's own refusal stops the line and names the function.
+    Status st = in->run(u"? twice(\"a\", -1)");
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(st.message().contains(QStringLiteral("twice"))) << st.message().toStdString();
+    // A setting is a name the program gives: the lines cannot set it.
+    EXPECT_FALSE(in->run(u"s_limit = 5").ok());
+}
+
+TEST_F(LentFunctions, WrongArgumentsAndUnsafeLookUpsAreRefusedBeforeRunning) {
+    run({"use class", "use stud", "go 1"});
+    struct Case {
+        const char* line;
+        const char* says;
+    } const cases[] = {
+        {"? twice(1)", "第 1 個參數要是文字，卻是數值"},
+        {"? twice(\"a\", \"b\")", "第 2 個參數要是數值，卻是文字"},
+        {"? twice()", "需要 1 到 2 個參數"},
+        {"? twice(\"a\", 1, 2)", "需要 1 到 2 個參數"},
+        {"? firstfield(1)", "需要 0 個參數"},
+        {"? clname(st_score)", "要是文字"},
+        {"replace st_score with twice(\"a\")", "數值"},
+        {"count for twice(\"a\")", "邏輯值"},
+        {"? twice", "twice"},  // not a bare name
+        // A look-up in a filter would run inside every walk of the table.
+        {"set filter to clname(st_cls) = \"x\"", "set filter"},
+    };
+    for (const Case& c : cases) {
+        Status st = in->run(QString::fromUtf8(c.line));
+        ASSERT_FALSE(st.ok()) << c.line;
+        EXPECT_TRUE(st.message().contains(QString::fromUtf8(c.says)))
+            << c.line << ": " << st.message().toStdString();
+    }
+    EXPECT_EQ(value("st_name"), QStringLiteral("王小明"));
+    EXPECT_FALSE(ws->current()->hasFilter());
+
+    // A look-up over the table the expression walks, under any alias, is refused.
+    run({"select class"});
+    Status st = in->run(u"count for clname(cl_no) = \"x\"");
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(st.message().contains(QStringLiteral("select"))) << st.message().toStdString();
+    run({"use class alias k"});
+    EXPECT_FALSE(in->run(u"? clname(\"30111\")").ok());
+    // And so is one whose table is not open.
+    run({"select stud", "select class", "use", "select stud"});
+    st = in->run(u"? clname(st_cls)");
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(st.message().contains(QStringLiteral("沒有開啟"))) << st.message().toStdString();
+}
+
+TEST_F(CommandLanguage, AHeldTableIsOpenedExclusivelyAndKeepsItsName) {
+    in->environment().heldTables = {QStringLiteral("class")};
+    run({"use class", "use"});
+    run({"use class"});
+    EXPECT_EQ(ws->cursor(u"class")->table().share(), Share::Exclusive);
+    run({"use"});
+    Status st = in->run(u"use stud alias class");
+    ASSERT_FALSE(st.ok());
+    EXPECT_FALSE(ws->isOpen(u"class"));
+    run({"use CLASS alias k"});  // the table under another name is held too
+    EXPECT_EQ(ws->cursor(u"k")->table().share(), Share::Exclusive);
+}
+
 TEST_F(CommandLanguage, BrowseGoesToTheBrowseWindow) {
     run({"use class alias k", "browse"});
     EXPECT_EQ(browsed, QStringList{QStringLiteral("k")});

@@ -6,8 +6,13 @@
 #include "shell/command_widget.h"
 #include "shell/reorganise.h"
 
+#include "shell/maintenance_catalog.h"
+
+#include "data/catalog.h"
+#include "engine/table.h"
 #include "engine/workspace.h"
 #include "lib/session.h"
+#include "lib/settings.h"
 #include "lib/ui.h"
 #include "lib/workspace.h"
 #include "text/big5.h"
@@ -207,6 +212,226 @@ TEST_F(CommandWindow, TheReorganisationClosingCommandUnderTheWindowLosesNothing)
     EXPECT_EQ(f.lines(), (QStringList{QStringLiteral("count"), QStringLiteral("go bottom")}));
     engine::Workspace other(lib::session().dataFolder());
     EXPECT_FALSE(CommandForm::open(other).ok());
+}
+
+TEST_F(CommandWindow, ALineThatOpensCommandAgainTakesTheExclusiveHold) {
+    CommandForm f = openForm();
+    setLines(f, {QStringLiteral("select command"), QStringLiteral("use"),
+                 QStringLiteral("use command"), QStringLiteral("count")});
+    engine::command::RunReport r = f.run();
+    ASSERT_TRUE(r.status.ok()) << r.status.toString().toStdString();
+    EXPECT_EQ(r.output, QStringList{QStringLiteral("4 筆記錄")});
+    ASSERT_TRUE(ws->isOpen(kCommandTable));
+    EXPECT_EQ(ws->cursor(kCommandTable)->table().share(), engine::Share::Exclusive);
+    EXPECT_EQ(ws->current()->alias(), kCommandTable);  // what the line opened stays current
+    engine::Workspace other(lib::session().dataFolder());
+    EXPECT_FALSE(CommandForm::open(other).ok());
+    EXPECT_FALSE(other.use(QStringLiteral("command.dbf"), QString()).ok());
+
+    // No line may put another table under the window's name.
+    setLines(f, {QStringLiteral("use"), QStringLiteral("use stud alias command")});
+    r = f.run();
+    EXPECT_EQ(r.failedLine, 2);
+    EXPECT_TRUE(r.status.message().contains(QStringLiteral("command")));
+    EXPECT_EQ(f.lines().size(), 4);
+    EXPECT_EQ(ws->cursor(kCommandTable)->fieldIndex(kCommandField), 0);
+}
+
+TEST_F(CommandWindow, ASharedCopyOfCommandIsTakenBackExclusively) {
+    CommandForm f = openForm();
+    f.close();
+    // Something other than the window opened it shared meanwhile, and a form's table is
+    // current.
+    ASSERT_TRUE(ws->use(QStringLiteral("command.dbf"), kCommandTable).ok());
+    ASSERT_TRUE(ws->use(QStringLiteral("stud.dbf"), QString()).ok());
+    ASSERT_TRUE(f.reload().ok());
+    EXPECT_EQ(ws->cursor(kCommandTable)->table().share(), engine::Share::Exclusive);
+    EXPECT_EQ(ws->current()->alias(), QStringLiteral("stud"));
+}
+
+TEST_F(CommandWindow, VariablesLiveWhileTheWindowIsOpen) {
+    {
+        CommandForm f = openForm();
+        setLines(f, {QStringLiteral("store 1 to n"), QStringLiteral("n = n + 1")});
+        ASSERT_TRUE(f.run().status.ok());
+        ASSERT_TRUE(f.clear().ok());  // 清除 removes the lines, not the variables
+        setLines(f, {QStringLiteral("? n * 10")});
+        engine::command::RunReport r = f.run();
+        ASSERT_TRUE(r.status.ok()) << r.status.toString().toStdString();
+        EXPECT_EQ(r.output, QStringList{QStringLiteral("20")});
+        f.close();
+    }
+    CommandForm again = openForm();
+    engine::command::RunReport r = again.run();
+    EXPECT_EQ(r.failedLine, 1);
+    EXPECT_TRUE(r.status.message().contains(QStringLiteral("n")))
+        << r.status.toString().toStdString();
+}
+
+TEST_F(CommandWindow, SettingsAreReadByNameAndCannotBeSet) {
+    lib::Settings s;
+    s.set(QStringLiteral("s_wdir"), QStringLiteral("h:\\sltcor.dbf"));
+    s.set(QStringLiteral("s_limit"), 21.0);
+    s.set(QStringLiteral("s_awdate"), QDate(2026, 7, 10));
+    ASSERT_TRUE(lib::saveSettings(s).ok());
+    CommandForm f = openForm();
+    setLines(f, {QStringLiteral("? s_limit + 1, upper(s_wdir), dtoc(S_AWDATE)")});
+    engine::command::RunReport r = f.run();
+    ASSERT_TRUE(r.status.ok()) << r.status.toString().toStdString();
+    EXPECT_EQ(r.output, QStringList{QStringLiteral("22 H:\\SLTCOR.DBF 115/07/10")});
+
+    // Read afresh for each run.
+    ASSERT_TRUE(
+        lib::changeSettings([](lib::Settings& x) { x.set(QStringLiteral("s_limit"), 5.0); }).ok());
+    setLines(f, {QStringLiteral("? s_limit"), QStringLiteral("s_limit = 30")});
+    r = f.run();
+    EXPECT_EQ(r.output, QStringList{QStringLiteral("5")});
+    EXPECT_EQ(r.failedLine, 2);
+    EXPECT_EQ(lib::readSettings()->number(QStringLiteral("s_limit")), 5.0);
+}
+
+// The shared procedures over a school's tables: the answers the procedures give in
+// their own tests, called from the lines.
+class CommandProcedures : public CommandWindow {
+  protected:
+    using Row = std::vector<std::pair<const char*, QString>>;
+    void SetUp() override {
+        CommandWindow::SetUp();
+        make(u"class", {{{"cl_no", "151011A1"}, {"cl_name", "機一甲"}},
+                        {{"cl_no", "152011A1"}, {"cl_name", "電一甲"}}});
+        make(u"perdata", {{{"p_no", "15A00001"}, {"p_name", "王小明"}},
+                          {{"p_no", "15A00003"}, {"p_name", "陳大同"}}});
+        make(u"stutask",
+             {{{"tk_no", "1"}, {"tk_name", "班長"}}, {{"tk_no", "3"}, {"tk_name", "風紀股長"}}});
+        make(u"grpbase", {{{"gp_yrul", "151"}, {"gp_no", "002"}, {"gp_name", "熱舞社"}},
+                          {{"gp_yrul", "142"}, {"gp_no", "005"}, {"gp_name", "棋藝社"}}});
+        make(u"deptno", {{{"dp_no", "201"}, {"dp_name", "  電機科"}}});
+        make(u"awrec",
+             {{{"a_itema1", "1"}, {"a_itema3", "2"}}, {{"a_itemb2", "1"}, {"a_itemb3", "3"}}});
+        make(u"absence", {{{"ab_seg1", "BC"}, {"ab_seg3", "A"}, {"ab_sega", "A"}}});
+    }
+    void make(const char16_t* table, const std::vector<Row>& rows) {
+        const engine::TableDef* def = data::findTable(QString::fromUtf16(table));
+        ASSERT_NE(def, nullptr);
+        auto t = engine::Table::create(lib::session().dataFolder() + u'/' + def->fileName(),
+                                       def->fields);
+        ASSERT_TRUE(t.ok()) << t.status().toString().toStdString();
+        for (const Row& row : rows) {
+            engine::Record r = (*t)->blankRecord();
+            for (const auto& [field, value] : row) {
+                ASSERT_TRUE(r.setText(QString::fromLatin1(field), *text::encodeBig5(value)).ok())
+                    << field;
+            }
+            ASSERT_TRUE((*t)->append(r).ok());
+        }
+    }
+    // Runs the lines in a fresh window; fails the test when one fails.
+    QStringList run(const QStringList& lines) {
+        CommandForm f = openForm();
+        f.catalog = maintenanceCatalog();
+        EXPECT_TRUE(f.clear().ok());
+        setLines(f, lines);
+        engine::command::RunReport r = f.run();
+        EXPECT_TRUE(r.status.ok()) << r.status.toString().toStdString();
+        f.close();
+        return r.output;
+    }
+};
+
+TEST_F(CommandProcedures, EachProcedureGivesItsWorkedResult) {
+    const QStringList open = {QStringLiteral("use class"),   QStringLiteral("use perdata"),
+                              QStringLiteral("use stutask"), QStringLiteral("use grpbase"),
+                              QStringLiteral("use deptno"),  QStringLiteral("use awrec"),
+                              QStringLiteral("use stud")};
+    struct Case {
+        const char* expr;
+        const char16_t* shown;
+    } const cases[] = {
+        {"NTCONVERT2(15)", u"十五"},
+        {"NTCONVERT2(105)", u"一佰五"},
+        {"ntconvert1(1) + \"|\"", u"\u3000一|"},
+        {"NTCONVERT1(115)", u"一佰十五"},
+        {"len(NTCONVERT1(0))", u"2"},
+        {"NtConvert(89)", u"捌拾玖"},
+        {"NtConvert(10000)", u"壹萬"},
+        {"ABdsp1(\"A \") + ABdsp1(\"B \") + ABdsp1(\"AG\")", u"曠遲其"},
+        {"empty(ABdsp1(\"BC\")) .and. empty(ABdsp1(\"A\"))", u".T."},
+        {"ABdsp2(\"A \") + ABdsp2(\"B \") + ABdsp2(\"AC\")", u"缺缺病"},
+        {"Fdcl_name(\"152011A1\")", u"電一甲"},
+        {"Fdcl_name(\"153011A1\")", u"153011A1"},
+        {"FdTask(\"3\")", u"風紀股長"},
+        {"FdTask(\"9\")", u"???????9"},
+        {"len(FdTask(\" \"))", u"8"},
+        {"Fd_Pname(\"15A00003\")", u"陳大同"},
+        {"Fd_Pname(\"15A00002\")", u"XXXXXXXX"},
+        {"FdGrp(\"002\")", u"002熱舞社"},
+        {"FdGrp(\"005\") + \"|\"", u"?(005)           |"},
+        {"FdDept(\"201\") + \"|\"", u"電機科|"},
+        {"FdDept(\"999\")", u"??999"},
+        {"AwPuWD()", u"大功壹次嘉獎貳次"},
+        {"AwPuWD1()", u"大功1嘉獎2"},
+    };
+    QStringList lines = open;
+    lines << QStringLiteral("select awrec") << QStringLiteral("go top")
+          << QStringLiteral("select stud");
+    for (const Case& c : cases) {
+        lines << QStringLiteral("? ") + QString::fromUtf8(c.expr);
+    }
+    const QStringList out = run(lines);
+    ASSERT_EQ(out.size(), static_cast<qsizetype>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(out[static_cast<qsizetype>(i)].toStdString(),
+                  QString::fromUtf16(cases[i].shown).toStdString())
+            << cases[i].expr;
+    }
+    // The look-ups leave their tables as the forms expect, and the lines' table current.
+    EXPECT_EQ(ws->cursor(u"class")->order(), QStringLiteral("gradept"));
+    EXPECT_EQ(ws->cursor(u"stutask")->order(), QStringLiteral("stutask"));
+    EXPECT_EQ(ws->current()->alias(), QStringLiteral("stud"));
+}
+
+TEST_F(CommandProcedures, CurrentRowProceduresReadTheRowTheyAreOn) {
+    // ABdsp on the attendance row; AwPuWD on each awrec row a condition walks.
+    EXPECT_EQ(run({QStringLiteral("use absence"), QStringLiteral("? ABdsp(1), ABdsp(3), ABdsp(10), "
+                                                                 "len(ABdsp(2)), len(ABdsp(14))")}),
+              QStringList{QStringLiteral("病 曠 × 2 0")});
+    EXPECT_EQ(run({QStringLiteral("use awrec"),
+                   QStringLiteral("count for AwPuWD() = \"小過壹次警告參次\""),
+                   QStringLiteral("go 2"), QStringLiteral("? AwPuWD1()"),
+                   QStringLiteral("use stud"), QStringLiteral("? AwPuWD()")}),
+              (QStringList{QStringLiteral("1 筆記錄"), QStringLiteral("小過1警告3"),
+                           QStringLiteral("小過壹次警告參次")}));
+}
+
+TEST_F(CommandProcedures, WrongArgumentsAreRefusedBeforeTheLineRuns) {
+    struct Case {
+        const char* line;
+        const char* says;
+    } const cases[] = {
+        {"? NTCONVERT1(\"1\")", "要是數值，卻是文字"},
+        {"? NtConvert()", "需要 1 個參數"},
+        {"? ABdsp1(1)", "要是文字，卻是數值"},
+        {"? ABdsp(\"1\")", "要是數值"},
+        {"? AwPuWD(1)", "需要 0 個參數"},
+        {"replace all st_no with Fdcl_name(st_score)", "要是文字，卻是數值"},
+        {"replace all st_score with FdDept(\"201\")", "數值"},
+        {"? NTCONVERT2(1.5)", "不是整數"},
+        {"? Fdcl_name(st_no)", "沒有開啟"},
+        {"set filter to FdDept(st_no) = \"x\"", "set filter"},
+    };
+    for (const Case& c : cases) {
+        CommandForm f = openForm();
+        f.catalog = maintenanceCatalog();
+        ASSERT_TRUE(f.clear().ok());
+        setLines(f, {QStringLiteral("use deptno"), QStringLiteral("use stud"),
+                     QString::fromUtf8(c.line)});
+        engine::command::RunReport r = f.run();
+        EXPECT_EQ(r.failedLine, 3) << c.line;
+        EXPECT_TRUE(r.status.message().contains(QString::fromUtf8(c.says)))
+            << c.line << ": " << r.status.message().toStdString();
+        f.close();
+    }
+    EXPECT_EQ(score("11010001"), 60);
 }
 
 // The window itself, on the program's workspace.

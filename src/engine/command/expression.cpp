@@ -169,6 +169,7 @@ class Compiler {
     Result<Expression> unary(const Node& n);
     Result<Expression> binary(const Node& n);
     Result<Expression> call(const Node& n);
+    Result<Expression> lent(const Node& n, const Function& f, std::vector<Expression> args);
 
     Status wrongType(const Node& n, const QString& what) const { return errorAt(n.column, what); }
 
@@ -248,10 +249,23 @@ Result<Expression> Compiler::name(const Node& n) {
             return fieldExpression(scope_.current->layout(), i, n.text, n.column);
         }
     }
+    const QString upper = n.text.toUpper();
+    if (scope_.variables != nullptr) {
+        const auto it = scope_.variables->find(upper);
+        if (it != scope_.variables->end()) {
+            return constant(it->second);
+        }
+    }
     if (scope_.names != nullptr) {
-        const auto it = scope_.names->find(n.text.toUpper());
+        const auto it = scope_.names->find(upper);
         if (it != scope_.names->end()) {
             return constant(it->second);
+        }
+    }
+    if (scope_.functions != nullptr) {
+        const auto it = scope_.functions->find(upper);
+        if (it != scope_.functions->end() && it->second.bare) {
+            return lent(n, it->second, {});
         }
     }
     return errorAt(n.column,
@@ -261,6 +275,15 @@ Result<Expression> Compiler::name(const Node& n) {
 }
 
 Result<Expression> Compiler::aliasField(const Node& n) {
+    if (n.alias.compare(u"M", Qt::CaseInsensitive) == 0) {
+        if (scope_.variables != nullptr) {
+            const auto it = scope_.variables->find(n.text.toUpper());
+            if (it != scope_.variables->end()) {
+                return constant(it->second);
+            }
+        }
+        return errorAt(n.column, QStringLiteral("沒有變數「%1」").arg(n.text));
+    }
     if (scope_.workspace == nullptr || scope_.workspace->cursor(n.alias) == nullptr) {
         return errorAt(n.column, QStringLiteral("資料表「%1」沒有開啟").arg(n.alias));
     }
@@ -881,7 +904,84 @@ Result<Expression> Compiler::call(const Node& n) {
             return fn(values, column);
         });
     }
+    if (scope_.functions != nullptr) {
+        const auto it = scope_.functions->find(fname);
+        if (it != scope_.functions->end()) {
+            return lent(n, it->second, std::move(args));
+        }
+    }
     return errorAt(column, QStringLiteral("不認得的函數「%1」").arg(n.text));
+}
+
+// A call of a function the program lends: its arguments checked against the types it
+// declares, and a look-up's table checked before anything runs.
+Result<Expression> Compiler::lent(const Node& n, const Function& f, std::vector<Expression> args) {
+    const QString fname = n.text;
+    const int column = n.column;
+    const int given = static_cast<int>(args.size());
+    const int most = static_cast<int>(f.args.size());
+    if (given < f.required || given > most) {
+        return errorAt(
+            column,
+            f.required == most
+                ? QStringLiteral("%1 需要 %2 個參數").arg(fname).arg(most)
+                : QStringLiteral("%1 需要 %2 到 %3 個參數").arg(fname).arg(f.required).arg(most));
+    }
+    for (int i = 0; i < given; ++i) {
+        const Type want = f.args[static_cast<std::size_t>(i)];
+        const Type got = args[static_cast<std::size_t>(i)].type();
+        if (got != want) {
+            return errorAt(column, QStringLiteral("%1 的第 %2 個參數要是%3，卻是%4")
+                                       .arg(fname)
+                                       .arg(i + 1)
+                                       .arg(typeName(want), typeName(got)));
+        }
+    }
+    if (!f.moves.isEmpty()) {
+        if (scope_.persistent) {
+            return errorAt(column,
+                           QStringLiteral("%1 會移動資料表 %2，不能用在 set filter 的條件裡")
+                               .arg(fname, f.moves));
+        }
+        const Cursor* read =
+            scope_.workspace != nullptr ? scope_.workspace->cursor(f.moves) : nullptr;
+        if (read == nullptr) {
+            return errorAt(column,
+                           QStringLiteral("%1 要用的資料表 %2 沒有開啟").arg(fname, f.moves));
+        }
+        if (scope_.current != nullptr &&
+            scope_.current->sharedSource().get() == read->sharedSource().get()) {
+            return errorAt(column, QStringLiteral("%1 會移動資料表 %2，不能用在 %3 的運算式裡，"
+                                                  "請先 select 另一個資料表")
+                                       .arg(fname, f.moves, scope_.current->alias()));
+        }
+    }
+    Workspace* ws = scope_.workspace;
+    const QString alias = scope_.current != nullptr ? scope_.current->alias() : QString();
+    const auto fn = f.call;
+    const Type result = f.result;
+    return Expression(
+        result, [args, fn, ws, alias, fname, result](const RecordView& row) -> Result<Value> {
+            std::vector<Value> values;
+            values.reserve(args.size());
+            for (const Expression& a : args) {
+                Result<Value> v = a.evaluate(row);
+                if (!v) {
+                    return v;
+                }
+                values.push_back(*v);
+            }
+            Result<Value> out = fn(values, CallContext{ws, alias, row});
+            if (!out) {
+                return Status(out.status().kind(),
+                              QStringLiteral("%1：%2").arg(fname, out.status().message()));
+            }
+            if (out->type() != result) {
+                return Status::invalidArgument(
+                    QStringLiteral("%1 的結果不是%2").arg(fname, typeName(result)));
+            }
+            return out;
+        });
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // A value is a text (Big5 bytes, as the tables hold them, so a field copied into
 // another keeps its bytes), a number, a date or a logical. An expression is checked
 // when it is compiled: every name is a field of the current table, a field of another
-// open table (alias->field) or a name the program gives (gvaryear, ...), and every
-// operator and function gets values of the types it takes; so a compiled expression
-// only fails at run time on a damaged stored value, a division by zero or a table
-// closed under it.
+// open table (alias->field), a variable the lines set, a name the program gives
+// (gvaryear, ..., the settings), and every operator and function (the language's own and
+// those the program lends, Scope::functions) gets values of the types it takes; so a
+// compiled expression only fails at run time on a damaged stored value, a division by
+// zero, a table closed under it or a function's own refusal of a value.
 //
 // Texts compare with their trailing blanks ignored, so a padded field equals the short
 // text typed for it (cl_no = "15301111"); $ asks whether the left text is in the right
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <variant>
+#include <vector>
 
 namespace lumhold::engine {
 class Cursor;
@@ -68,12 +70,51 @@ QString displayText(const Value& v);
 // `row` is invalid: past the last row). Memo fields have no value here.
 Result<Value> fieldValue(const RecordView& row, const Layout& layout, int i);
 
-// What names mean while an expression is compiled.
+// What a function the program lends the language is given when it runs.
+struct CallContext {
+    Workspace* workspace = nullptr;
+    // The alias that was current when the expression was compiled (empty: none) and
+    // the row of it the expression is evaluated on (invalid past its last row). A
+    // function over "the current row" reads this row, so a condition walking the rows
+    // gives each row its own answer.
+    QString alias;
+    RecordView row;
+};
+
+// A function the program lends the language (the shared procedures, the settings): its
+// argument types, checked when an expression is compiled, and the callable run when it
+// is evaluated. The callable gets exactly the declared types, required + optional.
+struct Function {
+    std::vector<Type> args;
+    int required = 0;  // how many of args must be given
+    Type result = Type::Text;
+    std::function<Result<Value>(const std::vector<Value>& args, const CallContext& context)> call;
+    // Readable by its bare name too, without parentheses (a setting); takes no arguments.
+    bool bare = false;
+    // The alias of a table the function reads and moves (a look-up). Such a call must
+    // find that table open, is refused in an expression over a table on the same file
+    // (it would move the rows the expression walks) and in a filter (which outlives the
+    // line and runs inside every walk of its table).
+    QString moves;
+};
+// By upper-case name.
+using FunctionTable = std::map<QString, Function>;
+
+// What names mean while an expression is compiled. A name is, in this order: a field
+// of the current table, a variable, a name the program gives, a bare function. M->name
+// is always the variable.
 struct Scope {
     Workspace* workspace = nullptr;
     Cursor* current = nullptr;  // whose fields unqualified names are; may be null
     // Names the program gives, upper-case: gvaryear, gvarul, gvarexam, ...
     const std::map<QString, Value>* names = nullptr;
+    // The variables the lines have set, upper-case; an expression takes the value a
+    // variable has when it is compiled.
+    const std::map<QString, Value>* variables = nullptr;
+    // The program's functions, beside the language's own.
+    const FunctionTable* functions = nullptr;
+    // The expression outlives the line (a filter): no look-up that moves tables.
+    bool persistent = false;
 };
 
 class Expression {

@@ -49,13 +49,20 @@ Result<Cursor*> Interpreter::current() const {
     return c;
 }
 
-Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected,
-                                           const QString& what) {
-    Scope scope;
-    scope.workspace = env_.workspace;
-    scope.current = env_.workspace->current();
-    scope.names = &env_.names;
-    Result<Expression> e = compile(node, scope);
+Scope Interpreter::scope(bool persistent) const {
+    Scope sc;
+    sc.workspace = env_.workspace;
+    sc.current = env_.workspace->current();
+    sc.names = &env_.names;
+    sc.variables = &variables_;
+    sc.functions = &env_.functions;
+    sc.persistent = persistent;
+    return sc;
+}
+
+Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected, const QString& what,
+                                           bool persistent) {
+    Result<Expression> e = compile(node, scope(persistent));
     if (!e) {
         return e;
     }
@@ -69,8 +76,8 @@ Result<Expression> Interpreter::compileFor(const NodePtr& node, Type expected,
 
 // A condition as a predicate over the current table's records. A condition that fails
 // on a record (a damaged stored value, a division by zero) does not hold for it.
-Result<RecordPredicate> Interpreter::predicate(const NodePtr& condition) {
-    Result<Expression> e = compileFor(condition, Type::Logical, QStringLiteral("條件"));
+Result<RecordPredicate> Interpreter::predicate(const NodePtr& condition, bool persistent) {
+    Result<Expression> e = compileFor(condition, Type::Logical, QStringLiteral("條件"), persistent);
     if (!e) {
         return e.status();
     }
@@ -98,6 +105,15 @@ Status Interpreter::use(const Statement& s) {
     UseOptions options;
     options.share = s.exclusive ? Share::Exclusive : Share::Shared;
     const QString alias = s.alias.isEmpty() ? s.name : s.alias;
+    for (const QString& held : env_.heldTables) {
+        if (s.name.compare(held, Qt::CaseInsensitive) == 0) {
+            options.share = Share::Exclusive;
+        } else if (alias.compare(held, Qt::CaseInsensitive) == 0) {
+            return Status::invalidArgument(
+                QStringLiteral("別名 %1 是這個視窗自己的資料表 %1，不能用來開啟 %2")
+                    .arg(held, s.name));
+        }
+    }
     locates_.erase(alias.toUpper());
     // An alias open on another file is closed first: the workspace would hand back the
     // open one as it is, and the line asked for this table.
@@ -287,6 +303,30 @@ Status Interpreter::mark(const Statement& s, bool deleted) {
     return {};
 }
 
+Status Interpreter::assign(const Statement& s) {
+    for (const Assignment& a : s.assignments) {
+        const QString upper = a.field.toUpper();
+        const auto f = env_.functions.find(upper);
+        if (env_.names.count(upper) != 0 || (f != env_.functions.end() && f->second.bare)) {
+            return errorAt(a.column,
+                           QStringLiteral("「%1」是程式的名稱，不能在這裡改").arg(a.field));
+        }
+    }
+    Result<Expression> e = compile(s.expr, scope());
+    if (!e) {
+        return e.status();
+    }
+    Cursor* c = env_.workspace->current();
+    Result<Value> v = e->evaluate(c != nullptr ? c->current() : RecordView());
+    if (!v) {
+        return v.status();
+    }
+    for (const Assignment& a : s.assignments) {
+        variables_[a.field.toUpper()] = *v;
+    }
+    return {};
+}
+
 Status Interpreter::run(const Statement& s) {
     using K = Statement::Kind;
     Workspace& ws = *env_.workspace;
@@ -297,11 +337,12 @@ Status Interpreter::run(const Statement& s) {
             return use(s);
         case K::Select:
             return ws.select(s.name);
+        case K::Store:
+            return assign(s);
         case K::Print: {
             QStringList parts;
             for (const NodePtr& item : s.items) {
-                Scope scope{&ws, ws.current(), &env_.names};
-                Result<Expression> e = compile(item, scope);
+                Result<Expression> e = compile(item, scope());
                 if (!e) {
                     return e.status();
                 }
@@ -332,7 +373,8 @@ Status Interpreter::run(const Statement& s) {
                 c.clearFilter();
                 return {};
             }
-            Result<RecordPredicate> p = predicate(s.expr);
+            // The filter stays on the table after the line, inside every walk of it.
+            Result<RecordPredicate> p = predicate(s.expr, true);
             if (!p) {
                 return p.status();
             }
@@ -415,8 +457,7 @@ Status Interpreter::run(const Statement& s) {
             return {};
         }
         case K::Seek: {
-            Scope scope{&ws, &c, &env_.names};
-            Result<Expression> e = compile(s.expr, scope);
+            Result<Expression> e = compile(s.expr, scope());
             if (!e) {
                 return e.status();
             }

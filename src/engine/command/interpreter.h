@@ -11,6 +11,10 @@
 //     RunReport r = runLines(in, {"use stud", "replace all st_sex with \"1\" for st_no = \"01\""});
 //     if (!r.status.ok()) showStop(r.status.message());  // names line r.failedLine
 //
+// Variables (store 1 to n, n = n + 1) hold a text, number, date or logical and may
+// change type; a name of a field of the current table reads the field first, M->n the
+// variable always. The names the program gives and its settings cannot be set.
+//
 // Statements that find or count report in output(): locate, continue and seek say the
 // row found or that none was; count says how many; ? shows its values.
 #pragma once
@@ -37,6 +41,13 @@ struct Environment {
     // Shows the rows of a cursor in the browse window and returns when it is closed;
     // without it the statement "browse" is refused.
     std::function<Status(Cursor& cursor)> browse;
+    // The functions the program lends the lines (its shared procedures, its settings
+    // by name), beside the language's own.
+    FunctionTable functions;
+    // Tables the program holds exclusively while the lines run (a window's own table):
+    // a line that opens one opens it exclusively, so closing and opening it again keeps
+    // the hold, and no line may open another table under its name.
+    QStringList heldTables;
 };
 
 class Interpreter {
@@ -57,20 +68,29 @@ class Interpreter {
     // The names and services can change between runs (a new term, say).
     Environment& environment() { return env_; }
 
+    // The variables set by store and <name> = <value>, by upper-case name. They live as
+    // long as the interpreter; changing the environment keeps them.
+    const std::map<QString, Value>& variables() const { return variables_; }
+
   private:
     Status run(const Statement& s);
     Result<Cursor*> current() const;
-    Result<Expression> compileFor(const NodePtr& node, Type expected, const QString& what);
-    Result<RecordPredicate> predicate(const NodePtr& condition);
+    // persistent: the expression outlives the line (a filter); see Scope.
+    Result<Expression> compileFor(const NodePtr& node, Type expected, const QString& what,
+                                  bool persistent = false);
+    Result<RecordPredicate> predicate(const NodePtr& condition, bool persistent = false);
     Status use(const Statement& s);
     Status replace(const Statement& s);
     Status mark(const Statement& s, bool deleted);
+    Status assign(const Statement& s);
+    Scope scope(bool persistent = false) const;
     void reportFound(Cursor& c, bool found);
 
     Environment env_;
     QStringList output_;
     // The condition of the last locate on each alias (upper-case), for continue.
     std::map<QString, RecordPredicate> locates_;
+    std::map<QString, Value> variables_;
 };
 
 // How a run of several lines went. failedLine is the 1-based number of the line that

@@ -330,6 +330,22 @@ Result<Statement> Parser::statement() {
     if (peek().kind != TokenKind::Name) {
         return expected(QStringLiteral("指令"));
     }
+    // <name> = <value>: no statement has "=" right after its word.
+    if (tokens_[pos_ + 1].kind == TokenKind::Equal) {
+        s.kind = Statement::Kind::Store;
+        Assignment a;
+        a.column = peek().column;
+        a.field = take().text;
+        s.assignments.push_back(a);
+        take();
+        Result<NodePtr> e = expression();
+        if (!e) {
+            return e.status();
+        }
+        s.expr = *e;
+        LUMHOLD_TRY(needEnd());
+        return s;
+    }
     const Token verb = take();
     if (verb.isWord("USE")) {
         s.kind = Statement::Kind::Use;
@@ -442,6 +458,27 @@ Result<Statement> Parser::statement() {
             }
         }
         LUMHOLD_TRY(scope(s));
+    } else if (verb.isWord("STORE")) {
+        s.kind = Statement::Kind::Store;
+        Result<NodePtr> e = expression();
+        if (!e) {
+            return e.status();
+        }
+        s.expr = *e;
+        LUMHOLD_TRY(needWord("TO"));
+        for (;;) {
+            Assignment a;
+            a.column = peek().column;
+            Result<QString> target = name(QStringLiteral("變數名稱"));
+            if (!target) {
+                return target.status();
+            }
+            a.field = *target;
+            s.assignments.push_back(a);
+            if (!takeKind(TokenKind::Comma)) {
+                break;
+            }
+        }
     } else if (verb.isWord("APPEND")) {
         s.kind = Statement::Kind::AppendBlank;
         LUMHOLD_TRY(needWord("BLANK"));

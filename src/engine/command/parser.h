@@ -14,6 +14,8 @@
 //   delete [all] [for <condition>]             recall [all] [for <condition>]
 //   count [for <condition>]
 //   ? <value> [, <value>]...                   show values
+//   store <value> to <name> [, <name>]...      set variables
+//   <name> = <value>                           set a variable
 //   browse                                     show the current table's rows
 //
 // replace, delete and recall work on the current row; with "all" on every row the
@@ -97,16 +99,17 @@ struct Statement {
         Count,
         Print,
         Browse,
+        Store,
     };
     Kind kind = Kind::Nothing;
     QString name;   // use: the table; select: the alias; set order: the tag
     QString alias;  // use ... alias
     bool exclusive = false;
-    NodePtr expr;  // go, skip, seek, set filter, locate
+    NodePtr expr;  // go, skip, seek, set filter, locate, store
     bool all = false;
-    NodePtr condition;  // for
-    std::vector<Assignment> assignments;
-    std::vector<NodePtr> items;  // ?
+    NodePtr condition;                    // for
+    std::vector<Assignment> assignments;  // replace; store: the variables (value unset)
+    std::vector<NodePtr> items;           // ?
 };
 
 // Parses one line. InvalidArgument naming the column and what was expected when the
