@@ -1,4 +1,4 @@
-// The one translation of the input masks the forms are specified with (the platform's
+// The one translation of the input masks the forms are written with (the platform's
 // picture language) into Qt's input-mask language. The two differ: in Qt "!" switches
 // case conversion off and "9" is a required digit, while the platform's "!" is any
 // character turned to a capital and its positions are never required.
