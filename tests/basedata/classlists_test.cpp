@@ -926,7 +926,8 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
 }
 
 // The documents read their work tables: every merge field is a field of the table, and
-// the settings query that table in the data folder.
+// the settings query that table in the data folder, named "data" as the installation
+// makes it (file names are case-sensitive on the workstations).
 TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
     struct Case {
         QString document;
@@ -963,7 +964,7 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
         EXPECT_EQ(read[QStringLiteral("query")].toString(),
                   QStringLiteral("SELECT * FROM ") + c.table);
         EXPECT_EQ(read[QStringLiteral("source")].toString(),
-                  QStringLiteral("DATA/") + c.table + QStringLiteral(".dbf"));
+                  QStringLiteral("data/") + c.table + QStringLiteral(".dbf"));
     }
 }
 

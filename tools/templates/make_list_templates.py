@@ -219,7 +219,7 @@ def document(body, main_type, table_name, path):
         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
         '<Relationship Id="rIdSource" Type="http://schemas.openxmlformats.org/officeDocument/'
-        f'2006/relationships/mailMergeSource" Target="DATA/{table_name}.dbf" '
+        f'2006/relationships/mailMergeSource" Target="data/{table_name}.dbf" '
         'TargetMode="External"/></Relationships>')
     content_types = (
         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
