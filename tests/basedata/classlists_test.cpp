@@ -925,6 +925,31 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
     }
 }
 
+// A class longer than the rows above the totals goes on below them (and the evening
+// format's second group below row 29): no print area of the templates may leave those
+// rows off the paper.
+TEST(ClassListTemplates, LongClassesArePrintedWhole) {
+    struct Case {
+        QString file;
+        int sheets;
+    };
+    const Case cases[] = {
+        {classListFiles::kStrips, 64}, {classListFiles::kEvening, 64}, {classListFiles::kDay, 64}};
+    for (const Case& c : cases) {
+        const QJsonObject book = readXlsx(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + c.file);
+        ASSERT_FALSE(book.contains(QStringLiteral("error")))
+            << book[QStringLiteral("error")].toString().toStdString();
+        const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
+        ASSERT_EQ(sheets.size(), c.sheets) << c.file.toStdString();
+        for (const QJsonValue& sheet : sheets) {
+            EXPECT_TRUE(sheet[QStringLiteral("printArea")].isNull())
+                << c.file.toStdString() << " "
+                << sheet[QStringLiteral("name")].toString().toStdString() << " "
+                << sheet[QStringLiteral("printArea")].toString().toStdString();
+        }
+    }
+}
+
 // The documents read their work tables: every merge field is a field of the table, and
 // the settings query that table in the data folder, named "data" as the installation
 // makes it (file names are case-sensitive on the workstations).
