@@ -958,6 +958,7 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
         QString document;
         QString table;
         std::vector<engine::FieldDef> fields;
+        QString type;  // labels across the page, or one page ("letter") per five rows
     };
     std::vector<engine::FieldDef> album;
     for (const shell::SuiteTable& t : shell::suiteTables()) {
@@ -967,8 +968,10 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
     }
     ASSERT_FALSE(album.empty());
     const Case cases[] = {
-        {classListFiles::kLabelDocument, classListFiles::kLabelTable, labelTableFields()},
-        {classListFiles::kAlbumDocument, classListFiles::kAlbumTable, album},
+        {classListFiles::kLabelDocument, classListFiles::kLabelTable, labelTableFields(),
+         QStringLiteral("mailingLabels")},
+        {classListFiles::kAlbumDocument, classListFiles::kAlbumTable, album,
+         QStringLiteral("formLetters")},
     };
     for (const Case& c : cases) {
         const QJsonObject read =
@@ -990,6 +993,7 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
                   QStringLiteral("SELECT * FROM ") + c.table);
         EXPECT_EQ(read[QStringLiteral("source")].toString(),
                   QStringLiteral("data/") + c.table + QStringLiteral(".dbf"));
+        EXPECT_EQ(read[QStringLiteral("type")].toString(), c.type) << c.document.toStdString();
     }
 }
 

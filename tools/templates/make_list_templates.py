@@ -282,7 +282,9 @@ def album(path):
         return [para(run("（相片）")), info]
     rows = [row(r == 0) for r in range(5)]
     body = table(rows, [2400, 8372])
-    document(body, "catalog", "stupict", path)
+    # A letter per five rows, so every page starts with its own five: a directory merge
+    # would run the groups on without page breaks and skip records at NEXT.
+    document(body, "formLetters", "stupict", path)
 
 
 def main():
