@@ -925,13 +925,40 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
     }
 }
 
+// A class longer than the rows above the totals goes on below them (and the evening
+// format's second group below row 29): no print area of the templates may leave those
+// rows off the paper.
+TEST(ClassListTemplates, LongClassesArePrintedWhole) {
+    struct Case {
+        QString file;
+        int sheets;
+    };
+    const Case cases[] = {
+        {classListFiles::kStrips, 64}, {classListFiles::kEvening, 64}, {classListFiles::kDay, 64}};
+    for (const Case& c : cases) {
+        const QJsonObject book = readXlsx(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + c.file);
+        ASSERT_FALSE(book.contains(QStringLiteral("error")))
+            << book[QStringLiteral("error")].toString().toStdString();
+        const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
+        ASSERT_EQ(sheets.size(), c.sheets) << c.file.toStdString();
+        for (const QJsonValue& sheet : sheets) {
+            EXPECT_TRUE(sheet[QStringLiteral("printArea")].isNull())
+                << c.file.toStdString() << " "
+                << sheet[QStringLiteral("name")].toString().toStdString() << " "
+                << sheet[QStringLiteral("printArea")].toString().toStdString();
+        }
+    }
+}
+
 // The documents read their work tables: every merge field is a field of the table, and
-// the settings query that table in the data folder.
+// the settings query that table in the data folder, named "data" as the installation
+// makes it (file names are case-sensitive on the workstations).
 TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
     struct Case {
         QString document;
         QString table;
         std::vector<engine::FieldDef> fields;
+        QString type;  // labels across the page, or one page ("letter") per five rows
     };
     std::vector<engine::FieldDef> album;
     for (const shell::SuiteTable& t : shell::suiteTables()) {
@@ -941,8 +968,10 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
     }
     ASSERT_FALSE(album.empty());
     const Case cases[] = {
-        {classListFiles::kLabelDocument, classListFiles::kLabelTable, labelTableFields()},
-        {classListFiles::kAlbumDocument, classListFiles::kAlbumTable, album},
+        {classListFiles::kLabelDocument, classListFiles::kLabelTable, labelTableFields(),
+         QStringLiteral("mailingLabels")},
+        {classListFiles::kAlbumDocument, classListFiles::kAlbumTable, album,
+         QStringLiteral("formLetters")},
     };
     for (const Case& c : cases) {
         const QJsonObject read =
@@ -963,7 +992,8 @@ TEST(ClassListDocuments, MergeFieldsAreTheWorkTablesFields) {
         EXPECT_EQ(read[QStringLiteral("query")].toString(),
                   QStringLiteral("SELECT * FROM ") + c.table);
         EXPECT_EQ(read[QStringLiteral("source")].toString(),
-                  QStringLiteral("DATA/") + c.table + QStringLiteral(".dbf"));
+                  QStringLiteral("data/") + c.table + QStringLiteral(".dbf"));
+        EXPECT_EQ(read[QStringLiteral("type")].toString(), c.type) << c.document.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 """Reads a mail-merge document (.docx) and prints, as JSON, the merge fields its body
-names in order, the table its mail-merge settings query and the data source it links.
+names in order, the table its mail-merge settings query, the data source it links and
+the kind of main document.
 
 usage: read_docx_fields.py FILE
 """
@@ -19,8 +20,10 @@ for part in (document, settings, rels):
 fields = re.findall(r'w:instr=" MERGEFIELD (\w+) "', document)
 query = re.search(r'<w:query w:val="([^"]*)"', settings)
 source = re.search(r'Target="([^"]*)"', rels)
+main_type = re.search(r'<w:mainDocumentType w:val="([^"]*)"', settings)
 print(json.dumps({
     "fields": fields,
     "query": query.group(1) if query else "",
     "source": source.group(1) if source else "",
+    "type": main_type.group(1) if main_type else "",
 }))

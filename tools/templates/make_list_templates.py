@@ -10,6 +10,9 @@ templates carry kUnitSheets sheets "Sheet1", "Sheet2", ... since a print fills s
 with its n-th class. The documents (.docx) are mail-merge main documents over the work
 tables communiL and stupict in the data folder, made by hand from their XML parts.
 
+The per-class sheets set no print area: a class with more students than the rows above
+its totals goes on below them, and those rows print too.
+
 The files are made reproducibly: fixed timestamps in the workbook properties and zip
 entries, so a run on unchanged sources gives the same bytes.
 """
@@ -102,7 +105,6 @@ def scoxlst(path):
         ws["A2"].font = BODY_FONT
         headings(ws, 4, {"A": ("座號", 6), "B": ("姓名", 16), "C": ("備註", 10)})
         ws["A60"].font = BODY_FONT
-        ws.print_area = "A1:C60"
     save(wb, path)
 
 
@@ -124,7 +126,6 @@ def empabs(path):
         ws["A2"].font = BODY_FONT
         roll_group(ws, 4, "A")
         roll_group(ws, 4, "J")
-        ws.print_area = "A1:R29"
         ws.page_setup.orientation = "landscape"
     save(wb, path)
 
@@ -136,7 +137,6 @@ def empabs8(path):
         ws["A2"].font = BODY_FONT
         roll_group(ws, 5, "A")
         ws["A56"].font = BODY_FONT
-        ws.print_area = "A1:I56"
     save(wb, path)
 
 
@@ -219,7 +219,7 @@ def document(body, main_type, table_name, path):
         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
         '<Relationship Id="rIdSource" Type="http://schemas.openxmlformats.org/officeDocument/'
-        f'2006/relationships/mailMergeSource" Target="DATA/{table_name}.dbf" '
+        f'2006/relationships/mailMergeSource" Target="data/{table_name}.dbf" '
         'TargetMode="External"/></Relationships>')
     content_types = (
         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
@@ -282,7 +282,9 @@ def album(path):
         return [para(run("（相片）")), info]
     rows = [row(r == 0) for r in range(5)]
     body = table(rows, [2400, 8372])
-    document(body, "catalog", "stupict", path)
+    # A letter per five rows, so every page starts with its own five: a directory merge
+    # would run the groups on without page breaks and skip records at NEXT.
+    document(body, "formLetters", "stupict", path)
 
 
 def main():
