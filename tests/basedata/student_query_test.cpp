@@ -6,8 +6,8 @@
 #include "basedata/student_query_dialog.h"
 #include "data/catalog.h"
 #include "lib/ui.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +33,10 @@ QByteArray big5(QStringView s) {
 }
 
 // The demo school is made once; each test works on a copy of its tables.
-class StudentQueryTest : public ::testing::Test {
+class StudentQueryTest : public testsupport::DemoSchoolTest {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
     void SetUp() override {
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), dir_.filePath(f)));
-        }
-        ws_ = std::make_unique<engine::Workspace>(dir_.path());
+        DemoSchoolTest::SetUp();
         auto per = data::use(*ws_, u"perdata");
         ASSERT_TRUE(per.ok()) << per.status().toString().toStdString();
         perdata_ = *per;
@@ -104,13 +92,8 @@ class StudentQueryTest : public ::testing::Test {
         ASSERT_TRUE(perdata_->replaceText(QString::fromLatin1(field), big5(value)).ok());
     }
 
-    static QTemporaryDir* school_;
-    QTemporaryDir dir_;
-    std::unique_ptr<engine::Workspace> ws_;
     Cursor* perdata_ = nullptr;
 };
-
-QTemporaryDir* StudentQueryTest::school_ = nullptr;
 
 TEST_F(StudentQueryTest, EverySearchKeepsTheRowsWhoseFieldHoldsTheText) {
     // Texts taken from the demo's rows, so each search has hits to find.
