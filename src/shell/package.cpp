@@ -135,16 +135,10 @@ bool PackageForm::pickFolder() {
         const QFileInfo info(*now);
         start = info.isDir() ? info.filePath() : info.path();
     }
-    const std::optional<QString> chosen =
-        lib::ui().chooseFolder({packagetext::kFolderPrompt, start});
-    const QString folder = chosen ? withClosingSeparator(text::trimBlanks(*chosen)) : QString();
-    webSource = folder;
-    if (folder.isEmpty()) {
-        return true;
-    }
-    const Status saved = lib::setOption(QStringLiteral("s_wdir"), folder);
-    if (!saved.ok()) {
-        stop(saved.message());
+    const WebFolderChoice chosen = chooseWebFolder(packagetext::kFolderPrompt, start);
+    webSource = chosen.folder;
+    if (!chosen.saved.ok()) {
+        stop(chosen.saved.message());
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "shell/package_paths.h"
 
 #include "lib/session.h"
+#include "lib/settings.h"
+#include "lib/ui.h"
 #include "text/big5.h"
 #include "text/winpath.h"
 
@@ -34,6 +36,16 @@ QString withClosingSeparator(const QString& folder) {
         return folder;
     }
     return folder + (folder.startsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\'));
+}
+
+WebFolderChoice chooseWebFolder(const QString& prompt, const QString& start) {
+    const std::optional<QString> chosen = lib::ui().chooseFolder({prompt, start});
+    WebFolderChoice c;
+    c.folder = chosen ? withClosingSeparator(text::trimBlanks(*chosen)) : QString();
+    if (!c.folder.isEmpty()) {
+        c.saved = lib::setOption(QStringLiteral("s_wdir"), c.folder);
+    }
+    return c;
 }
 
 }  // namespace lumhold::shell

@@ -24,4 +24,14 @@ text::Result<QString> maintenanceLinuxPath(const QString& typed);
 // other, so "D:\web" gives "D:\web\" and "/srv/web" gives "/srv/web/".
 QString withClosingSeparator(const QString& folder);
 
+// The folder button of the backup and upload forms: a folder dialog with the prompt,
+// opened at `start`; the chosen folder, blanks trimmed and ending in its separator, or
+// empty after a cancel. A non-empty choice is stored in `s_wdir` (the settings file
+// saved whole); `saved` says whether that worked.
+struct WebFolderChoice {
+    QString folder;
+    text::Status saved;
+};
+WebFolderChoice chooseWebFolder(const QString& prompt, const QString& start);
+
 }  // namespace lumhold::shell

@@ -189,15 +189,10 @@ bool UpwebdataForm::pickFolder() {
     if (Result<QString> now = uploadTargetFolder(folder); now && QFileInfo(*now).isDir()) {
         start = *now;
     }
-    const std::optional<QString> chosen =
-        lib::ui().chooseFolder({upwebdatatext::kFolderPrompt, start});
-    folder = chosen ? withClosingSeparator(text::trimBlanks(*chosen)) : QString();
-    if (folder.isEmpty()) {
-        return true;
-    }
-    const Status saved = lib::setOption(QStringLiteral("s_wdir"), folder);
-    if (!saved.ok()) {
-        stop(saved.message());
+    const WebFolderChoice chosen = chooseWebFolder(upwebdatatext::kFolderPrompt, start);
+    folder = chosen.folder;
+    if (!chosen.saved.ok()) {
+        stop(chosen.saved.message());
         return false;
     }
     return true;
