@@ -3,6 +3,7 @@
 #include "lib/utility_tables.h"
 
 #include "data/awrec.h"
+#include "data/catalog.h"
 #include "lib/session.h"
 #include "lib/utility.h"
 #include "text/big5.h"
@@ -38,12 +39,23 @@ class KeepCurrentTable {
     QString alias_;
 };
 
-Result<Cursor*> openCursor(Workspace& ws, const char* alias) {
-    Cursor* c = ws.cursor(QString::fromLatin1(alias));
-    if (c == nullptr) {
-        return Status::notFound(QStringLiteral("%1: the table is not open").arg(alias));
+// The look-up's table: open already under its own name, as it stands, or else opened
+// from the catalog (and left open for the next look-up) in `order`, the order the forms
+// keep it in. The caller's KeepCurrentTable makes the caller's table current again.
+Result<Cursor*> openCursor(Workspace& ws, const char* alias, const char16_t* order = nullptr) {
+    if (Cursor* c = ws.cursor(QString::fromLatin1(alias))) {
+        return c;
     }
-    return c;
+    Result<Cursor*> opened = data::use(ws, QString::fromLatin1(alias));
+    if (!opened) {
+        return opened.status();
+    }
+    if (order != nullptr) {
+        if (Status s = (*opened)->setOrder(order); !s.ok()) {
+            return s;
+        }
+    }
+    return *opened;
 }
 
 bool isBlank(QByteArrayView code) {
@@ -121,7 +133,7 @@ Result<QByteArray> Fd_Pname(Workspace& ws, QByteArrayView studentNumber) {
     const KeepCurrentTable keep(ws);
     Cursor* caller = ws.current();
     const Cursor::Position callerAt = caller != nullptr ? caller->position() : Cursor::Position{};
-    Result<Cursor*> opened = openCursor(ws, "perdata");
+    Result<Cursor*> opened = openCursor(ws, "perdata", u"p_no");
     if (!opened) {
         return opened.status();
     }
@@ -179,7 +191,7 @@ Result<QByteArray> FdDept(Workspace& ws, QByteArrayView departmentCode) {
         return QByteArray(6, ' ');
     }
     const KeepCurrentTable keep(ws);
-    Result<Cursor*> opened = openCursor(ws, "deptno");
+    Result<Cursor*> opened = openCursor(ws, "deptno", u"deptno");
     if (!opened) {
         return opened.status();
     }
