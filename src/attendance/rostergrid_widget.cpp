@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +259,14 @@ void RosterGridWidget::leaveCell(int row, int cell) {
 }
 
 bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == classBox_ && event->type() == QEvent::KeyPress) {
+        // Enter leaves the box, which loads the typed class, as in the seat grid.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (watched == classBox_ && event->type() == QEvent::FocusIn) {
         // The class box's text is selected on entry, so that typing replaces it.
         QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -43,6 +44,24 @@ void openExportDialog(engine::Workspace& ws, QWidget* parent) {
     showExportDialog(ws, exportPlacesFor(session().rootFolder), parent);
 }
 
+// Makes the window `w` stands in (a top-level window, or the frame of a form in the
+// program's work area) at least as large as it asks to be, so a control that appears
+// (the search box) adds room instead of squeezing every box of the form.
+void growToFit(QWidget* w) {
+    QWidget* frame = w;
+    while (!frame->isWindow() && qobject_cast<QMdiSubWindow*>(frame) == nullptr &&
+           frame->parentWidget() != nullptr) {
+        frame = frame->parentWidget();
+    }
+    if (QLayout* l = frame->layout()) {
+        l->activate();
+    }
+    const QSize wanted = frame->size().expandedTo(frame->sizeHint());
+    if (wanted != frame->size()) {
+        frame->resize(wanted);
+    }
+}
+
 bool inside(const QWidget* w, const QWidget* ancestor) {
     for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {
         if (p == ancestor) {
@@ -68,9 +87,12 @@ void GroupPushButton::showState(const GroupButton& state) {
     setVisible(state.visible);
 }
 
+// The caption's colour of an enabled button only: a disabled one keeps the style's grey,
+// so its look says it does nothing.
 void GroupPushButton::setCaptionColour(const QColor& c) {
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Active, QPalette::ButtonText, c);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, c);
     setPalette(p);
 }
 
@@ -175,7 +197,11 @@ void QryFuncBox::sync() {
     input->setEnabled(logic_.inputEnabled);
     startButton->setEnabled(logic_.startButton().enabled);
     endButton->setEnabled(logic_.endButton().enabled);
+    const bool appears = logic_.visible && isHidden();
     setVisible(logic_.visible);
+    if (appears && parentWidget() != nullptr) {
+        growToFit(parentWidget());
+    }
     if (logic_.wantsFocus) {
         logic_.wantsFocus = false;
         input->setFocus(Qt::OtherFocusReason);

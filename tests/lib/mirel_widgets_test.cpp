@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -194,6 +196,53 @@ TEST_F(FormWidgets, BothModeSwitchesOnRealWidgetsAndAnEditOnLeavingTheBox) {
     EXPECT_TRUE(form.remark->isEnabled());
     EXPECT_TRUE(form.recordbtn1()->nxtcmd->isEnabled());
     EXPECT_TRUE(form.sltbtn1()->prncmd->isEnabled());  // disabled as the form opened
+}
+
+// In edit mode 新增, 刪除 and 離開 were disabled but drew their captions black, as an
+// enabled button does: a disabled button keeps the style's disabled caption colour.
+TEST_F(FormWidgets, DisabledGroupButtonsLookedEnabledInEditMode) {
+    DeptForm form(*ws);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    for (QPushButton* b : {form.sltbtn1()->newcmd, form.sltbtn1()->delcmd,
+                           form.sltbtn1()->exitcmd}) {
+        ASSERT_FALSE(b->isEnabled()) << S(b->objectName());
+        const QColor shown = b->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_NE(shown, QColor(Qt::black)) << S(b->objectName());
+        EXPECT_EQ(shown, QApplication::palette(b).color(QPalette::Disabled, QPalette::ButtonText))
+            << S(b->objectName());
+        // Its image is not the one it has enabled.
+        const QImage disabled = b->grab().toImage();
+        b->setEnabled(true);
+        EXPECT_NE(b->grab().toImage(), disabled) << S(b->objectName());
+        b->setEnabled(false);
+    }
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    EXPECT_EQ(form.sltbtn1()->newcmd->palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
+// The search box squeezed every box of the department form and cut their text: the
+// form's frame grows by the box instead, in the work area as on its own.
+TEST_F(FormWidgets, TheSearchBoxSqueezedTheBoxesOfTheForm) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* form = new DeptForm(*ws);
+    QMdiSubWindow* frame = area.addSubWindow(form);
+    frame->adjustSize();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const int before = frame->height();
+    QTest::mouseClick(form->sltbtn1()->qrycmd, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->box->isVisible());
+    EXPECT_GT(frame->height(), before);
+    for (QWidget* w : {static_cast<QWidget*>(form->no), static_cast<QWidget*>(form->name),
+                       static_cast<QWidget*>(form->box->input)}) {
+        EXPECT_GE(w->height(), w->sizeHint().height()) << S(w->objectName());
+    }
 }
 
 TEST_F(FormWidgets, NewAndDeleteThroughTheButtons) {
