@@ -27,7 +27,6 @@ using text::Status;
 
 namespace {
 
-const QString kErrorTitle = mirel::kErrorTitle;
 const QColor kFocusColour(255, 0, 0);
 const QColor kCaptionColour(0, 0, 0);
 
@@ -239,7 +238,7 @@ void CursorGrid::syncToCursor() {
     }
     syncing_ = true;
     if (Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
-        ui().stop(kErrorTitle, s.message());
+        showFailure(s);
     }
     const int row = model_->currentRow();
     if (row >= 0) {
@@ -283,7 +282,7 @@ bool FieldEdit::store() {
         s = writeField(&workspace_, *c, c->recno(), f, text());
     }
     if (!s.ok()) {
-        ui().stop(kErrorTitle, s.message());
+        showFailure(s);
         refreshFromCursor();
         return false;
     }
@@ -318,7 +317,7 @@ FieldCheck::FieldCheck(engine::Workspace& workspace, QString alias, QString fiel
                        : writeField(&workspace_, *c, c->recno(), f,
                                     on ? QStringLiteral("T") : QStringLiteral("F"));
         if (!s.ok()) {
-            ui().stop(kErrorTitle, s.message());
+            showFailure(s);
         }
         refreshFromCursor();
     });

@@ -14,7 +14,6 @@ using text::Status;
 
 namespace {
 
-const QString kTitle = QStringLiteral("訊息視窗");
 const QString kOpen = QStringLiteral("開啟");
 
 std::function<std::shared_ptr<output::Spreadsheet>()>& factory() {
@@ -43,7 +42,7 @@ class UiViewer : public output::WorkbookViewer {
     Status view(const QString& path) override {
         const output::DesktopProgram& p = outputSettings().spreadsheet;
         if (!output::findProgram(p)) {
-            ui().info(kTitle, keptWithoutProgramText(QStringLiteral("活頁簿已存為"), path,
+            ui().info(kBoxTitle, keptWithoutProgramText(QStringLiteral("活頁簿已存為"), path,
                                                      QStringLiteral("試算表程式"), p.program,
                                                      QStringLiteral("LibreOffice Calc")));
             return {};
@@ -122,11 +121,11 @@ std::optional<QString> locateTemplate(const QString& folder, const QString& file
         case TemplateLookup::Dialog:
             return pick(folder, fileName, fileName);
         case TemplateLookup::Notice:
-            ui().stop(kTitle,
+            ui().stop(kBoxTitle,
                       QStringLiteral("找不到") + path + QStringLiteral("，按確定後請選擇範本檔"));
             return pick(folder, fileName, QStringLiteral("範本檔"));
         case TemplateLookup::NoticeOnly:
-            ui().stop(kTitle, QStringLiteral("找不到") + path);
+            ui().stop(kBoxTitle, QStringLiteral("找不到") + path);
             return std::nullopt;
         case TemplateLookup::DirectPath:
         case TemplateLookup::Blank:
@@ -147,7 +146,7 @@ bool openDocumentForUser(const QString& folder, const QString& fileName) {
     const output::DesktopProgram& program = outputSettings().wordProcessor;
     const QString what = QStringLiteral("文書處理程式");
     if (!output::findProgram(program)) {
-        ui().stop(kTitle, keptWithoutProgramText(QStringLiteral("合併列印的文件在"),
+        ui().stop(kBoxTitle, keptWithoutProgramText(QStringLiteral("合併列印的文件在"),
                                                  filePathInFolder(folder, fileName), what,
                                                  program.program,
                                                  QStringLiteral("LibreOffice Writer")));
@@ -166,7 +165,7 @@ bool openDocumentForUser(const QString& folder, const QString& fileName) {
 bool openInSpreadsheet(const QString& path) {
     const output::DesktopProgram& p = outputSettings().spreadsheet;
     if (!output::findProgram(p)) {
-        ui().stop(kTitle, keptWithoutProgramText(QStringLiteral("檔案已存為"), path,
+        ui().stop(kBoxTitle, keptWithoutProgramText(QStringLiteral("檔案已存為"), path,
                                                  QStringLiteral("試算表程式"), p.program,
                                                  QStringLiteral("LibreOffice Calc")));
         return false;
@@ -181,10 +180,6 @@ std::shared_ptr<output::Spreadsheet> newSpreadsheet() {
     const QString folder = outputSettings().outputFolder.isEmpty() ? defaultOutputFolder()
                                                                    : outputSettings().outputFolder;
     return std::make_shared<output::OoxmlSpreadsheet>(folder, uiViewer());
-}
-
-void showFailure(const Status& failure) {
-    ui().stop(kTitle, failure.message());
 }
 
 PrintEnd runWorkbookPrint(const std::optional<QString>& templatePath, const Fill& fill) {

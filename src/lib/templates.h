@@ -12,6 +12,7 @@
 // on the way is shown in a stop box (title "訊息視窗") and leaves no workbook behind.
 #pragma once
 
+#include "lib/ui.h"
 #include "output/desktop_program.h"
 #include "output/recording_spreadsheet.h"
 #include "output/spreadsheet.h"
@@ -85,9 +86,6 @@ std::shared_ptr<output::Spreadsheet> newSpreadsheet();
 // "活頁簿已存為", then the path), which program is missing and what to install.
 QString keptWithoutProgramText(const QString& lead, const QString& path, const QString& kind,
                                const QString& program, const QString& suggested);
-
-// Shows the failure in the stop box of the system (title "訊息視窗").
-void showFailure(const text::Status& failure);
 
 enum class PrintEnd {
     Shown,      // the workbook is written: open for the person, or kept where a box said
