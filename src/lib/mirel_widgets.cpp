@@ -9,6 +9,8 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace lumhold::lib {
 
@@ -262,6 +266,10 @@ FieldEdit::FieldEdit(engine::Workspace& workspace, QString alias, QString field,
 void FieldEdit::refreshFromCursor() {
     const Cursor* c = workspace_.cursor(alias_);
     const int f = c ? c->fieldIndex(field_) : -1;
+    if (!limited_ && f >= 0) {
+        limitTyping(this, c->layout().field(f).def);
+        limited_ = true;
+    }
     shown_ = c == nullptr || c->eof() || f < 0 ? QString() : browseText(c->table(), c->recno(), f);
     setText(shown_);
     setModified(false);
@@ -279,7 +287,7 @@ bool FieldEdit::store() {
     } else if (c->eof()) {
         s = Status::invalidArgument(QStringLiteral("%1：沒有目前的記錄").arg(alias_));
     } else {
-        s = writeField(&workspace_, *c, c->recno(), f, text());
+        s = writeField(&workspace_, *c, c->recno(), f, text(), caption());
     }
     if (!s.ok()) {
         showFailure(s);
@@ -288,6 +296,67 @@ bool FieldEdit::store() {
     }
     refreshFromCursor();
     return true;
+}
+
+QString FieldEdit::caption() const {
+    if (!caption_.isEmpty()) {
+        return caption_;
+    }
+    const auto labelText = [](QWidget* w) {
+        const auto* l = qobject_cast<const QLabel*>(w);
+        return l != nullptr ? l->text().remove(u'&').remove(u':').remove(u'：').trimmed()
+                            : QString();
+    };
+    QWidget* parent = parentWidget();
+    if (parent != nullptr) {
+        for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (l->buddy() == this) {
+                return labelText(l);
+            }
+        }
+    }
+    // The layout that holds the box, at any depth below the parent's.
+    QLayout* holder = nullptr;
+    std::function<QLayout*(QLayout*)> find = [&](QLayout* in) -> QLayout* {
+        for (int i = 0; in != nullptr && i < in->count(); ++i) {
+            QLayoutItem* item = in->itemAt(i);
+            if (item->widget() == this) {
+                return in;
+            }
+            if (QLayout* inner = find(item->layout())) {
+                return inner;
+            }
+        }
+        return nullptr;
+    };
+    if (parent != nullptr) {
+        holder = find(parent->layout());
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(holder)) {
+        if (QString t = labelText(form->labelForField(const_cast<FieldEdit*>(this))); !t.isEmpty()) {
+            return t;
+        }
+    } else if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
+        const int at = grid->indexOf(const_cast<FieldEdit*>(this));
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c) {
+            if (QLayoutItem* item = grid->itemAtPosition(row, c)) {
+                if (QString t = labelText(item->widget()); !t.isEmpty()) {
+                    return t;
+                }
+                break;
+            }
+        }
+    } else if (holder != nullptr) {
+        const int at = holder->indexOf(const_cast<FieldEdit*>(this));
+        if (at > 0) {
+            if (QString t = labelText(holder->itemAt(at - 1)->widget()); !t.isEmpty()) {
+                return t;
+            }
+        }
+    }
+    return field_;
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* e) {

@@ -6,6 +6,7 @@
 #include "lib/mirel_widgets.h"
 
 #include "engine/table.h"
+#include "lib/browse.h"
 #include "lib/caption.h"
 #include "lib/ui.h"
 #include "text/big5.h"
@@ -242,6 +243,35 @@ TEST_F(FormWidgets, TheSearchBoxSqueezedTheBoxesOfTheForm) {
     for (QWidget* w : {static_cast<QWidget*>(form->no), static_cast<QWidget*>(form->name),
                        static_cast<QWidget*>(form->box->input)}) {
         EXPECT_GE(w->height(), w->sizeHint().height()) << S(w->objectName());
+    }
+}
+
+// What a box over each kind of field lets the person type.
+TEST(FieldValidator, TakesWhatTheFieldHolds) {
+    const engine::FieldDef text4 = engine::FieldDef::text(QStringLiteral("t"), 4);
+    const engine::FieldDef number5 = engine::FieldDef::number(QStringLiteral("n"), 5, 1);
+    const engine::FieldDef date = engine::FieldDef::date(QStringLiteral("d"));
+    const engine::FieldDef logical = engine::FieldDef::logical(QStringLiteral("l"));
+    const struct {
+        const engine::FieldDef* def;
+        const char16_t* typed;
+        QValidator::State state;
+    } cases[] = {
+        {&text4, u"ab中", QValidator::Acceptable},   {&text4, u"ab中c", QValidator::Invalid},
+        {&text4, u"€", QValidator::Acceptable},       {&text4, u"\U0001F600", QValidator::Invalid},
+        {&number5, u"12.5", QValidator::Acceptable},  {&number5, u"-3", QValidator::Acceptable},
+        {&number5, u"-", QValidator::Intermediate},   {&number5, u"1a", QValidator::Invalid},
+        {&number5, u"1.2.3", QValidator::Invalid},    {&number5, u"123456", QValidator::Invalid},
+        {&number5, u"１２", QValidator::Invalid},       {&date, u"115/12/26", QValidator::Acceptable},
+        {&date, u"115-12-26", QValidator::Invalid},   {&date, u"115/12/\t26", QValidator::Invalid},
+        {&logical, u"T", QValidator::Acceptable},     {&logical, u"n", QValidator::Acceptable},
+        {&logical, u"X", QValidator::Invalid},        {&logical, u"TT", QValidator::Invalid},
+    };
+    for (const auto& c : cases) {
+        QString typed = QString::fromUtf16(c.typed);
+        int pos = 0;
+        std::unique_ptr<QValidator> v(fieldValidator(*c.def, nullptr));
+        EXPECT_EQ(v->validate(typed, pos), c.state) << S(typed);
     }
 }
 
