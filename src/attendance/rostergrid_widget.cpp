@@ -11,10 +11,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -166,6 +168,11 @@ void RosterGridWidget::build() {
     gridform::setUpCodeGrid(
         grid_, model_, this, [this](int row, int cell) { logic_->rightClick(row, cell); },
         [this](int row) { logic_->setCurrentRow(row); });
+    // A dozen seats in view at the opening size, whatever size the window is opened at.
+    grid_->setMinimumHeight(grid_->horizontalHeader()->sizeHint().height() +
+                            12 * grid_->verticalHeader()->defaultSectionSize() +
+                            grid_->horizontalScrollBar()->sizeHint().height() +
+                            2 * grid_->frameWidth());
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (model_->cellOfColumn(i.column()) < 0) {
             refresh(logic_->openEditor(i.row()));

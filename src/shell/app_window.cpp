@@ -92,9 +92,14 @@ QMdiSubWindow* AppWindow::openForm(QWidget* form, FormOptions options) {
         Qt::QueuedConnection);
     // Every form opens at its own size (never maximised after another form was),
     // centred where it asks to be, in front of the others with the focus.
-    sub->adjustSize();
     const QSize room = area_->viewport()->size();
     if (options.centred) {
+        // At its own size: the size the form gave itself, else the one it asks for.
+        if (!form->testAttribute(Qt::WA_Resized)) {
+            sub->adjustSize();
+        } else {
+            sub->resize(sub->size().expandedTo(sub->sizeHint()));
+        }
         sub->move(std::max(0, (room.width() - sub->width()) / 2),
                   std::max(0, (room.height() - sub->height()) / 2));
     } else if (!room.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -107,6 +108,16 @@ TEST_F(RosterWindowTest, ClassBoxDidNotLoadOnEnterAndKeptTheFormerClassAfterTheA
     ASSERT_EQ(w_->classList()->currentIndex(), before - 1);
     EXPECT_EQ(w_->classBox()->text().trimmed(), w_->classList()->currentText().left(5));
     EXPECT_NE(w_->classBox()->text().trimmed(), QStringLiteral("30121"));
+}
+
+// The roster grid showed about six rows at its opening size: a dozen seats are in view.
+TEST_F(RosterWindowTest, ShowedAboutSixRowsAtItsOpeningSize) {
+    QTableView* grid = w_->grid();
+    EXPECT_GE(grid->viewport()->height(), 12 * grid->verticalHeader()->defaultSectionSize());
+    // Opened at the size it asks for, too.
+    w_->resize(w_->minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_GE(grid->viewport()->height(), 12 * grid->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(RosterWindowTest, ACellTypedAndStampedIsSavedWhenTheWindowCloses) {

@@ -24,6 +24,9 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -594,6 +597,24 @@ TEST_F(Calendar, ARefusedDateNamedTheFieldNotTheColumn) {
     EXPECT_TRUE(ui_.messageTexts()[0].startsWith(QStringLiteral("「星期一」的日期不正確")))
         << ui_.messageTexts()[0].toStdString();
     EXPECT_FALSE(ui_.messageTexts()[0].contains(QStringLiteral("w_date")));
+}
+
+// The calendar showed only two weekdays until it was maximised: at its opening size
+// every column is in view, each date whole.
+TEST_F(Calendar, ShowedOnlyTwoWeekdaysAtItsOpeningSize) {
+    addWeek("15", 1, "01", QDate(2026, 8, 31));
+    std::unique_ptr<CalendarForm> form = open(115, 1);
+    form->adjustSize();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTableView* grid = form->grid();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "a column out of view";
+    const int dateWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("115/08/31"));
+    for (int c = 3; c <= 8; ++c) {
+        EXPECT_GE(grid->columnWidth(c), dateWidth) << c;
+        EXPECT_FALSE(grid->isColumnHidden(c));
+    }
+    EXPECT_GE(grid->viewport()->height(), 10 * grid->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(Calendar, ShowsOnlyTheTermAndAddsItsWeeksInBrowseMode) {
