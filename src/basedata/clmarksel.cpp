@@ -26,8 +26,8 @@ QString gradeTip(int grade) {
 
 namespace {
 
-const QString kClassAlias = QStringLiteral("class");
-const QString kGradept = QStringLiteral("gradept");
+const QString kClassAlias = QString::fromLatin1(data::classes::kTable);
+const QString kGradept = QString::fromLatin1(data::classes::kTagGradept);
 constexpr char kBlank[] = " ";
 
 bool isMarkChar(QChar c) {

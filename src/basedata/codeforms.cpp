@@ -34,15 +34,6 @@ using lib::CursorGrid;
 using lib::GridColumn;
 using lib::SltBtn;
 
-bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag) {
-    text::Result<engine::Cursor*> c = openCodeTable(ws, table, tag);
-    if (!c) {
-        lib::showFailure(c.status());
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // A window without a close box: left only through the action group's exit button.
@@ -125,7 +116,9 @@ class SemesterOptions : public QStyledItemDelegate {
 // --- the department form ---------------------------------------------------------------
 
 std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"deptno", u"deptno")) {
+    if (!lib::showFailure(
+             data::use(ws, data::deptno::kTable, data::deptno::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<DeptForm>(new DeptForm(ws));
@@ -179,7 +172,9 @@ void DeptForm::viewAll() {
 // --- the phrase pickers ----------------------------------------------------------------
 
 std::unique_ptr<PhraseForm> PhraseForm::create(engine::Workspace& ws, PhraseKind kind) {
-    if (!openForForm(ws, phraseTableName(kind), QString::fromLatin1(data::phrase::kTag))) {
+    if (!lib::showFailure(
+             data::use(ws, phraseTableName(kind), data::phrase::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<PhraseForm>(new PhraseForm(ws, kind));
@@ -242,7 +237,9 @@ QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent) {
 // --- the comment form ------------------------------------------------------------------
 
 std::unique_ptr<CommentForm> CommentForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"comment", QString::fromLatin1(data::comment::kTag))) {
+    if (!lib::showFailure(
+             data::use(ws, data::comment::kTable, data::comment::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<CommentForm>(new CommentForm(ws));
@@ -266,8 +263,8 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
 // --- the school calendar ---------------------------------------------------------------
 
 std::unique_ptr<CalendarForm> CalendarForm::create(engine::Workspace& ws) {
-    text::Result<engine::Cursor*> c = data::use(ws, u"weekday");
-    text::Status s = c ? (*c)->setOrder(QString::fromLatin1(data::weekday::kTag)) : c.status();
+    text::Result<engine::Cursor*> c = data::use(ws, data::weekday::kTable, data::weekday::kTag);
+    text::Status s = c.status();
     if (s.ok()) {
         setTermFilter(**c, lib::session().term);
         s = (*c)->first();
@@ -363,9 +360,12 @@ void CalendarForm::fill() {
 // --- the cadre code forms --------------------------------------------------------------
 
 std::unique_ptr<CadreCodeForm> CadreCodeForm::create(engine::Workspace& ws, Kind kind) {
-    const QString table =
-        QString::fromLatin1(kind == Kind::Class ? data::stutask::kTable : data::grptask::kTable);
-    if (!openForForm(ws, table, table)) {
+    const bool classes = kind == Kind::Class;
+    if (!lib::showFailure(data::use(ws, classes ? data::stutask::kTable : data::grptask::kTable,
+                                    classes ? data::stutask::kTag : data::grptask::kTag,
+                                    data::At::First)
+                              .status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<CadreCodeForm>(new CadreCodeForm(ws, kind));
