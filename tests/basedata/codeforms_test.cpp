@@ -12,6 +12,7 @@
 #include "lib/browse.h"
 #include "lib/session.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "text/big5.h"
 #include "text/rocdate.h"
 
@@ -37,9 +38,7 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-QByteArray big5(QStringView s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 // A phrase as stored: its Big5 bytes blank-filled to the field's width.
 QByteArray stored(QStringView phrase) {
