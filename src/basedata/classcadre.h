@@ -29,6 +29,17 @@ inline const QString kWithdrawn = QStringLiteral("退學");
 inline const QString kUnknownName = QStringLiteral("?\?--?\?");
 }  // namespace cadreText
 
+// One post of `stutask` as the form's post list shows it.
+struct Post {
+    QString code;   // `tk_no`
+    QString title;  // `tk_name` without surrounding blanks
+    bool operator==(const Post&) const = default;
+};
+
+// The posts of `stutask` in the order of its tag `stutask` (the table is opened when it
+// is not open and left in that order); the workspace's current table stays current.
+text::Result<std::vector<Post>> postList(engine::Workspace& ws);
+
 // Gives `post` (one character; a blank takes the post away) to the seat rows of the
 // seat view rows `viewRows` of `seatView`, in the order given: each is found in the
 // semester's seat table by `scoul` with the row's `sc_no` and `sc_stno` and gets

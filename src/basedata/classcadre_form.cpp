@@ -133,25 +133,13 @@ void ClassCadreForm::reloadPosts() {
     auto* model = static_cast<QStandardItemModel*>(posts_->model());
     const int shown = posts_->currentIndex();
     model->removeRows(0, model->rowCount());
-    engine::Workspace& ws = roster_->workspace();
-    engine::Cursor* before = ws.current();
-    text::Result<engine::Cursor*> tasks = data::use(ws, u"stutask");
-    text::Status s =
-        tasks ? (*tasks)->setOrder(QString::fromLatin1(data::stutask::kTag)) : tasks.status();
-    text::Result<std::vector<engine::RecNo>> rows =
-        s.ok() ? (*tasks)->rows() : text::Result<std::vector<engine::RecNo>>(s);
-    if (before != nullptr) {
-        (void)ws.select(before->alias());
-    }
-    if (!rows) {
-        lib::showFailure(rows.status());
+    text::Result<std::vector<Post>> posts = postList(roster_->workspace());
+    if (!posts) {
+        lib::showFailure(posts.status());
         return;
     }
-    for (engine::RecNo n : *rows) {
-        const engine::RecordView r = (*tasks)->table().record(n);
-        const QString code = text::decodeBig5(r.field(u"tk_no")).valueOr(QString());
-        const QString title = text::decodeBig5(r.field(u"tk_name")).valueOr(QString());
-        model->appendRow({new QStandardItem(code), new QStandardItem(title.trimmed())});
+    for (const Post& p : *posts) {
+        model->appendRow({new QStandardItem(p.code), new QStandardItem(p.title)});
     }
     posts_->setCurrentIndex(shown < model->rowCount() ? shown : -1);
 }

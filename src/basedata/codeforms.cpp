@@ -263,14 +263,7 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
 // --- the school calendar ---------------------------------------------------------------
 
 std::unique_ptr<CalendarForm> CalendarForm::create(engine::Workspace& ws) {
-    text::Result<engine::Cursor*> c = data::use(ws, data::weekday::kTable, data::weekday::kTag);
-    text::Status s = c.status();
-    if (s.ok()) {
-        setTermFilter(**c, lib::session().term);
-        s = (*c)->first();
-    }
-    if (!s.ok()) {
-        lib::showFailure(s);
+    if (!lib::showFailure(openCalendar(ws, lib::session().term).status()).ok()) {
         return nullptr;
     }
     return std::unique_ptr<CalendarForm>(new CalendarForm(ws));

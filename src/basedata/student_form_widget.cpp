@@ -137,20 +137,14 @@ QComboBox* StudentForm::addTablePicker(const QString& field, const QString& tabl
     // The list shows the table's first two columns; choosing an entry writes its name.
     auto* model = new QStandardItemModel(0, 2, this);
     QStringList names;
-    if (text::Result<Cursor*> c = data::use(workspace(), table)) {
-        const engine::Table& t = (*c)->table();
-        const int name = t.fieldIndex(nameField);
-        if (text::Result<std::vector<engine::RecNo>> rows = (*c)->rows(); rows && name >= 0) {
-            for (engine::RecNo n : *rows) {
-                QList<QStandardItem*> cells;
-                for (int col = 0; col < std::min(2, t.layout().fieldCount()); ++col) {
-                    cells << new QStandardItem(text::trimBlanks(lib::browseText(t, n, col)));
-                }
-                model->appendRow(cells);
-                names << text::trimBlanks(lib::browseText(t, n, name));
-            }
+    // A code table that cannot be read leaves the list empty.
+    for (const CodeEntry& e : data_->codeEntries(table, nameField).valueOr({})) {
+        QList<QStandardItem*> cells;
+        for (const QString& column : e.columns) {
+            cells << new QStandardItem(column);
         }
-        (void)workspace().select(kAlias);
+        model->appendRow(cells);
+        names << e.name;
     }
     auto* box = new QComboBox(body());
     box->setObjectName(field + QStringLiteral("_list"));
