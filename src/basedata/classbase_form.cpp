@@ -4,6 +4,7 @@
 #include "data/classcode.h"
 #include "lib/caption.h"
 #include "lib/templates.h"
+#include "lib/window_parts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -119,23 +120,13 @@ QWidget* ClassBaseDelegate::createEditor(QWidget* parent, const QStyleOptionView
         }
         case GridEdit::Teacher: {
             // Two columns, code and name, as the add-a-class dialog's picker shows them.
-            const int count = model == nullptr ? 0 : static_cast<int>(model->teachers().size());
-            auto* combo = new QComboBox(parent);
-            auto* rows = new QStandardItemModel(count, 2, combo);
-            for (int i = 0; i < count; ++i) {
-                const Teacher& t = model->teachers()[static_cast<std::size_t>(i)];
-                rows->setItem(i, 0, new QStandardItem(t.no));
-                rows->setItem(i, 1, new QStandardItem(t.name));
+            std::vector<QStringList> rows;
+            if (model != nullptr) {
+                for (const Teacher& t : model->teachers()) {
+                    rows.push_back({t.no, t.name});
+                }
             }
-            auto* view = new QTableView(combo);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            view->setShowGrid(false);
-            combo->setModel(rows);
-            combo->setView(view);
-            view->resizeColumnsToContents();
-            return combo;
+            return lib::codeDropDown(rows, 0, parent);
         }
         case GridEdit::Kind: {
             auto* combo = new QComboBox(parent);
