@@ -6,6 +6,7 @@
 #include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/templates.h"
+#include "lib/window_parts.h"
 #include "shell/formhost.h"
 #include "text/big5.h"
 
@@ -54,13 +55,8 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
     posts_ = new QComboBox(this);
     posts_->setObjectName(QStringLiteral("posts"));
     posts_->setToolTip(kPostTip);
-    posts_->setModel(new QStandardItemModel(0, 2, posts_));
-    auto* postView = new QTableView(posts_);
-    postView->horizontalHeader()->hide();
-    postView->verticalHeader()->hide();
-    postView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    postView->horizontalHeader()->setStretchLastSection(true);
-    posts_->setView(postView);
+    lib::setUpCodeDropDown(posts_, new QStandardItemModel(0, 2, posts_));
+    static_cast<QTableView*>(posts_->view())->horizontalHeader()->setStretchLastSection(true);
     posts_->setMinimumContentsLength(2);
     postLabel->setBuddy(posts_);
 

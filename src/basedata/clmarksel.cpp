@@ -131,6 +131,10 @@ Result<std::unique_ptr<ClassMarkSelector>> ClassMarkSelector::open(engine::Works
     return s;
 }
 
+QString ClassMarkSelector::alias() {
+    return kClassAlias;
+}
+
 Result<Cursor*> ClassMarkSelector::classes() {
     Cursor* c = ws_.cursor(kClassAlias);
     const bool fresh = c == nullptr;

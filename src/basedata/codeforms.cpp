@@ -12,6 +12,7 @@
 #include "lib/caption.h"
 #include "lib/inputmask.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "shell/formhost.h"
@@ -35,17 +36,6 @@ using lib::GridColumn;
 using lib::SltBtn;
 
 namespace {
-
-// A window without a close box: left only through the action group's exit button.
-void dropCloseBox(QWidget* w) {
-    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    w->setProperty(shell::kFormClosableProperty, false);
-}
-
-// Opened in the middle of the application window.
-void centre(QWidget* w) {
-    w->setProperty(shell::kFormCentredProperty, true);
-}
 
 // 列印 over the form's own table as the form shows it (its order and filter).
 void printOver(lib::FormFrame& frame, const QString& alias) {
@@ -126,7 +116,7 @@ std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
 
 DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
     setObjectName(QStringLiteral("deptno"));
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kDeptTitle);
     const QString alias = QStringLiteral("deptno");
     auto* fields = new QWidget(body());
@@ -186,8 +176,8 @@ PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
     setObjectName(alias);
     setWindowTitle(kind == PhraseKind::Reward ? codesText::kRewardCaption
                                               : codesText::kPunishmentCaption);
-    centre(this);
-    dropCloseBox(this);
+    lib::centreInArea(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     grid_ = codeGrid(
         *this, alias,
@@ -249,7 +239,7 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
     const QString alias = QStringLiteral("comment");
     setObjectName(alias);
     setWindowTitle(codesText::kCommentCaption);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCommentTitle);
     grid_ = codeGrid(*this, alias,
                      {{QStringLiteral("cm_no"), codesText::kCodeHeader},
@@ -275,7 +265,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     setObjectName(alias);
     setWindowTitle(codesText::kCalendarCaption);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCalendarTitle);
     std::vector<GridColumn> columns{{QStringLiteral("w_year"), QStringLiteral("年")},
                                     {QStringLiteral("w_ul"), QStringLiteral("上下學期別")},
@@ -373,7 +363,7 @@ CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
                                       : QStringLiteral("grptask_ph"));
     setWindowTitle(kind == Kind::Class ? codesText::kClassCadreCaption
                                        : codesText::kClubCadreCaption);
-    dropCloseBox(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     const QString code = kind == Kind::Class ? QStringLiteral("tk_no") : QStringLiteral("grp_no");
     const QString name =
