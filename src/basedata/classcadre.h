@@ -1,4 +1,4 @@
-// The class cadre form's own work, without its widgets: giving a post (a `TaskCode` of
+// The class cadre form `stutask`, without its widgets: giving a post (a `TaskCode` of
 // `stutask`) to the students selected on the seat list and taking it away, the head
 // count that counts every seat row of a class, and the term's cadre list printed into
 // the template "stutask.xltx".

@@ -67,8 +67,8 @@ class AppClassTest : public ::testing::Test {
         ASSERT_TRUE(classList_->first().ok());
     }
 
-    std::unique_ptr<AddClass> open() {
-        auto logic = AddClass::open(*ws_, ui_, semesterSource());
+    std::unique_ptr<AppClass> open() {
+        auto logic = AppClass::open(*ws_, ui_, semesterSource());
         EXPECT_TRUE(logic.ok());
         return std::move(*logic);
     }

@@ -989,9 +989,9 @@ TEST_F(ClassListsTest, RosterButtonsOpenThePrintWindows) {
         shell::formRegistry().unregisterForm(QString::fromLatin1(name));
     }
     registerClassListForms(shell::formRegistry());
-    std::unique_ptr<QWidget> roster = ClassRosterForm::create(lib::workspace());
+    std::unique_ptr<QWidget> roster = ClassRosterWindow::create(lib::workspace());
     ASSERT_NE(roster, nullptr);
-    auto* form = static_cast<ClassRosterForm*>(roster.get());
+    auto* form = static_cast<ClassRosterWindow*>(roster.get());
     struct Case {
         const char* button;
         QString caption;
