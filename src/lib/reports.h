@@ -31,8 +31,7 @@ void setReportWriter(output::ReportWriter* w);
 // that cannot be read, no printer) the stop box "訊息視窗" says why and false is
 // returned. A preview returns when the person closed it.
 bool showReport(const output::ReportRun& run,
-                output::ReportOutput how = output::ReportOutput::Preview,
-                const QString& path = {});
+                output::ReportOutput how = output::ReportOutput::Preview, const QString& path = {});
 
 // A RecordingReportWriter installed for the lifetime of the object. With a forms
 // folder it reads the layouts there and lays out their pages, failing as the real

@@ -46,7 +46,7 @@ QString fitWhole(const QString& text, const QFontMetricsF& fm, double width) {
 }  // namespace
 
 Result<std::shared_ptr<const ReportDocument>> ReportDocument::make(ReportLayout layout,
-                                                                  ReportRun run) {
+                                                                   ReportRun run) {
     std::shared_ptr<ReportDocument> d(new ReportDocument);
     d->layout_ = std::move(layout);
     d->run_ = std::move(run);
@@ -109,71 +109,74 @@ Status ReportDocument::bind() {
                 BoundPart bp;
                 using K = TemplatePart::Kind;
                 switch (p.kind) {
-                case K::Literal:
-                case K::Page:
-                case K::Pages:
-                case K::Count:
-                    break;
-                case K::Field:
-                    bp.index = fieldOf(p.text);
-                    if (bp.index < 0) {
-                        return fault(item.line, QStringLiteral("欄位不存在：%1").arg(p.text));
-                    }
-                    break;
-                case K::Value:
-                    if (!valueOf(p.text, &bp.value)) {
-                        return fault(item.line, QStringLiteral("沒有這個傳入值：%1").arg(p.text));
-                    }
-                    break;
-                case K::Sum: {
-                    const int f = fieldOf(p.text);
-                    if (f < 0) {
-                        return fault(item.line, QStringLiteral("欄位不存在：%1").arg(p.text));
-                    }
-                    const auto t = src->fields()[static_cast<size_t>(f)].type;
-                    if (!engine::isNumberType(t)) {
-                        return fault(item.line, QStringLiteral("加總的欄位不是數值：%1").arg(p.text));
-                    }
-                    auto at = std::find(sumFields_.begin(), sumFields_.end(), f);
-                    bp.index = static_cast<int>(at - sumFields_.begin());
-                    if (at == sumFields_.end()) {
-                        sumFields_.push_back(f);
-                    }
-                    break;
-                }
-                case K::Function: {
-                    const ReportFunction* fn = nullptr;
-                    for (auto it = run_.functions.cbegin(); it != run_.functions.cend(); ++it) {
-                        if (it.key().compare(p.text, Qt::CaseInsensitive) == 0) {
-                            fn = &it.value();
+                    case K::Literal:
+                    case K::Page:
+                    case K::Pages:
+                    case K::Count:
+                        break;
+                    case K::Field:
+                        bp.index = fieldOf(p.text);
+                        if (bp.index < 0) {
+                            return fault(item.line, QStringLiteral("欄位不存在：%1").arg(p.text));
                         }
-                    }
-                    if (fn == nullptr || !*fn) {
-                        return fault(item.line, QStringLiteral("沒有這個函數：%1").arg(p.text));
-                    }
-                    bp.index = static_cast<int>(functions_.size());
-                    functions_.push_back(*fn);
-                    for (const auto& a : p.arguments) {
-                        using A = TemplatePart::Argument::Kind;
-                        if (a.kind == A::Literal) {
-                            bp.arguments.emplace_back(-1, a.text);
-                        } else if (a.kind == A::Value) {
-                            QString v;
-                            if (!valueOf(a.text, &v)) {
-                                return fault(item.line,
-                                             QStringLiteral("沒有這個傳入值：%1").arg(a.text));
-                            }
-                            bp.arguments.emplace_back(-1, v);
-                        } else {
-                            const int f = fieldOf(a.text);
-                            if (f < 0) {
-                                return fault(item.line, QStringLiteral("欄位不存在：%1").arg(a.text));
-                            }
-                            bp.arguments.emplace_back(f, QString());
+                        break;
+                    case K::Value:
+                        if (!valueOf(p.text, &bp.value)) {
+                            return fault(item.line,
+                                         QStringLiteral("沒有這個傳入值：%1").arg(p.text));
                         }
+                        break;
+                    case K::Sum: {
+                        const int f = fieldOf(p.text);
+                        if (f < 0) {
+                            return fault(item.line, QStringLiteral("欄位不存在：%1").arg(p.text));
+                        }
+                        const auto t = src->fields()[static_cast<size_t>(f)].type;
+                        if (!engine::isNumberType(t)) {
+                            return fault(item.line,
+                                         QStringLiteral("加總的欄位不是數值：%1").arg(p.text));
+                        }
+                        auto at = std::find(sumFields_.begin(), sumFields_.end(), f);
+                        bp.index = static_cast<int>(at - sumFields_.begin());
+                        if (at == sumFields_.end()) {
+                            sumFields_.push_back(f);
+                        }
+                        break;
                     }
-                    break;
-                }
+                    case K::Function: {
+                        const ReportFunction* fn = nullptr;
+                        for (auto it = run_.functions.cbegin(); it != run_.functions.cend(); ++it) {
+                            if (it.key().compare(p.text, Qt::CaseInsensitive) == 0) {
+                                fn = &it.value();
+                            }
+                        }
+                        if (fn == nullptr || !*fn) {
+                            return fault(item.line, QStringLiteral("沒有這個函數：%1").arg(p.text));
+                        }
+                        bp.index = static_cast<int>(functions_.size());
+                        functions_.push_back(*fn);
+                        for (const auto& a : p.arguments) {
+                            using A = TemplatePart::Argument::Kind;
+                            if (a.kind == A::Literal) {
+                                bp.arguments.emplace_back(-1, a.text);
+                            } else if (a.kind == A::Value) {
+                                QString v;
+                                if (!valueOf(a.text, &v)) {
+                                    return fault(item.line,
+                                                 QStringLiteral("沒有這個傳入值：%1").arg(a.text));
+                                }
+                                bp.arguments.emplace_back(-1, v);
+                            } else {
+                                const int f = fieldOf(a.text);
+                                if (f < 0) {
+                                    return fault(item.line,
+                                                 QStringLiteral("欄位不存在：%1").arg(a.text));
+                                }
+                                bp.arguments.emplace_back(f, QString());
+                            }
+                        }
+                        break;
+                    }
                 }
                 bi.parts.push_back(std::move(bp));
             }
@@ -199,7 +202,9 @@ Status ReportDocument::paginate() {
     const int detail = find(BandKind::Detail);
     const int footer = find(BandKind::PageFooter);
     const int summary = find(BandKind::Summary);
-    const auto heightOf = [&](int b) { return b < 0 ? 0.0 : layout_.bands[static_cast<size_t>(b)].height; };
+    const auto heightOf = [&](int b) {
+        return b < 0 ? 0.0 : layout_.bands[static_cast<size_t>(b)].height;
+    };
 
     const double top = layout_.margins.top();
     const double bodyBottom = top + layout_.areaMm().height() - heightOf(footer);
@@ -208,8 +213,8 @@ Status ReportDocument::paginate() {
 
     std::vector<Placement> page;
     double y = top;
-    bool placed = false;   // a band other than the page header stands on the page
-    int headerAt = -1;     // the page header's place in `page`
+    bool placed = false;  // a band other than the page header stands on the page
+    int headerAt = -1;    // the page header's place in `page`
     int firstRow = -1;
     int lastRow = -1;
     const auto startPage = [&] {
@@ -290,7 +295,8 @@ Status ReportDocument::paginate() {
         bool breakPage = r > 0 && layout_.bands[static_cast<size_t>(detail)].newPage;
         double needed = heightOf(detail);
         for (size_t g = level; g < groups; ++g) {
-            breakPage = breakPage || (r > 0 && layout_.bands[static_cast<size_t>(groupBands_[g])].newPage);
+            breakPage =
+                breakPage || (r > 0 && layout_.bands[static_cast<size_t>(groupBands_[g])].newPage);
             needed += heightOf(groupBands_[g]);
         }
         // A group's header stays with its first row.
@@ -352,61 +358,61 @@ Result<QString> ReportDocument::evaluate(const LayoutItem& item, const BoundItem
         const BoundPart& b = bound.parts[i];
         using K = TemplatePart::Kind;
         switch (p.kind) {
-        case K::Literal:
-            out += p.text;
-            break;
-        case K::Field:
-            if (at.row >= 0) {
-                auto t = src->text(at.row, b.index);
-                if (!t) {
-                    return t.status();
-                }
-                out += *t;
-            }
-            break;
-        case K::Value:
-            out += b.value;
-            break;
-        case K::Function: {
-            QStringList args;
-            for (const auto& [field, literal] : b.arguments) {
-                if (field < 0) {
-                    args << literal;
-                } else if (at.row >= 0) {
-                    auto t = src->text(at.row, field);
+            case K::Literal:
+                out += p.text;
+                break;
+            case K::Field:
+                if (at.row >= 0) {
+                    auto t = src->text(at.row, b.index);
                     if (!t) {
                         return t.status();
                     }
-                    args << *t;
-                } else {
-                    args << QString();
+                    out += *t;
                 }
+                break;
+            case K::Value:
+                out += b.value;
+                break;
+            case K::Function: {
+                QStringList args;
+                for (const auto& [field, literal] : b.arguments) {
+                    if (field < 0) {
+                        args << literal;
+                    } else if (at.row >= 0) {
+                        auto t = src->text(at.row, field);
+                        if (!t) {
+                            return t.status();
+                        }
+                        args << *t;
+                    } else {
+                        args << QString();
+                    }
+                }
+                auto r = functions_[static_cast<size_t>(b.index)](args);
+                if (!r) {
+                    return Status(r.status().kind(), QStringLiteral("報表格式 %1 第 %2 行：%3")
+                                                         .arg(layout_.name)
+                                                         .arg(item.line)
+                                                         .arg(r.status().message()));
+                }
+                out += *r;
+                break;
             }
-            auto r = functions_[static_cast<size_t>(b.index)](args);
-            if (!r) {
-                return Status(r.status().kind(), QStringLiteral("報表格式 %1 第 %2 行：%3")
-                                                     .arg(layout_.name)
-                                                     .arg(item.line)
-                                                     .arg(r.status().message()));
+            case K::Page:
+                out += QString::number(page + 1);
+                break;
+            case K::Pages:
+                out += QString::number(pages_.size());
+                break;
+            case K::Count:
+                out += QString::number(agg.count);
+                break;
+            case K::Sum: {
+                const int f = sumFields_[static_cast<size_t>(b.index)];
+                const int decimals = src->fields()[static_cast<size_t>(f)].decimals;
+                out += QString::number(agg.sums[static_cast<size_t>(b.index)], 'f', decimals);
+                break;
             }
-            out += *r;
-            break;
-        }
-        case K::Page:
-            out += QString::number(page + 1);
-            break;
-        case K::Pages:
-            out += QString::number(pages_.size());
-            break;
-        case K::Count:
-            out += QString::number(agg.count);
-            break;
-        case K::Sum: {
-            const int f = sumFields_[static_cast<size_t>(b.index)];
-            const int decimals = src->fields()[static_cast<size_t>(f)].decimals;
-            out += QString::number(agg.sums[static_cast<size_t>(b.index)], 'f', decimals);
-            break;
-        }
         }
     }
     return out;
@@ -438,12 +444,12 @@ Status ReportDocument::forEachText(int page, F&& draw) const {
 
 Result<std::vector<PageText>> ReportDocument::pageTexts(int page) const {
     std::vector<PageText> out;
-    Status s = forEachText(page, [&](const LayoutItem& item, const BoundItem&, const QRectF& r,
-                                     const QString& t) {
-        if (item.kind == LayoutItem::Kind::Text) {
-            out.push_back({r, t});
-        }
-    });
+    Status s = forEachText(
+        page, [&](const LayoutItem& item, const BoundItem&, const QRectF& r, const QString& t) {
+            if (item.kind == LayoutItem::Kind::Text) {
+                out.push_back({r, t});
+            }
+        });
     if (!s.ok()) {
         return s;
     }

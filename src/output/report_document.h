@@ -65,7 +65,7 @@ class ReportDocument {
     // function the run does not have (or a group key or sum that is not a field, a sum
     // over a field that is no number); the source's error for a row it cannot read.
     static text::Result<std::shared_ptr<const ReportDocument>> make(ReportLayout layout,
-                                                                   ReportRun run);
+                                                                    ReportRun run);
 
     const ReportLayout& layout() const { return layout_; }
     const QString& name() const { return layout_.name; }
@@ -95,8 +95,8 @@ class ReportDocument {
         std::vector<double> sums;
     };
     struct BoundPart {
-        int index = -1;  // field, function slot or sum slot
-        QString value;   // a named value's text
+        int index = -1;                                  // field, function slot or sum slot
+        QString value;                                   // a named value's text
         std::vector<std::pair<int, QString>> arguments;  // field index or -1 with the text
     };
     struct BoundItem {

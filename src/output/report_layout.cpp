@@ -35,9 +35,12 @@ struct BandName {
     BandKind kind;
 };
 constexpr BandName kBands[] = {
-    {"title", BandKind::Title},           {"pageheader", BandKind::PageHeader},
-    {"groupheader", BandKind::GroupHeader}, {"detail", BandKind::Detail},
-    {"groupfooter", BandKind::GroupFooter}, {"pagefooter", BandKind::PageFooter},
+    {"title", BandKind::Title},
+    {"pageheader", BandKind::PageHeader},
+    {"groupheader", BandKind::GroupHeader},
+    {"detail", BandKind::Detail},
+    {"groupfooter", BandKind::GroupFooter},
+    {"pagefooter", BandKind::PageFooter},
     {"summary", BandKind::Summary},
 };
 
@@ -627,9 +630,10 @@ Status Reader::checkWhole() const {
     for (const LayoutBand& b : layout_.bands) {
         const bool inBody = b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
         if ((inBody && b.height > body + kEpsilon) || body <= 0) {
-            return Status::corruption(QStringLiteral("報表格式 %1 第 %2 行：區段太高，頁首和頁尾之間放不下")
-                                          .arg(name_)
-                                          .arg(b.line));
+            return Status::corruption(
+                QStringLiteral("報表格式 %1 第 %2 行：區段太高，頁首和頁尾之間放不下")
+                    .arg(name_)
+                    .arg(b.line));
         }
     }
     return {};
@@ -640,18 +644,18 @@ Status Reader::checkWhole() const {
 QSizeF paperSizeMm(Paper paper, bool landscape) {
     QSizeF s;
     switch (paper) {
-    case Paper::A4:
-        s = QSizeF(210, 297);
-        break;
-    case Paper::B4:
-        s = QSizeF(257, 364);
-        break;
-    case Paper::Continuous9x11:
-        s = QSizeF(9 * kInch, 11 * kInch);
-        break;
-    case Paper::UsStd:
-        s = QSizeF(11 * kInch, 14.875 * kInch);
-        break;
+        case Paper::A4:
+            s = QSizeF(210, 297);
+            break;
+        case Paper::B4:
+            s = QSizeF(257, 364);
+            break;
+        case Paper::Continuous9x11:
+            s = QSizeF(9 * kInch, 11 * kInch);
+            break;
+        case Paper::UsStd:
+            s = QSizeF(11 * kInch, 14.875 * kInch);
+            break;
     }
     return landscape ? s.transposed() : s;
 }
@@ -689,11 +693,13 @@ Result<ReportLayout> loadLayout(const QString& formsFolder, const QString& name)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        return Status::ioError(QStringLiteral("無法讀取報表格式：%1（%2）").arg(path, f.errorString()));
+        return Status::ioError(
+            QStringLiteral("無法讀取報表格式：%1（%2）").arg(path, f.errorString()));
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        return Status::ioError(QStringLiteral("無法讀取報表格式：%1（%2）").arg(path, f.errorString()));
+        return Status::ioError(
+            QStringLiteral("無法讀取報表格式：%1（%2）").arg(path, f.errorString()));
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString source = utf8(bytes);

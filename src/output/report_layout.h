@@ -7,11 +7,7 @@
 //   statement                         | meaning
 //   ----------------------------------|---------------------------------------------------
 //   # anything                        | a comment (also a blank line)
-//   paper KIND [portrait|landscape]   | required, once, before the bands. KIND: A4-SIZE (210 x 297), B4-SIZE
-//                                     | (JIS B4, 257 x 364), 9X11 (9 x 11 in continuous form),
-//                                     | US-STD (11 x 14 7/8 in continuous form); portrait is
-//                                     | the short edge across, landscape turns it (default
-//                                     | portrait). Kinds compare without regard to case.
+//   paper KIND [portrait|landscape]   | required, once, before the bands; see the papers below
 //   margins LEFT TOP RIGHT BOTTOM     | the unprinted edges (default 10 each), before the bands
 //   font NAME SIZE                    | the font of the text lines below it that name none
 //                                     | (default 新細明體 12)
@@ -20,19 +16,34 @@
 //   line X1 Y1 X2 Y2 [width=W]        | a line; W the pen width (default 0.2)
 //   box X Y W H [width=W]             | a rectangle's outline
 //
-//   band kinds, in the order they print | KEY      | newpage
-//   ------------------------------------|----------|------------------------------------
-//   title        once, first             |          | the title has a page of its own
-//   pageheader   top of every page       |          |
-//   groupheader  when KEY's value changes | a field  | each group after the first starts a page
-//   detail       once per row            |          | each row after the first starts a page
-//   groupfooter  after the group's rows  | a field named by a groupheader |
-//   pagefooter   bottom of every page    |          |
-//   summary      once, last              |          | the summary starts a page of its own
-// Groups nest in the order of their groupheader lines (the first is the outermost). A
-// group footer needs the group's header band, which may have height 0. Bands do not
-// grow: what does not fit a band is left out, as the item options say. A band that
-// does not fit on the next page, between page header and page footer, is refused.
+//   paper    | size in mm, portrait       | the print's caption
+//   ---------|----------------------------|-----------------------------------------------
+//   A4-SIZE  | 210 x 297                  | "A4-SIZE"
+//   B4-SIZE  | 257 x 364 (JIS B4)         | "B4-SIZE"
+//   9X11     | 228.6 x 279.4 (9 x 11 in)  | 9x11" continuous forms
+//   US-STD   | 279.4 x 377.8 (11 x 14 7/8)| "US Std(連續報表)", mostly used landscape
+// Portrait has the short edge across, landscape turns the paper. Kinds compare without
+// regard to case.
+//
+//   band kind    | prints                                | KEY     | with newpage
+//   -------------|---------------------------------------|---------|--------------------------
+//   title        | once, at the top of the first page    |         | alone on the first page
+//   pageheader   | at the top of every page (below the   |         |
+//                | title on the first)                   |         |
+//   groupheader  | before the first row and whenever     | a field | each group after the
+//                | KEY's text changes from the row before|         | first starts a page
+//   detail       | once per row                          |         | each row after the first
+//                |                                       |         | starts a page
+//   groupfooter  | after the group's last row            | a field |
+//   pagefooter   | at the bottom of every page           |         |
+//   summary      | once, after the last row              |         | starts a page of its own
+// Groups nest in the order of their groupheader lines (the first is the outermost): a
+// change of an outer key closes and opens every inner group too. A group footer needs
+// a groupheader of the same field, which may have height 0. The rows arrive in the
+// order the print gives them; the layout does not sort. Bands do not grow: what does
+// not fit a band is left out, as the item options say. A band moves to the next page
+// when it does not fit above the page footer, and a group header moves with its
+// group's first row. A band that could not fit even on an empty page is refused.
 //
 //   text options   | meaning
 //   ---------------|-------------------------------------------------------------------
@@ -109,8 +120,8 @@ struct LayoutItem {
     int line = 0;  // of the layout file, for messages
     QRectF rect;   // mm from the band's top left; a line runs from topLeft to bottomRight
     std::vector<TemplatePart> parts;
-    QString font;          // as written in the layout
-    double size = 12;      // points
+    QString font;      // as written in the layout
+    double size = 12;  // points
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = false;

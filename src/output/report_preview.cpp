@@ -91,7 +91,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> doc, PreviewS
     auto* save = new QPushButton(QStringLiteral("存成 PDF(&S)"), this);
     auto* close = new QPushButton(QStringLiteral("關閉(&X)"), this);
     for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, prevButton_, pageBox_, pageOf_,
-                                                       nextButton_, lastButton_, zoomBox_}) {
+                                                      nextButton_, lastButton_, zoomBox_}) {
         bar->addWidget(w);
     }
     bar->addStretch();
@@ -121,9 +121,10 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> doc, PreviewS
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     if (!services_.askPdfPath) {
-        services_.askPdfPath = [](QWidget* parent, const QString& suggestion) -> std::optional<QString> {
-            const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("存成 PDF"),
-                                                              suggestion, QStringLiteral("PDF (*.pdf)"));
+        services_.askPdfPath = [](QWidget* parent,
+                                  const QString& suggestion) -> std::optional<QString> {
+            const QString path = QFileDialog::getSaveFileName(
+                parent, QStringLiteral("存成 PDF"), suggestion, QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty()) {
                 return std::nullopt;
             }
@@ -216,20 +217,20 @@ void ReportPreview::savePdf() {
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        nextPage();
-        return;
-    case Qt::Key_PageUp:
-        previousPage();
-        return;
-    case Qt::Key_Home:
-        firstPage();
-        return;
-    case Qt::Key_End:
-        lastPage();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_PageDown:
+            nextPage();
+            return;
+        case Qt::Key_PageUp:
+            previousPage();
+            return;
+        case Qt::Key_Home:
+            firstPage();
+            return;
+        case Qt::Key_End:
+            lastPage();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 

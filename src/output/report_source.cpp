@@ -41,44 +41,44 @@ class TableSource : public ReportSource {
         const auto& f = table_.layout().field(field);
         using engine::FieldType;
         switch (f.def.type) {
-        case FieldType::Char: {
-            auto t = text::decodeBig5(r.field(field));
-            if (!t) {
-                return fault(row, field, t.status());
+            case FieldType::Char: {
+                auto t = text::decodeBig5(r.field(field));
+                if (!t) {
+                    return fault(row, field, t.status());
+                }
+                QString s = std::move(*t);
+                qsizetype end = s.size();
+                while (end > 0 && s[end - 1] == u' ') {
+                    --end;
+                }
+                s.truncate(end);
+                return s;
             }
-            QString s = std::move(*t);
-            qsizetype end = s.size();
-            while (end > 0 && s[end - 1] == u' ') {
-                --end;
+            case FieldType::Numeric:
+            case FieldType::Float:
+                return QString::fromLatin1(r.field(field).toByteArray()).trimmed();
+            case FieldType::Date: {
+                auto d = r.date(field);
+                if (!d) {
+                    return fault(row, field, d.status());
+                }
+                return text::dateDisplayText(*d);
             }
-            s.truncate(end);
-            return s;
-        }
-        case FieldType::Numeric:
-        case FieldType::Float:
-            return QString::fromLatin1(r.field(field).toByteArray()).trimmed();
-        case FieldType::Date: {
-            auto d = r.date(field);
-            if (!d) {
-                return fault(row, field, d.status());
+            case FieldType::Logical:
+                return r.logical(field) ? QStringLiteral("T") : QStringLiteral("F");
+            case FieldType::Memo: {
+                auto m = table_.memo(n, field);
+                if (!m) {
+                    return m.status();
+                }
+                auto t = text::decodeBig5(*m);
+                if (!t) {
+                    return fault(row, field, t.status());
+                }
+                return std::move(*t);
             }
-            return text::dateDisplayText(*d);
-        }
-        case FieldType::Logical:
-            return r.logical(field) ? QStringLiteral("T") : QStringLiteral("F");
-        case FieldType::Memo: {
-            auto m = table_.memo(n, field);
-            if (!m) {
-                return m.status();
-            }
-            auto t = text::decodeBig5(*m);
-            if (!t) {
-                return fault(row, field, t.status());
-            }
-            return std::move(*t);
-        }
-        default:
-            return QString();
+            default:
+                return QString();
         }
     }
 
@@ -93,9 +93,10 @@ class TableSource : public ReportSource {
 
   private:
     Status fault(int row, int field, const Status& why) const {
-        return Status::corruption(QStringLiteral("報表資料第 %1 筆的欄位 %2 無法讀取：%3")
-                                      .arg(row + 1)
-                                      .arg(fields_[static_cast<size_t>(field)].name, why.message()));
+        return Status::corruption(
+            QStringLiteral("報表資料第 %1 筆的欄位 %2 無法讀取：%3")
+                .arg(row + 1)
+                .arg(fields_[static_cast<size_t>(field)].name, why.message()));
     }
 
     const engine::Table& table_;

@@ -14,12 +14,12 @@ using text::Status;
 
 Status ReportWriter::run(const ReportRun& r, ReportOutput how, const QString& path) {
     switch (how) {
-    case ReportOutput::Preview:
-        return preview(r);
-    case ReportOutput::Printer:
-        return print(r);
-    case ReportOutput::Pdf:
-        return writePdf(r, path);
+        case ReportOutput::Preview:
+            return preview(r);
+        case ReportOutput::Printer:
+            return print(r);
+        case ReportOutput::Pdf:
+            return writePdf(r, path);
     }
     return {};
 }

@@ -80,8 +80,8 @@ class QtReportWriter : public ReportWriter {
 struct RecordedReport {
     QString layout;
     ReportOutput output = ReportOutput::Preview;
-    QString path;        // Pdf only
-    QStringList fields;  // the rows' field names, lower case
+    QString path;                   // Pdf only
+    QStringList fields;             // the rows' field names, lower case
     std::vector<QStringList> rows;  // each row's field texts, in the run's order
     ReportValues values;
     // With a forms folder: the texts of each page as the layout lays them out.

@@ -25,8 +25,8 @@ class Reports : public ::testing::Test {
         lib::Session s;
         s.rootFolder = root.path();
         session.emplace(s);
-        auto made = engine::Cursor::createInMemory(QStringLiteral("awtmp"),
-                                                   {engine::FieldDef::text(QStringLiteral("zip"), 5)});
+        auto made = engine::Cursor::createInMemory(
+            QStringLiteral("awtmp"), {engine::FieldDef::text(QStringLiteral("zip"), 5)});
         ASSERT_TRUE(made.ok());
         rows = std::move(*made);
         auto r = rows->blankRecord();
@@ -40,7 +40,9 @@ class Reports : public ::testing::Test {
         f.write(source);
     }
 
-    output::ReportRun run(const QString& name) { return {name, *output::cursorRows(*rows), {}, {}}; }
+    output::ReportRun run(const QString& name) {
+        return {name, *output::cursorRows(*rows), {}, {}};
+    }
 
     QTemporaryDir root;
     std::optional<lib::ScopedSession> session;
@@ -49,23 +51,27 @@ class Reports : public ::testing::Test {
 };
 
 TEST_F(Reports, AFaultyLayoutShowsTheStopBoxAndWritesNothing) {
-    layout(QStringLiteral("awptlst_L"), "paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{p_add}\"\n");
+    layout(QStringLiteral("awptlst_L"),
+           "paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{p_add}\"\n");
     const QString pdf = root.path() + QStringLiteral("/list.pdf");
     EXPECT_FALSE(lib::showReport(run(QStringLiteral("awptlst_L")), output::ReportOutput::Pdf, pdf));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("訊息視窗"));
     EXPECT_EQ(ui.messages()[0].icon, lib::Icon::Stop);
-    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("報表格式 awptlst_L 第 3 行：欄位不存在：p_add"));
+    EXPECT_EQ(ui.messages()[0].text,
+              QStringLiteral("報表格式 awptlst_L 第 3 行：欄位不存在：p_add"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
-    layout(QStringLiteral("awptlst_L"), "paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{zip}\"\n");
+    layout(QStringLiteral("awptlst_L"),
+           "paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{zip}\"\n");
     EXPECT_TRUE(lib::showReport(run(QStringLiteral("awptlst_L")), output::ReportOutput::Pdf, pdf));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
 TEST_F(Reports, TheRecordingWriterKeepsChainedRunsInOrder) {
-    layout(QStringLiteral("awpost_nL"), "paper A4-SIZE\nband detail 10 newpage\ntext 0 0 10 10 \"{zip}\"\n");
+    layout(QStringLiteral("awpost_nL"),
+           "paper A4-SIZE\nband detail 10 newpage\ntext 0 0 10 10 \"{zip}\"\n");
     lib::ScopedReportWriter reports(lib::formsFolder(root.path()));
     EXPECT_TRUE(lib::showReport(run(QStringLiteral("awpost_nL"))));
     EXPECT_FALSE(lib::showReport(run(QStringLiteral("awptlst_L"))));  // not installed

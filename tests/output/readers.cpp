@@ -42,9 +42,9 @@ QByteArray runPoppler(const QString& program, const QStringList& arguments) {
 }  // namespace
 
 QStringList pdfPageTexts(const QString& path) {
-    const QByteArray out =
-        runPoppler(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                          QStringLiteral("-")});
+    const QByteArray out = runPoppler(QStringLiteral("/usr/bin/pdftotext"),
+                                      {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                       QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (out.isEmpty()) {
         return {};
     }
@@ -58,11 +58,12 @@ QStringList pdfPageTexts(const QString& path) {
 
 std::vector<QSizeF> pdfPageSizes(const QString& path) {
     const QByteArray out = runPoppler(QStringLiteral("/usr/bin/pdfinfo"),
-                                      {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                       QStringLiteral("100000"), path});
+                                      {QStringLiteral("-f"), QStringLiteral("1"),
+                                       QStringLiteral("-l"), QStringLiteral("100000"), path});
     std::vector<QSizeF> sizes;
     // "Page    1 size:  595.276 x 841.89 pts (A4)"
-    static const QRegularExpression kSize(QStringLiteral("^Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    static const QRegularExpression kSize(
+        QStringLiteral("^Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
     for (const QString& line : QString::fromUtf8(out).split(u'\n')) {
         const QRegularExpressionMatch m = kSize.match(line);
         if (m.hasMatch()) {

@@ -33,14 +33,16 @@ class ReportPreviewTest : public ReportFixture {
     void SetUp() override {
         layout(QStringLiteral("letter"), QStringLiteral("paper A4-SIZE\nband detail 100 newpage\n"
                                                         "text 0 0 100 10 \"{p_name} 同學家長\"\n"));
-        layout(QStringLiteral("mailing"), QStringLiteral("paper A4-SIZE\nband detail 8\n"
-                                                         "text 0 0 100 8 \"{zip} {p_name}\"\n"
-                                                         "band summary 8\ntext 0 0 100 8 \"共 {#count} 封\"\n"));
+        layout(QStringLiteral("mailing"),
+               QStringLiteral("paper A4-SIZE\nband detail 8\n"
+                              "text 0 0 100 8 \"{zip} {p_name}\"\n"
+                              "band summary 8\ntext 0 0 100 8 \"共 {#count} 封\"\n"));
         std::vector<QStringList> rows;
         for (int i = 1; i <= 3000; ++i) {
             rows.push_back({QStringLiteral("學生%1").arg(i), QStringLiteral("100")});
         }
-        students = cursor({FieldDef::text(QStringLiteral("p_name"), 10), FieldDef::text(QStringLiteral("zip"), 5)},
+        students = cursor({FieldDef::text(QStringLiteral("p_name"), 10),
+                           FieldDef::text(QStringLiteral("zip"), 5)},
                           rows);
     }
 
@@ -86,21 +88,24 @@ TEST_F(ReportPreviewTest, PagesThroughClosesAndTheMailingListFollows) {
     ASSERT_TRUE(writer.preview(run(QStringLiteral("letter"), *students)).ok());
     EXPECT_EQ(opened.size(), 1) << "the preview returns only when closed";
     ASSERT_TRUE(writer.preview(run(QStringLiteral("mailing"), *students)).ok());
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("預覽列印 - letter"), QStringLiteral("預覽列印 - mailing")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("預覽列印 - letter"),
+                                   QStringLiteral("預覽列印 - mailing")}));
     const QStringList pages = pdfPageTexts(saved);
     ASSERT_EQ(pages.size(), 89);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("共 3000 封"))) << S(pages.last());
 }
 
 TEST_F(ReportPreviewTest, AFaultyLayoutOpensNoPreview) {
-    layout(QStringLiteral("letter"), QStringLiteral("paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{p_nam}\"\n"));
+    layout(QStringLiteral("letter"),
+           QStringLiteral("paper A4-SIZE\nband detail 10\ntext 0 0 10 10 \"{p_nam}\"\n"));
     int opened = 0;
     PreviewServices services;
     services.opened = [&](ReportPreview& p) {
         ++opened;
         p.accept();
     };
-    const Status s = QtReportWriter(forms(), services).preview(run(QStringLiteral("letter"), *students));
+    const Status s =
+        QtReportWriter(forms(), services).preview(run(QStringLiteral("letter"), *students));
     EXPECT_EQ(s.message(), QStringLiteral("報表格式 letter 第 3 行：欄位不存在：p_nam"));
     EXPECT_EQ(opened, 0);
 }

@@ -43,15 +43,15 @@ std::vector<qsizetype> positions(const QString& page, const QStringList& texts) 
     return out;
 }
 
-#define EXPECT_IN_ORDER(page, ...)                                                   \
-    do {                                                                             \
-        const QStringList wanted_{__VA_ARGS__};                                      \
-        const auto at_ = positions(page, wanted_);                                   \
-        for (size_t i_ = 0; i_ < at_.size(); ++i_) {                                 \
-            EXPECT_GE(at_[i_], 0) << "missing or out of order: "                     \
-                                  << S(wanted_[static_cast<qsizetype>(i_)]) << "\n"  \
-                                  << S(page);                                        \
-        }                                                                            \
+#define EXPECT_IN_ORDER(page, ...)                                                  \
+    do {                                                                            \
+        const QStringList wanted_{__VA_ARGS__};                                     \
+        const auto at_ = positions(page, wanted_);                                  \
+        for (size_t i_ = 0; i_ < at_.size(); ++i_) {                                \
+            EXPECT_GE(at_[i_], 0) << "missing or out of order: "                    \
+                                  << S(wanted_[static_cast<qsizetype>(i_)]) << "\n" \
+                                  << S(page);                                       \
+        }                                                                           \
     } while (0)
 
 const QString kLetter = QStringLiteral(R"(# A notice to parents, one letter a row.
@@ -70,21 +70,21 @@ text 0 82 170 8 "單號 {a_no}" size=10
 class Report : public ReportFixture {
   protected:
     std::shared_ptr<lumhold::engine::Cursor> letters() const {
-        return cursor({FieldDef::text(QStringLiteral("p_pname"), 10),
-                       FieldDef::number(QStringLiteral("p_psex"), 1),
-                       FieldDef::text(QStringLiteral("p_name"), 10),
-                       FieldDef::text(QStringLiteral("cl_no"), 8),
-                       FieldDef::text(QStringLiteral("sc_clno"), 3),
-                       FieldDef::date(QStringLiteral("a_date")),
-                       FieldDef::text(QStringLiteral("awpu"), 80),
-                       FieldDef::text(QStringLiteral("a_beca"), 40),
-                       FieldDef::text(QStringLiteral("a_no"), 6)},
-                      {{"王大明", "1", "王小明", "1531101", "05", "2026-10-05",
-                        "記 嘉獎壹次 特此通知家長 鼓勵慰勉", "熱心公務", "150001"},
-                       {"林美玉", "0", "陳志豪", "1531202", "12", "2026-10-06",
-                        "記 警告貳次 特此通知家長 管束輔導", "上課遲到", "150002"},
-                       {"張國強", "1", "張家瑜", "1532103", "31", "2026-10-07",
-                        "記 小功壹次 特此通知家長 鼓勵慰勉", "拾金不昧", "150003"}});
+        return cursor(
+            {FieldDef::text(QStringLiteral("p_pname"), 10),
+             FieldDef::number(QStringLiteral("p_psex"), 1),
+             FieldDef::text(QStringLiteral("p_name"), 10),
+             FieldDef::text(QStringLiteral("cl_no"), 8),
+             FieldDef::text(QStringLiteral("sc_clno"), 3), FieldDef::date(QStringLiteral("a_date")),
+             FieldDef::text(QStringLiteral("awpu"), 80),
+             FieldDef::text(QStringLiteral("a_beca"), 40),
+             FieldDef::text(QStringLiteral("a_no"), 6)},
+            {{"王大明", "1", "王小明", "1531101", "05", "2026-10-05",
+              "記 嘉獎壹次 特此通知家長 鼓勵慰勉", "熱心公務", "150001"},
+             {"林美玉", "0", "陳志豪", "1531202", "12", "2026-10-06",
+              "記 警告貳次 特此通知家長 管束輔導", "上課遲到", "150002"},
+             {"張國強", "1", "張家瑜", "1532103", "31", "2026-10-07",
+              "記 小功壹次 特此通知家長 鼓勵慰勉", "拾金不昧", "150003"}});
     }
 
     ReportValues schoolValues() const {
@@ -105,13 +105,14 @@ TEST_F(Report, LettersGiveOnePageARowWithTheirValuesAndFunctionsInOrder) {
     auto rows = letters();
     QtReportWriter writer(forms());
     const QString pdf = file(QStringLiteral("letters.pdf"));
-    ASSERT_OK(writer.writePdf(run(QStringLiteral("AWPOST_L"), *rows, schoolValues(), salute()), pdf));
+    ASSERT_OK(
+        writer.writePdf(run(QStringLiteral("AWPOST_L"), *rows, schoolValues(), salute()), pdf));
 
     const QStringList pages = pdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 3);
-    EXPECT_IN_ORDER(pages[0], "市立高工 學生獎懲通知單", "王大明 先生：", "王小明", "1531101 班 05 號",
-                    "115/10/05", "嘉獎壹次", "熱心公務", "台北市中正區忠孝東路一段1號 電話 02-23456789",
-                    "單號 150001");
+    EXPECT_IN_ORDER(pages[0], "市立高工 學生獎懲通知單", "王大明 先生：", "王小明",
+                    "1531101 班 05 號", "115/10/05", "嘉獎壹次", "熱心公務",
+                    "台北市中正區忠孝東路一段1號 電話 02-23456789", "單號 150001");
     EXPECT_IN_ORDER(pages[1], "林美玉 女士：", "陳志豪", "上課遲到", "單號 150002");
     EXPECT_IN_ORDER(pages[2], "張國強 先生：", "張家瑜", "拾金不昧", "單號 150003");
     EXPECT_FALSE(pages[0].contains(QStringLiteral("陳志豪")));
@@ -143,33 +144,37 @@ TEST_F(Report, ClassListHasAPagePerClassGroupAndReportTotalsAndPageNumbers) {
     std::vector<QStringList> rows;
     const auto add = [&](const QString& cl, const QString& name, int n) {
         for (int i = 1; i <= n; ++i) {
-            rows.push_back({cl, name, QStringLiteral("%1%2").arg(cl.right(3)).arg(i, 3, 10, QChar(u'0')),
+            rows.push_back({cl, name,
+                            QStringLiteral("%1%2").arg(cl.right(3)).arg(i, 3, 10, QChar(u'0')),
                             QStringLiteral("學生%1").arg(i), QString::number(i % 3)});
         }
     };
     add(QStringLiteral("1531101"), QStringLiteral("機一甲"), 3);   // sums 1+2+0 = 3
     add(QStringLiteral("1531102"), QStringLiteral("機一乙"), 50);  // more than a page
     add(QStringLiteral("1531201"), QStringLiteral("電一甲"), 2);   // 1+2 = 3
-    auto c = cursor({FieldDef::text(QStringLiteral("cl_no"), 8), FieldDef::text(QStringLiteral("cl_name"), 8),
-                     FieldDef::text(QStringLiteral("sc_stno"), 8), FieldDef::text(QStringLiteral("p_name"), 10),
-                     FieldDef::number(QStringLiteral("abs1"), 3)},
-                    rows);
+    auto c = cursor(
+        {FieldDef::text(QStringLiteral("cl_no"), 8), FieldDef::text(QStringLiteral("cl_name"), 8),
+         FieldDef::text(QStringLiteral("sc_stno"), 8), FieldDef::text(QStringLiteral("p_name"), 10),
+         FieldDef::number(QStringLiteral("abs1"), 3)},
+        rows);
     QtReportWriter writer(forms());
     const QString pdf = file(QStringLiteral("list.pdf"));
-    const ReportRun r = run(QStringLiteral("absstat_L"), *c, {{QStringLiteral("t_ttl"), QStringLiteral("市立高工")}});
+    const ReportRun r = run(QStringLiteral("absstat_L"), *c,
+                            {{QStringLiteral("t_ttl"), QStringLiteral("市立高工")}});
     ASSERT_OK(writer.writePdf(r, pdf));
 
     const QStringList pages = pdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 4);  // 機一甲, 機一乙 on two pages, 電一甲
-    EXPECT_IN_ORDER(pages[0], "市立高工 缺曠統計表", "班級 學號 姓名 曠課", "班級：機一甲", "101001", "學生3", "0",
-                    "小計 3 人 曠課 3 節", "第 1 頁，共 4 頁");
+    EXPECT_IN_ORDER(pages[0], "市立高工 缺曠統計表", "班級 學號 姓名 曠課", "班級：機一甲",
+                    "101001", "學生3", "0", "小計 3 人 曠課 3 節", "第 1 頁，共 4 頁");
     EXPECT_IN_ORDER(pages[1], "班級 學號 姓名 曠課", "班級：機一乙", "102001", "第 2 頁，共 4 頁");
     EXPECT_FALSE(pages[1].contains(QStringLiteral("小計")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("缺曠統計表")));  // the title prints once
     // 50 rows of 1, 2, 0, 1 ...: 17 ones and 17 twos.
-    EXPECT_IN_ORDER(pages[2], "班級 學號 姓名 曠課", "102050", "小計 50 人 曠課 51 節", "第 3 頁，共 4 頁");
-    EXPECT_IN_ORDER(pages[3], "班級：電一甲", "201002", "小計 2 人 曠課 3 節", "總計 55 人 曠課 57 節",
-                    "第 4 頁，共 4 頁");
+    EXPECT_IN_ORDER(pages[2], "班級 學號 姓名 曠課", "102050", "小計 50 人 曠課 51 節",
+                    "第 3 頁，共 4 頁");
+    EXPECT_IN_ORDER(pages[3], "班級：電一甲", "201002", "小計 2 人 曠課 3 節",
+                    "總計 55 人 曠課 57 節", "第 4 頁，共 4 頁");
 
     // The same pages as the recording writer lays them out.
     RecordingReportWriter recorder(forms());
@@ -206,7 +211,8 @@ TEST_F(Report, PagesBreakWhereTheBandsNoLongerFit) {
                 rows.push_back({QString::number(g), QString::number(++n)});
             }
         }
-        auto c = cursor({FieldDef::text(QStringLiteral("g"), 2), FieldDef::text(QStringLiteral("n"), 4)}, rows);
+        auto c = cursor(
+            {FieldDef::text(QStringLiteral("g"), 2), FieldDef::text(QStringLiteral("n"), 4)}, rows);
         auto doc = prepareReport(forms(), run(QStringLiteral("paging"), *c));
         ASSERT_TRUE(doc.ok()) << S(doc.status().toString());
         EXPECT_EQ((*doc)->pageCount(), k.pages) << k.name;
@@ -222,11 +228,9 @@ TEST_F(Report, EachPaperKindGivesItsPageSize) {
         double width;  // points
         double height;
     } cases[] = {
-        {"A4-SIZE", 595.3, 841.9},
-        {"A4-SIZE landscape", 841.9, 595.3},
-        {"B4-SIZE", 728.5, 1031.8},  // JIS B4, 257 x 364 mm
-        {"9x11", 648.0, 792.0},
-        {"US-STD landscape", 1071.0, 792.0},  // 14 7/8 x 11 in
+        {"A4-SIZE", 595.3, 841.9},  {"A4-SIZE landscape", 841.9, 595.3},
+        {"B4-SIZE", 728.5, 1031.8},                                       // JIS B4, 257 x 364 mm
+        {"9x11", 648.0, 792.0},     {"US-STD landscape", 1071.0, 792.0},  // 14 7/8 x 11 in
         {"us-std", 792.0, 1071.0},
     };
     auto c = cursor({FieldDef::text(QStringLiteral("p_name"), 10)}, {{"李明德"}});
@@ -250,8 +254,9 @@ TEST_F(Report, WrappedTextBreaksBetweenCharactersAndACutKeepsWholeCharacters) {
                                                   "text 0 0 30 20 \"{t}\" size=12 wrap\n"
                                                   "band summary 20\n"
                                                   "text 0 0 21 10 \"{t}\" size=12\n"));
-    const QString sentence = QStringLiteral("因操行成績不及格經訓導會議決議依本校學生成績考查實施要點規定無法准其畢業"
-                                            "但可向教務處申請核發修業證明書特此通知");
+    const QString sentence = QStringLiteral(
+        "因操行成績不及格經訓導會議決議依本校學生成績考查實施要點規定無法准其畢業"
+        "但可向教務處申請核發修業證明書特此通知");
     auto c = cursor({FieldDef::text(QStringLiteral("t"), 120)}, {{sentence}});
     const QString pdf = file(QStringLiteral("wrap.pdf"));
     ASSERT_OK(QtReportWriter(forms()).writePdf(run(QStringLiteral("wrap"), *c), pdf));
@@ -278,7 +283,8 @@ TEST_F(Report, WrappedTextBreaksBetweenCharactersAndACutKeepsWholeCharacters) {
 TEST_F(Report, PrintingGoesThroughTheSamePages) {
     layout(QStringLiteral("awpost_L"), kLetter);
     auto rows = letters();
-    auto doc = prepareReport(forms(), run(QStringLiteral("awpost_L"), *rows, schoolValues(), salute()));
+    auto doc =
+        prepareReport(forms(), run(QStringLiteral("awpost_L"), *rows, schoolValues(), salute()));
     ASSERT_TRUE(doc.ok()) << S(doc.status().toString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -297,41 +303,57 @@ TEST_F(Report, FaultyLayoutsStopWithTheirLineAndWriteNoFile) {
         QString source;
         QString message;
     } cases[] = {
-        {"no paper", QStringLiteral("band detail 10\n"), "報表格式 bad 第 1 行：paper 要寫在區段之前"},
+        {"no paper", QStringLiteral("band detail 10\n"),
+         "報表格式 bad 第 1 行：paper 要寫在區段之前"},
         {"empty file", QString(), "報表格式 bad：沒有指定紙張（paper）"},
         {"no detail band", QStringLiteral("paper A4-SIZE\nband title 10\n"),
          "報表格式 bad：沒有明細區段（band detail）"},
-        {"unknown paper", QStringLiteral("# letters\npaper A5-SIZE\n"), "報表格式 bad 第 2 行：不認得的紙張：A5-SIZE"},
-        {"unknown statement", head + "txt 0 0 10 10 \"x\"\n", "報表格式 bad 第 3 行：不認得的敘述：txt"},
-        {"unclosed quote", head + "text 0 0 10 10 \"{p_name}\n", "報表格式 bad 第 3 行：引號沒有結束"},
-        {"unclosed brace", head + "text 0 0 10 10 \"{p_name\"\n", "報表格式 bad 第 3 行：{ 沒有對應的 }"},
-        {"bad reference", head + "text 0 0 10 10 \"{#pg}\"\n", "報表格式 bad 第 3 行：不認得的參照：{#pg}"},
-        {"unknown field", head + "text 0 0 10 10 \"{p_nme}\"\n", "報表格式 bad 第 3 行：欄位不存在：p_nme"},
-        {"unknown value", head + "text 0 0 10 10 \"{@s_tel}\"\n", "報表格式 bad 第 3 行：沒有這個傳入值：s_tel"},
+        {"unknown paper", QStringLiteral("# letters\npaper A5-SIZE\n"),
+         "報表格式 bad 第 2 行：不認得的紙張：A5-SIZE"},
+        {"unknown statement", head + "txt 0 0 10 10 \"x\"\n",
+         "報表格式 bad 第 3 行：不認得的敘述：txt"},
+        {"unclosed quote", head + "text 0 0 10 10 \"{p_name}\n",
+         "報表格式 bad 第 3 行：引號沒有結束"},
+        {"unclosed brace", head + "text 0 0 10 10 \"{p_name\"\n",
+         "報表格式 bad 第 3 行：{ 沒有對應的 }"},
+        {"bad reference", head + "text 0 0 10 10 \"{#pg}\"\n",
+         "報表格式 bad 第 3 行：不認得的參照：{#pg}"},
+        {"unknown field", head + "text 0 0 10 10 \"{p_nme}\"\n",
+         "報表格式 bad 第 3 行：欄位不存在：p_nme"},
+        {"unknown value", head + "text 0 0 10 10 \"{@s_tel}\"\n",
+         "報表格式 bad 第 3 行：沒有這個傳入值：s_tel"},
         {"unknown function", head + "text 0 0 10 10 \"{FdTask(p_name)}\"\n",
          "報表格式 bad 第 3 行：沒有這個函數：FdTask"},
         {"unknown function argument", head + "text 0 0 10 10 \"{salute(sex)}\"\n",
          "報表格式 bad 第 3 行：欄位不存在：sex"},
-        {"unknown group field", QStringLiteral("paper A4-SIZE\nband groupheader cls 5\nband detail 10\n"),
+        {"unknown group field",
+         QStringLiteral("paper A4-SIZE\nband groupheader cls 5\nband detail 10\n"),
          "報表格式 bad 第 2 行：群組的欄位不存在：cls"},
         {"sum of a text field", head + "text 0 0 10 10 \"{#sum(p_name)}\"\n",
          "報表格式 bad 第 3 行：加總的欄位不是數值：p_name"},
         {"footer without header", QStringLiteral("paper A4-SIZE\nband groupfooter p_name 5\n"),
          "報表格式 bad 第 2 行：群組尾沒有同一欄位的群組首：p_name"},
-        {"item taller than its band", head + "text 0 5 10 10 \"x\"\n", "報表格式 bad 第 3 行：項目超出區段的高度"},
-        {"item wider than the paper", head + "box 100 0 100 10\n", "報表格式 bad 第 3 行：項目超出紙張可印的寬度"},
-        {"item before any band", QStringLiteral("paper A4-SIZE\nline 0 0 10 0\n"), "報表格式 bad 第 2 行：項目前面沒有區段"},
-        {"band taller than the page", QStringLiteral("paper A4-SIZE\nband pageheader 100\nband detail 180\n"),
+        {"item taller than its band", head + "text 0 5 10 10 \"x\"\n",
+         "報表格式 bad 第 3 行：項目超出區段的高度"},
+        {"item wider than the paper", head + "box 100 0 100 10\n",
+         "報表格式 bad 第 3 行：項目超出紙張可印的寬度"},
+        {"item before any band", QStringLiteral("paper A4-SIZE\nline 0 0 10 0\n"),
+         "報表格式 bad 第 2 行：項目前面沒有區段"},
+        {"band taller than the page",
+         QStringLiteral("paper A4-SIZE\nband pageheader 100\nband detail 180\n"),
          "報表格式 bad 第 3 行：區段太高，頁首和頁尾之間放不下"},
-        {"negative length", QStringLiteral("paper A4-SIZE\nband detail -5\n"), "報表格式 bad 第 2 行：長度不正確：-5"},
+        {"negative length", QStringLiteral("paper A4-SIZE\nband detail -5\n"),
+         "報表格式 bad 第 2 行：長度不正確：-5"},
         {"unknown option", head + "text 0 0 10 10 \"x\" align=middle\n",
          "報表格式 bad 第 3 行：不認得的選項：align=middle"},
         {"two detail bands", head + "band detail 5\n", "報表格式 bad 第 3 行：區段重複：detail"},
-        {"page break on a page header", QStringLiteral("paper A4-SIZE\nband pageheader 5 newpage\n"),
+        {"page break on a page header",
+         QStringLiteral("paper A4-SIZE\nband pageheader 5 newpage\n"),
          "報表格式 bad 第 2 行：這種區段不能換頁：pageheader"},
     };
     auto c = cursor({FieldDef::text(QStringLiteral("p_name"), 10)}, {{"李明德"}});
-    const ReportFunctions fns{{QStringLiteral("salute"), [](const QStringList&) -> Result<QString> { return QString(); }}};
+    const ReportFunctions fns{{QStringLiteral("salute"),
+                               [](const QStringList&) -> Result<QString> { return QString(); }}};
     const QString pdf = file(QStringLiteral("bad.pdf"));
     QtReportWriter writer(forms());
     RecordingReportWriter recorder(forms());
@@ -357,19 +379,22 @@ TEST_F(Report, AMissingLayoutIsNamedAndAnExistingPdfIsKept) {
     }
     const Status s = QtReportWriter(forms()).writePdf(run(QStringLiteral("awptlst_L"), *c), pdf);
     EXPECT_EQ(s.kind(), Status::Kind::NotFound);
-    EXPECT_TRUE(s.message().startsWith(QStringLiteral("找不到報表格式：awptlst_L"))) << S(s.message());
+    EXPECT_TRUE(s.message().startsWith(QStringLiteral("找不到報表格式：awptlst_L")))
+        << S(s.message());
 
     // A function that fails on the second letter: the PDF is not replaced.
     layout(QStringLiteral("fails"), QStringLiteral("paper A4-SIZE\nband detail 10 newpage\n"
                                                    "text 0 0 50 10 \"{check(p_name)}\"\n"));
     auto two = cursor({FieldDef::text(QStringLiteral("p_name"), 10)}, {{"李明德"}, {"王小明"}});
-    const ReportFunctions check{{QStringLiteral("check"), [](const QStringList& a) -> Result<QString> {
-                                     if (a.value(0) == u"王小明") {
-                                         return Status::notFound(QStringLiteral("找不到學生：王小明"));
-                                     }
-                                     return a.value(0);
-                                 }}};
-    const Status f = QtReportWriter(forms()).writePdf(run(QStringLiteral("fails"), *two, {}, check), pdf);
+    const ReportFunctions check{
+        {QStringLiteral("check"), [](const QStringList& a) -> Result<QString> {
+             if (a.value(0) == u"王小明") {
+                 return Status::notFound(QStringLiteral("找不到學生：王小明"));
+             }
+             return a.value(0);
+         }}};
+    const Status f =
+        QtReportWriter(forms()).writePdf(run(QStringLiteral("fails"), *two, {}, check), pdf);
     EXPECT_EQ(f.message(), QStringLiteral("報表格式 fails 第 3 行：找不到學生：王小明"));
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -379,7 +404,8 @@ TEST_F(Report, AMissingLayoutIsNamedAndAnExistingPdfIsKept) {
 }
 
 TEST_F(Report, LayoutFilesAreFoundWithoutRegardToCase) {
-    writeLayout(QStringLiteral("AwPtLst_L.LAYOUT"), QStringLiteral("paper A4-SIZE\nband detail 10\n"));
+    writeLayout(QStringLiteral("AwPtLst_L.LAYOUT"),
+                QStringLiteral("paper A4-SIZE\nband detail 10\n"));
     auto c = cursor({FieldDef::text(QStringLiteral("p_name"), 10)}, {{"李明德"}});
     EXPECT_TRUE(prepareReport(forms(), run(QStringLiteral("awptlst_l"), *c)).ok());
 }
@@ -395,7 +421,8 @@ TEST_F(Report, TheRecorderKeepsEachRunsRowsValuesAndOrder) {
     EXPECT_EQ(letter.output, ReportOutput::Preview);
     EXPECT_EQ(letter.fields.mid(0, 3), (QStringList{"p_pname", "p_psex", "p_name"}));
     ASSERT_EQ(letter.rows.size(), 3u);
-    EXPECT_EQ(letter.rows[1].mid(0, 6), (QStringList{"林美玉", "0", "陳志豪", "1531202", "12", "115/10/06"}));
+    EXPECT_EQ(letter.rows[1].mid(0, 6),
+              (QStringList{"林美玉", "0", "陳志豪", "1531202", "12", "115/10/06"}));
     EXPECT_EQ(letter.values.value(QStringLiteral("s_ttle3c")), QStringLiteral("市立高工"));
     EXPECT_TRUE(letter.pages.empty());  // no forms folder: no layout read
     EXPECT_EQ(recorder.runs[1].output, ReportOutput::Printer);
