@@ -33,7 +33,9 @@ class ReportWriter {
   public:
     virtual ~ReportWriter() = default;
 
-    // Shows the report in the preview window, modal, and returns when it is closed.
+    // Shows the report in the preview window, modal, and returns when it is closed. A
+    // failure met while drawing a page (a function of the print that failed on a row)
+    // is returned then.
     virtual text::Status preview(const ReportRun& run) = 0;
     // Prints the report on the default printer, without preview; NotFound when the
     // machine has no printer.

@@ -40,8 +40,9 @@ class ReportFixture : public ::testing::Test {
     // A work cursor with the fields and the rows: each row gives each field's text
     // (a number field's digits, a date field's yyyy-mm-dd).
     std::shared_ptr<engine::Cursor> cursor(const std::vector<engine::FieldDef>& fields,
-                                           const std::vector<QStringList>& rows) const {
-        auto made = engine::Cursor::createInMemory(QStringLiteral("tmp"), fields);
+                                           const std::vector<QStringList>& rows,
+                                           std::vector<engine::TagDef> tags = {}) const {
+        auto made = engine::Cursor::createInMemory(QStringLiteral("tmp"), fields, std::move(tags));
         EXPECT_TRUE(made.ok()) << made.status().toString().toStdString();
         std::shared_ptr<engine::Cursor> c = std::move(*made);
         for (const QStringList& row : rows) {

@@ -1,11 +1,12 @@
 // The report preview on the offscreen platform: it opens on the first page of a long
-// run having drawn only that page, pages through by its buttons and keys, saves the
-// report as PDF, and returns when closed so that the next layout's preview follows.
+// run having drawn only that page, pages through by its buttons and keys, saves and
+// prints the report, and returns when closed so that the next layout's preview follows.
 #include "output/report_preview.h"
 
 #include "report_fixture.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -57,6 +58,12 @@ TEST_F(ReportPreviewTest, PagesThroughClosesAndTheMailingListFollows) {
         EXPECT_EQ(suggestion, QStringLiteral("mailing.pdf"));
         return saved;
     };
+    const QString printed = file(QStringLiteral("printed.pdf"));
+    services.askPrinter = [&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
     services.showFailure = [](QWidget*, const Status& s) { ADD_FAILURE() << S(s.message()); };
     services.opened = [&](ReportPreview& p) {
         opened << p.windowTitle();
@@ -81,6 +88,7 @@ TEST_F(ReportPreviewTest, PagesThroughClosesAndTheMailingListFollows) {
         } else {
             EXPECT_EQ(p.pageCount(), 89);  // 34 lines of 8 mm a page, and the count
             p.savePdf();
+            QTest::mouseClick(button(p, QStringLiteral("列印(&P)")), Qt::LeftButton);
         }
         QTest::mouseClick(button(p, QStringLiteral("關閉(&X)")), Qt::LeftButton);
     };
@@ -93,6 +101,7 @@ TEST_F(ReportPreviewTest, PagesThroughClosesAndTheMailingListFollows) {
     const QStringList pages = pdfPageTexts(saved);
     ASSERT_EQ(pages.size(), 89);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("共 3000 封"))) << S(pages.last());
+    EXPECT_EQ(pdfPageTexts(printed), pages);
 }
 
 TEST_F(ReportPreviewTest, AFaultyLayoutOpensNoPreview) {

@@ -410,6 +410,25 @@ TEST_F(Report, LayoutFilesAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(prepareReport(forms(), run(QStringLiteral("awptlst_l"), *c)).ok());
 }
 
+TEST_F(Report, RowsFollowTheCursorsOrderAndFilterAndLeaveItWhereItWas) {
+    layout(QStringLiteral("names"),
+           QStringLiteral("paper A4-SIZE\nband detail 10\ntext 0 0 50 10 \"{p_name}\"\n"));
+    auto c =
+        cursor({FieldDef::text(QStringLiteral("p_name"), 10),
+                FieldDef::text(QStringLiteral("sc_quit"), 1)},
+               {{"陳志豪", ""}, {"王小明", "Y"}, {"林美玉", ""}, {"張家瑜", ""}},
+               {lumhold::engine::TagDef::on(QStringLiteral("p_name"), {QStringLiteral("p_name")})});
+    ASSERT_OK(c->setOrder(u"p_name"));
+    const int quit = c->fieldIndex(u"sc_quit");
+    c->setFilter([quit](const lumhold::engine::RecordView& r) { return r.field(quit) != "Y"; });
+    ASSERT_OK(c->goTo(3));
+    auto doc = prepareReport(forms(), run(QStringLiteral("names"), *c));
+    ASSERT_TRUE(doc.ok()) << S(doc.status().toString());
+    // Big5 order: 林 AA4C, 張 B169, 陳 B3AF.
+    EXPECT_EQ(*(*doc)->pageStrings(0), (QStringList{"林美玉", "張家瑜", "陳志豪"}));
+    EXPECT_EQ(c->recno(), 3u);
+}
+
 TEST_F(Report, TheRecorderKeepsEachRunsRowsValuesAndOrder) {
     auto rows = letters();
     RecordingReportWriter recorder;
