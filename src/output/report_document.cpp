@@ -113,6 +113,7 @@ Status ReportDocument::bind() {
                     case K::Page:
                     case K::Pages:
                     case K::Count:
+                    case K::Row:
                         break;
                     case K::Field:
                         bp.index = fieldOf(p.text);
@@ -239,12 +240,12 @@ Status ReportDocument::paginate() {
         firstRow = -1;
         startPage();
     };
-    const auto place = [&](int band, int row, int aggregate) {
+    const auto place = [&](int band, int row, int aggregate, long long number = 0) {
         const double h = heightOf(band);
         if (placed && y + h > bodyBottom + kEpsilon) {
             finishPage();
         }
-        page.push_back(Placement{band, y, row, aggregate});
+        page.push_back(Placement{band, y, row, aggregate, number});
         y += h;
         placed = true;
         if (row >= 0) {
@@ -269,6 +270,7 @@ Status ReportDocument::paginate() {
     const size_t groups = groupBands_.size();
     std::vector<QString> keys(groups);
     std::vector<int> open(groups, -1);  // the aggregate of each open group
+    long long rowNumber = 0;            // in the innermost group
     for (int r = 0; r < rows; ++r) {
         std::vector<QString> now(groups);
         for (size_t g = 0; g < groups; ++g) {
@@ -309,7 +311,10 @@ Status ReportDocument::paginate() {
             place(groupBands_[g], r, open[g]);
             keys[g] = now[g];
         }
-        place(detail, r, 0);
+        if (level < groups) {
+            rowNumber = 0;
+        }
+        place(detail, r, 0, ++rowNumber);
         std::vector<double> values(sumFields_.size());
         for (size_t s = 0; s < sumFields_.size(); ++s) {
             auto v = src->number(r, sumFields_[s]);
@@ -406,6 +411,9 @@ Result<QString> ReportDocument::evaluate(const LayoutItem& item, const BoundItem
                 break;
             case K::Count:
                 out += QString::number(agg.count);
+                break;
+            case K::Row:
+                out += QString::number(at.number);
                 break;
             case K::Sum: {
                 const int f = sumFields_[static_cast<size_t>(b.index)];

@@ -89,6 +89,7 @@ class ReportDocument {
         double y = 0;  // mm from the paper's top
         int row = -1;
         int aggregate = 0;
+        long long number = 0;  // a detail's {#row}
     };
     struct Aggregate {
         long long count = 0;

@@ -471,10 +471,12 @@ Result<std::vector<TemplatePart>> Reader::parseTemplate(const QString& t) const 
         }
         // A reference runs to the first } outside quotes.
         qsizetype j = i + 1;
-        bool inQuote = false;
-        while (j < t.size() && (inQuote || t[j] != u'}')) {
-            if (t[j] == u'"') {
-                inQuote = !inQuote;
+        QChar quote;  // the quote of a literal argument the scan is in, if any
+        while (j < t.size() && (!quote.isNull() || t[j] != u'}')) {
+            if (quote.isNull() && (t[j] == u'"' || t[j] == u'\'')) {
+                quote = t[j];
+            } else if (t[j] == quote) {
+                quote = QChar();
             }
             ++j;
         }
@@ -517,6 +519,8 @@ Result<TemplatePart> Reader::reference(QStringView ref) const {
             p.kind = K::Pages;
         } else if (what.compare(u"count", Qt::CaseInsensitive) == 0) {
             p.kind = K::Count;
+        } else if (what.compare(u"row", Qt::CaseInsensitive) == 0) {
+            p.kind = K::Row;
         } else if (what.startsWith(u"sum", Qt::CaseInsensitive) && what.endsWith(u')')) {
             QStringView inner = what.mid(3).trimmed();
             if (!inner.startsWith(u'(')) {
@@ -564,8 +568,8 @@ Result<TemplatePart> Reader::reference(QStringView ref) const {
     while (!args.isEmpty()) {
         TemplatePart::Argument a;
         qsizetype end = 0;
-        if (args.startsWith(u'"')) {
-            const qsizetype close = args.indexOf(u'"', 1);
+        if (args.startsWith(u'\'') || args.startsWith(u'"')) {
+            const qsizetype close = args.indexOf(args[0], 1);
             if (close < 0) {
                 return bad();
             }

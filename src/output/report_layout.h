@@ -68,8 +68,11 @@
 //                  | as stored, dates as 115/03/04, logicals T or F)
 //   {@name}        | the named value `name` that the print hands over
 //   {f(a, b)}      | the function `f` of the print, called with its arguments: fields
-//                  | of the row by name, named values as @name, literals in quotes
+//                  | of the row by name, named values as @name, literals in single
+//                  | quotes ('1')
 //   {#page}        | the page number; {#pages} the number of pages
+//   {#row}         | in a detail, the row's number from 1 in its innermost group (in the
+//                  | whole report when there are no groups); 0 in other bands
 //   {#count}       | the rows counted: of the group in its header and footer, else of
 //                  | the whole report
 //   {#sum(name)}   | the sum of a number field, over the same rows as #count
@@ -103,7 +106,7 @@ enum class BandKind { Title, PageHeader, GroupHeader, Detail, GroupFooter, PageF
 
 // One piece of a text template.
 struct TemplatePart {
-    enum class Kind { Literal, Field, Value, Function, Page, Pages, Count, Sum };
+    enum class Kind { Literal, Field, Value, Function, Page, Pages, Count, Sum, Row };
     struct Argument {
         enum class Kind { Field, Value, Literal };
         Kind kind = Kind::Literal;

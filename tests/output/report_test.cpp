@@ -60,7 +60,7 @@ margins 20 20 20 20
 font 新細明體 12
 band detail 200 newpage
 text 0 0 170 10 "{@s_ttle3c} 學生獎懲通知單" font=標楷體 size=18 align=center
-text 0 20 170 8 "{p_pname} {salute(p_psex)}："
+text 0 20 170 8 "{p_pname} {salute(p_psex, '：')}"
 text 10 30 160 30 "貴子弟 {p_name}（{cl_no} 班 {sc_clno} 號）於 {a_date} {awpu}，事由：{a_beca}。" wrap
 text 0 70 170 8 "{@s_addc} 電話 {@s_tel}" align=right
 line 0 80 170 80
@@ -95,7 +95,8 @@ class Report : public ReportFixture {
 
     static ReportFunctions salute() {
         return {{QStringLiteral("Salute"), [](const QStringList& a) -> Result<QString> {
-                     return a.value(0) == u"0" ? QStringLiteral("女士") : QStringLiteral("先生");
+                     return (a.value(0) == u"0" ? QStringLiteral("女士") : QStringLiteral("先生")) +
+                            a.value(1);
                  }}};
     }
 };
@@ -187,11 +188,12 @@ TEST_F(Report, ClassListHasAPagePerClassGroupAndReportTotalsAndPageNumbers) {
 TEST_F(Report, PagesBreakWhereTheBandsNoLongerFit) {
     // 100 mm between header and footer: ten rows of 10 mm a page; a group header stays
     // with its first row.
-    layout(QStringLiteral("paging"), QStringLiteral("paper A4-SIZE\nmargins 10 10 10 157\n"
-                                                    "band pageheader 20\nband groupheader g 10\n"
-                                                    "text 0 0 50 10 \"G{g}\"\n"
-                                                    "band detail 10\ntext 0 0 50 10 \"R{n}\"\n"
-                                                    "band pagefooter 10\n"));
+    layout(QStringLiteral("paging"),
+           QStringLiteral("paper A4-SIZE\nmargins 10 10 10 157\n"
+                          "band pageheader 20\nband groupheader g 10\n"
+                          "text 0 0 50 10 \"G{g}\"\n"
+                          "band detail 10\ntext 0 0 50 10 \"R{n}#{#row}\"\n"
+                          "band pagefooter 10\n"));
     struct Case {
         const char* name;
         std::vector<int> groupSizes;
@@ -217,7 +219,8 @@ TEST_F(Report, PagesBreakWhereTheBandsNoLongerFit) {
         ASSERT_TRUE(doc.ok()) << S(doc.status().toString());
         EXPECT_EQ((*doc)->pageCount(), k.pages) << k.name;
         if (k.groupSizes == std::vector<int>{8, 1}) {
-            EXPECT_EQ(*(*doc)->pageStrings(1), (QStringList{"G1", "R9"})) << k.name;
+            EXPECT_EQ(*(*doc)->pageStrings(1), (QStringList{"G1", "R9#1"})) << k.name;
+            EXPECT_EQ((*doc)->pageStrings(0)->value(8), QStringLiteral("R8#8")) << k.name;
         }
     }
 }
