@@ -18,6 +18,7 @@ constexpr double kInch = 25.4;
 const QString kDefaultFont = QStringLiteral("新細明體");
 constexpr double kDefaultSize = 12;
 constexpr double kEpsilon = 1e-6;
+constexpr double kMaxFontSize = 500;  // points
 
 struct PaperName {
     const char* name;
@@ -70,6 +71,7 @@ class Reader {
     }
     Result<std::vector<Word>> split(QStringView line) const;
     Result<double> length(const Word& w, bool allowZero = true) const;
+    Result<double> fontSize(const Word& w) const;
     Status statement(std::vector<Word>& words);
     Status band(const std::vector<Word>& words);
     Status item(const std::vector<Word>& words);
@@ -151,6 +153,15 @@ Result<double> Reader::length(const Word& w, bool allowZero) const {
     const double v = w.quoted ? 0 : w.text.toDouble(&ok);
     if (!ok || !std::isfinite(v) || v < 0 || (!allowZero && v <= 0)) {
         return fault(QStringLiteral("長度不正確：%1").arg(w.text));
+    }
+    return v;
+}
+
+Result<double> Reader::fontSize(const Word& w) const {
+    bool ok = false;
+    const double v = w.quoted ? 0 : w.text.toDouble(&ok);
+    if (!ok || !(v > 0 && v <= kMaxFontSize)) {
+        return fault(QStringLiteral("字型大小不正確：%1").arg(w.text));
     }
     return v;
 }
@@ -238,7 +249,7 @@ Status Reader::statement(std::vector<Word>& words) {
         if (words.size() != 3) {
             return fault(QStringLiteral("font 要寫字型名稱和大小"));
         }
-        auto v = length(words[2], false);
+        auto v = fontSize(words[2]);
         if (!v) {
             return v.status();
         }
@@ -398,7 +409,7 @@ Status Reader::item(const std::vector<Word>& words) {
         } else if (key == u"font" && eq >= 0 && !value.isEmpty()) {
             it.font = value;
         } else if (key == u"size" && eq >= 0) {
-            auto l = length(Word{value, false}, false);
+            auto l = fontSize(Word{value, false});
             if (!l) {
                 return l.status();
             }

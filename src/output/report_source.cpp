@@ -37,6 +37,9 @@ class TableSource : public ReportSource {
 
     Result<QString> text(int row, int field) const override {
         const engine::RecNo n = rows_[static_cast<size_t>(row)];
+        if (n < 1 || n > table_.recordCount()) {
+            return gone(row);
+        }
         const engine::RecordView r = table_.record(n);
         const auto& f = table_.layout().field(field);
         using engine::FieldType;
@@ -83,7 +86,11 @@ class TableSource : public ReportSource {
     }
 
     Result<double> number(int row, int field) const override {
-        const engine::RecordView r = table_.record(rows_[static_cast<size_t>(row)]);
+        const engine::RecNo n = rows_[static_cast<size_t>(row)];
+        if (n < 1 || n > table_.recordCount()) {
+            return gone(row);
+        }
+        const engine::RecordView r = table_.record(n);
         auto v = r.number(field);
         if (!v) {
             return fault(row, field, v.status());
@@ -92,6 +99,10 @@ class TableSource : public ReportSource {
     }
 
   private:
+    // A record number past the table's end: the table was packed or emptied meanwhile.
+    Status gone(int row) const {
+        return Status::corruption(QStringLiteral("報表資料第 %1 筆已不在資料表中").arg(row + 1));
+    }
     Status fault(int row, int field, const Status& why) const {
         return Status::corruption(
             QStringLiteral("報表資料第 %1 筆的欄位 %2 無法讀取：%3")

@@ -347,6 +347,8 @@ TEST_F(Report, FaultyLayoutsStopWithTheirLineAndWriteNoFile) {
          "報表格式 bad 第 3 行：區段太高，頁首和頁尾之間放不下"},
         {"negative length", QStringLiteral("paper A4-SIZE\nband detail -5\n"),
          "報表格式 bad 第 2 行：長度不正確：-5"},
+        {"font size out of range", head + "text 0 0 10 10 \"x\" size=900\n",
+         "報表格式 bad 第 3 行：字型大小不正確：900"},
         {"unknown option", head + "text 0 0 10 10 \"x\" align=middle\n",
          "報表格式 bad 第 3 行：不認得的選項：align=middle"},
         {"two detail bands", head + "band detail 5\n", "報表格式 bad 第 3 行：區段重複：detail"},
