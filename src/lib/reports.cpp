@@ -1,7 +1,7 @@
 #include "lib/reports.h"
 
 #include "lib/session.h"
-#include "lib/templates.h"
+#include "lib/templates.h"  // filePathInFolder
 #include "lib/ui.h"
 
 #include <QDir>

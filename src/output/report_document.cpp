@@ -50,12 +50,8 @@ Result<std::shared_ptr<const ReportDocument>> ReportDocument::make(ReportLayout 
     std::shared_ptr<ReportDocument> d(new ReportDocument);
     d->layout_ = std::move(layout);
     d->run_ = std::move(run);
-    if (Status s = d->bind(); !s.ok()) {
-        return s;
-    }
-    if (Status s = d->paginate(); !s.ok()) {
-        return s;
-    }
+    LUMHOLD_TRY(d->bind());
+    LUMHOLD_TRY(d->paginate());
     return std::shared_ptr<const ReportDocument>(std::move(d));
 }
 
@@ -274,11 +270,7 @@ Status ReportDocument::paginate() {
     for (int r = 0; r < rows; ++r) {
         std::vector<QString> now(groups);
         for (size_t g = 0; g < groups; ++g) {
-            auto t = src->text(r, groupKeys_[g]);
-            if (!t) {
-                return t.status();
-            }
-            now[g] = std::move(*t);
+            LUMHOLD_TRY_ASSIGN(now[g], src->text(r, groupKeys_[g]));
         }
         size_t level = groups;
         for (size_t g = 0; g < groups; ++g) {
@@ -317,11 +309,7 @@ Status ReportDocument::paginate() {
         place(detail, r, 0, ++rowNumber);
         std::vector<double> values(sumFields_.size());
         for (size_t s = 0; s < sumFields_.size(); ++s) {
-            auto v = src->number(r, sumFields_[s]);
-            if (!v) {
-                return v.status();
-            }
-            values[s] = *v;
+            LUMHOLD_TRY_ASSIGN(values[s], src->number(r, sumFields_[s]));
         }
         const auto add = [&](Aggregate& a) {
             ++a.count;
@@ -368,11 +356,8 @@ Result<QString> ReportDocument::evaluate(const LayoutItem& item, const BoundItem
                 break;
             case K::Field:
                 if (at.row >= 0) {
-                    auto t = src->text(at.row, b.index);
-                    if (!t) {
-                        return t.status();
-                    }
-                    out += *t;
+                    LUMHOLD_TRY_ASSIGN(const QString t, src->text(at.row, b.index));
+                    out += t;
                 }
                 break;
             case K::Value:
@@ -384,11 +369,8 @@ Result<QString> ReportDocument::evaluate(const LayoutItem& item, const BoundItem
                     if (field < 0) {
                         args << literal;
                     } else if (at.row >= 0) {
-                        auto t = src->text(at.row, field);
-                        if (!t) {
-                            return t.status();
-                        }
-                        args << *t;
+                        LUMHOLD_TRY_ASSIGN(QString t, src->text(at.row, field));
+                        args << std::move(t);
                     } else {
                         args << QString();
                     }

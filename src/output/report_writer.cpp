@@ -26,22 +26,16 @@ Status ReportWriter::run(const ReportRun& r, ReportOutput how, const QString& pa
 
 Result<std::shared_ptr<const ReportDocument>> prepareReport(const QString& formsFolder,
                                                             const ReportRun& run) {
-    auto layout = loadLayout(formsFolder, run.layout);
-    if (!layout) {
-        return layout.status();
-    }
-    return ReportDocument::make(std::move(*layout), run);
+    LUMHOLD_TRY_ASSIGN(ReportLayout layout, loadLayout(formsFolder, run.layout));
+    return ReportDocument::make(std::move(layout), run);
 }
 
 QtReportWriter::QtReportWriter(QString formsFolder, PreviewServices services)
     : formsFolder_(std::move(formsFolder)), services_(std::move(services)) {}
 
 Status QtReportWriter::preview(const ReportRun& run) {
-    auto doc = prepareReport(formsFolder_, run);
-    if (!doc) {
-        return doc.status();
-    }
-    ReportPreview preview(*doc, services_, QApplication::activeWindow());
+    LUMHOLD_TRY_ASSIGN(auto doc, prepareReport(formsFolder_, run));
+    ReportPreview preview(doc, services_, QApplication::activeWindow());
     if (services_.opened) {
         // Once the window is up, inside its own event loop.
         QTimer::singleShot(0, &preview, [this, &preview] { services_.opened(preview); });
@@ -51,23 +45,17 @@ Status QtReportWriter::preview(const ReportRun& run) {
 }
 
 Status QtReportWriter::print(const ReportRun& run) {
-    auto doc = prepareReport(formsFolder_, run);
-    if (!doc) {
-        return doc.status();
-    }
+    LUMHOLD_TRY_ASSIGN(auto doc, prepareReport(formsFolder_, run));
     if (QPrinterInfo::defaultPrinter().isNull()) {
         return Status::notFound(QStringLiteral("沒有可用的印表機，無法列印 %1").arg(run.layout));
     }
     QPrinter printer(QPrinter::HighResolution);
-    return printDocument(**doc, printer);
+    return printDocument(*doc, printer);
 }
 
 Status QtReportWriter::writePdf(const ReportRun& run, const QString& path) {
-    auto doc = prepareReport(formsFolder_, run);
-    if (!doc) {
-        return doc.status();
-    }
-    return output::writePdf(**doc, path);
+    LUMHOLD_TRY_ASSIGN(auto doc, prepareReport(formsFolder_, run));
+    return output::writePdf(*doc, path);
 }
 
 Status RecordingReportWriter::record(const ReportRun& run, ReportOutput how, const QString& path) {
@@ -83,26 +71,17 @@ Status RecordingReportWriter::record(const ReportRun& run, ReportOutput how, con
         for (int row = 0; row < src->rowCount(); ++row) {
             QStringList texts;
             for (int f = 0; f < static_cast<int>(src->fields().size()); ++f) {
-                auto t = src->text(row, f);
-                if (!t) {
-                    return t.status();
-                }
-                texts << *t;
+                LUMHOLD_TRY_ASSIGN(QString t, src->text(row, f));
+                texts << t;
             }
             r.rows.push_back(std::move(texts));
         }
     }
     if (!formsFolder_.isEmpty()) {
-        auto doc = prepareReport(formsFolder_, run);
-        if (!doc) {
-            return doc.status();
-        }
-        for (int p = 0; p < (*doc)->pageCount(); ++p) {
-            auto texts = (*doc)->pageStrings(p);
-            if (!texts) {
-                return texts.status();
-            }
-            r.pages.push_back(std::move(*texts));
+        LUMHOLD_TRY_ASSIGN(auto doc, prepareReport(formsFolder_, run));
+        for (int p = 0; p < doc->pageCount(); ++p) {
+            LUMHOLD_TRY_ASSIGN(QStringList texts, doc->pageStrings(p));
+            r.pages.push_back(std::move(texts));
         }
     }
     runs.push_back(std::move(r));
