@@ -225,6 +225,37 @@ TEST_F(Report, PagesBreakWhereTheBandsNoLongerFit) {
     }
 }
 
+TEST_F(Report, TitleAndSummaryStandOnPagesOfTheirOwnWhenAsked) {
+    struct Case {
+        const char* name;
+        const char* bands;
+        std::vector<QStringList> pages;
+    } cases[] = {
+        {"title and summary on the rows' pages",
+         "band title 10\ntext 0 0 50 10 \"T\"\nband pageheader 10\ntext 0 0 50 10 \"H\"\n"
+         "band detail 10\ntext 0 0 50 10 \"{n}\"\nband summary 10\ntext 0 0 50 10 \"S{#count}\"\n",
+         {{"T", "H", "1", "2", "S2"}}},
+        {"title alone first, summary alone last",
+         "band title 10 newpage\ntext 0 0 50 10 \"T\"\nband pageheader 10\ntext 0 0 50 10 "
+         "\"H{n}\"\n"
+         "band detail 10\ntext 0 0 50 10 \"{n}\"\nband summary 10 newpage\ntext 0 0 50 10 \"S\"\n"
+         "band pagefooter 10\ntext 0 0 50 10 \"{#page}/{#pages}\"\n",
+         {{"T", "1/3"}, {"H1", "1", "2", "2/3"}, {"H2", "S", "3/3"}}},
+    };
+    auto c = cursor({FieldDef::text(QStringLiteral("n"), 2)}, {{"1"}, {"2"}});
+    for (const Case& k : cases) {
+        layout(QStringLiteral("ends"),
+               QStringLiteral("paper A4-SIZE\n") + QString::fromUtf8(k.bands));
+        auto doc = prepareReport(forms(), run(QStringLiteral("ends"), *c));
+        ASSERT_TRUE(doc.ok()) << S(doc.status().toString());
+        std::vector<QStringList> pages;
+        for (int p = 0; p < (*doc)->pageCount(); ++p) {
+            pages.push_back(*(*doc)->pageStrings(p));
+        }
+        EXPECT_EQ(pages, k.pages) << k.name;
+    }
+}
+
 TEST_F(Report, EachPaperKindGivesItsPageSize) {
     struct Case {
         const char* paper;
