@@ -7,6 +7,9 @@
 //     output::QtReportWriter writer(root + "/form");
 //     if (text::Status s = writer.preview(run); !s.ok()) { ...stop box with s.message()... }
 //
+// Forms do not make a writer: they call lib::showReport (lib/reports.h), which runs the
+// program's writer and shows a failure in the stop box.
+//
 // Every call checks the whole layout against the run (the file, its statements, every
 // field, value and function it names) before it draws anything; a failure is returned
 // with a message naming the layout and, where there is one, the line at fault.
