@@ -292,8 +292,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             rows.emplace(r.field(wClNo).toByteArray(), ClassRow{n, hasAnyLesson(r, allCells)});
         }
 
-        Result<Cursor*> opened =
-            useTable(ws, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+        Result<Cursor*> opened = data::use(ws, ab::table(), ab::kTagDateClassSeat);
         if (!opened) {
             return opened.status();
         }

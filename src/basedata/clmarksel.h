@@ -134,6 +134,8 @@ class ClassMarkSelector {
     // in the workspace at each call and opened again when a form closed it (the order is
     // set then, and the limitation put back).
     text::Result<engine::Cursor*> classes();
+    // The alias classes() opens the shared class table under.
+    static QString alias();
     // The limitation last set, and the check box's state.
     ClassLimit limit() const { return limit_; }
     bool ticked() const { return ticked_; }

@@ -15,20 +15,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-Result<Cursor*> openCodeTable(engine::Workspace& ws, QStringView name, QStringView tag) {
-    Result<Cursor*> c = data::use(ws, name);
-    if (!c) {
-        return c;
-    }
-    if (Status s = (*c)->setOrder(tag); !s.ok()) {
-        return s;
-    }
-    if (Status s = (*c)->first(); !s.ok()) {
-        return s;
-    }
-    return c;
-}
-
 QString phraseTableName(PhraseKind kind) {
     return QString::fromLatin1(kind == PhraseKind::Reward ? data::phrase::kRewardTable
                                                           : data::phrase::kPunishmentTable);

@@ -39,11 +39,6 @@ inline const QString kCadreHeader = QStringLiteral("幹部名稱");
 inline const QString kCadrePrompt = QStringLiteral("請輸入您要查詢代碼的資料");
 }  // namespace codesText
 
-// Opens the catalog's table `name` (or takes the alias open already), sets the order
-// `tag` and stands on its first row. The engine's error when it cannot be opened.
-text::Result<engine::Cursor*> openCodeTable(engine::Workspace& ws, QStringView name,
-                                            QStringView tag);
-
 // The two phrase tables the pickers run over.
 enum class PhraseKind { Reward, Punishment };
 QString phraseTableName(PhraseKind kind);

@@ -33,7 +33,7 @@ QString editorNotStarted(const QString& program, const QString& why) {
 
 namespace {
 
-const QString kNumber = QStringLiteral("p_no");
+const QString kNumber = QString::fromLatin1(data::perdata::kTagNumber);
 const QString kPicture = QStringLiteral("pict");
 const QString kEditorSetting = QStringLiteral("s_picedit");
 const QString kDefaultEditor = QStringLiteral("gimp");
@@ -269,12 +269,11 @@ Result<int> StudentData::postCodePass() {
     }
     Cursor& c = **per;
     // The post-code areas in name order, read once.
-    Result<Cursor*> zipOpen = data::use(ws_, u"zip");
+    Result<Cursor*> zipOpen = data::use(ws_, data::zip::kTable, data::zip::kTagName);
     if (!zipOpen) {
         return zipOpen.status();
     }
     Cursor& zip = **zipOpen;
-    LUMHOLD_TRY(zip.setOrder(u"zip_name"));
     zip.clearFilter();
     Result<std::vector<RecNo>> zipRows = zip.rows();
     if (!zipRows) {

@@ -4,6 +4,7 @@
 #include "lib/ui.h"
 #include "shell/app_window.h"
 #include "text/big5.h"
+#include "text/rocdate.h"
 
 #include <cmath>
 
@@ -21,8 +22,8 @@ const QString kTitle = QStringLiteral("s_ttl");
 // The school years the year spinner offers; a stored year outside them is shown as it
 // is. Below kFirstYear the keys still hold it, so it is only asked about before a save;
 // outside kFirstKeyedYear..kLastYear it gives no term keys at all.
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
+constexpr int kFirstYear = text::kFirstFullRocYear;
+constexpr int kLastYear = text::kLastFullRocYear;
 constexpr int kFirstKeyedYear = 1;
 
 // The "幾次扣一分" settings the conduct computation divides by. It takes 0 as "costs

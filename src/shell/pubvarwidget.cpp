@@ -28,8 +28,8 @@ namespace {
 
 using lib::SettingValue;
 
-constexpr int kYearFrom = 89;
-constexpr int kYearTo = 199;
+constexpr int kYearFrom = text::kFirstFullRocYear;
+constexpr int kYearTo = text::kLastFullRocYear;
 
 // Limits a text box to the Big5 byte width of the value it was given.
 class ByteWidthValidator : public QValidator {
