@@ -4,6 +4,7 @@
 #include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "text/big5.h"
 
@@ -30,13 +31,11 @@ namespace T = rosterText;
 
 namespace {
 
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
 enum LeadColumn { SeatColumn, NameColumn };
 
 }  // namespace
 
-std::unique_ptr<QWidget> RosterGridWidget::create() {
+std::unique_ptr<QWidget> RosterGridWindow::create() {
     engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
@@ -47,21 +46,21 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
     if (!logic) {
         return nullptr;
     }
-    auto w = std::make_unique<RosterGridWidget>(std::move(*logic));
+    auto w = std::make_unique<RosterGridWindow>(std::move(*logic));
     *holder = w.get();
     return w;
 }
 
-RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
+RosterGridWindow::RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-RosterGridWidget::~RosterGridWidget() = default;
+RosterGridWindow::~RosterGridWindow() = default;
 
-void RosterGridWidget::build() {
+void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
     classList_ = gridform::classList(logic_->classes());
     connect(classList_, &QComboBox::activated, this,
@@ -69,7 +68,7 @@ void RosterGridWidget::build() {
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
+    classBox_ = gridform::classBox(this, this);
     top->addWidget(classBox_);
 
     auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
@@ -85,19 +84,14 @@ void RosterGridWidget::build() {
     tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
          [this] { refresh(logic_->nextClass()); });
 
-    auto spinner = [&](const QString& label, const QString& tip, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        s->setToolTip(tip);
-        s->setKeyboardTracking(false);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(seatGridText::kYearLabel, T::kYearTooltip, kFirstYear, kLastYear);
-    month_ = spinner(seatGridText::kMonthLabel, T::kMonthTooltip, 1, 12);
-    day_ = spinner(seatGridText::kDayLabel, T::kDayTooltip, 1, 31);
+    const lib::RocDateBoxes date = lib::addRocDateBoxes(
+        top, this,
+        {seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
+         T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
+        Qt::WheelFocus, [this] { dateChanged(); });
+    year_ = date.year;
+    month_ = date.month;
+    day_ = date.day;
     weekday_ = new QLabel;
     top->addWidget(weekday_);
     tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
@@ -201,11 +195,11 @@ void RosterGridWidget::build() {
     resize(900, 560);
 }
 
-void RosterGridWidget::refresh(const text::Status&) {
+void RosterGridWindow::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
-    gridform::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->spinYear(), logic_->spinMonth(),
-                       logic_->spinDay());
+    lib::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
+    lib::RocDateBoxes{year_, month_, day_}.show(logic_->spinYear(), logic_->spinMonth(),
+                                                logic_->spinDay());
     weekday_->setText(logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
@@ -231,41 +225,41 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-void RosterGridWidget::dateChanged() {
+void RosterGridWindow::dateChanged() {
     refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
-int RosterGridWidget::rowCount() const {
+int RosterGridWindow::rowCount() const {
     return static_cast<int>(logic_->rows().size());
 }
 
-QString RosterGridWidget::leadHeading(int column) const {
+QString RosterGridWindow::leadHeading(int column) const {
     return column == SeatColumn ? T::kSeatHeading : T::kNameHeading;
 }
 
-QString RosterGridWidget::leadText(int row, int column) const {
+QString RosterGridWindow::leadText(int row, int column) const {
     const RosterRow& r = logic_->rows()[static_cast<std::size_t>(row)];
     return column == SeatColumn ? QString::fromLatin1(r.seat) : r.shownName();
 }
 
-QString RosterGridWidget::leadTooltip(int) const {
+QString RosterGridWindow::leadTooltip(int) const {
     return T::kEditorTooltip;
 }
 
-QString RosterGridWidget::cellText(int row, int cell) const {
+QString RosterGridWindow::cellText(int row, int cell) const {
     return logic_->rows()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
 }
 
-void RosterGridWidget::setCell(int row, int cell, const QString& text) {
+void RosterGridWindow::setCell(int row, int cell, const QString& text) {
     logic_->setCell(row, cell, text);
     shownVersion_ = logic_->version();
 }
 
-void RosterGridWidget::leaveCell(int row, int cell) {
+void RosterGridWindow::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool RosterGridWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == classBox_ && event->type() == QEvent::KeyPress) {
         // Enter leaves the box, which loads the typed class, as in the seat grid.
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -279,17 +273,17 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
-        gridform::leftByPerson(event)) {
+        lib::leftByPerson(event)) {
         logic_->setClassBox(classBox_->text().trimmed());
         refresh(logic_->leaveClassBox());
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void RosterGridWidget::closeEvent(QCloseEvent* event) {
+void RosterGridWindow::closeEvent(QCloseEvent* event) {
     // The person closes the form only by "離開"; when the program closes it, the grid is
     // saved first as "離開" would, and the hold on the work table ends.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
         QWidget::closeEvent(event);
     }
 }

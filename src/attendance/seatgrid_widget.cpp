@@ -4,6 +4,7 @@
 #include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 
 #include <QCheckBox>
@@ -25,34 +26,26 @@ namespace lumhold::attendance {
 
 namespace T = seatGridText;
 
-namespace {
-
-// The rows of the year spinner: the full ROC year.
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
-
-}  // namespace
-
-std::unique_ptr<QWidget> SeatGridWidget::create() {
+std::unique_ptr<QWidget> SeatGridWindow::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<SeatGridWidget>(std::move(*logic));
+    return std::make_unique<SeatGridWindow>(std::move(*logic));
 }
 
-SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
+SeatGridWindow::SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-SeatGridWidget::~SeatGridWidget() = default;
+SeatGridWindow::~SeatGridWindow() = default;
 
-void SeatGridWidget::build() {
+void SeatGridWindow::build() {
     auto* top = new QHBoxLayout;
 
     classList_ = gridform::classList(logic_->classes());
@@ -61,7 +54,7 @@ void SeatGridWidget::build() {
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
+    classBox_ = gridform::classBox(this, this);
     classBox_->setMaxLength(data::kClass5Width);
     connect(classBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
@@ -83,21 +76,12 @@ void SeatGridWidget::build() {
     connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
     top->addWidget(next_);
 
-    auto spinner = [&](const QString& label, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        // A typed value counts when the box is left or Enter is pressed, so that the
-        // digits on the way to it are no date changes of their own.
-        s->setKeyboardTracking(false);
-        s->setFocusPolicy(Qt::ClickFocus);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(T::kYearLabel, kFirstYear, kLastYear);
-    month_ = spinner(T::kMonthLabel, 1, 12);
-    day_ = spinner(T::kDayLabel, 1, 31);
+    const lib::RocDateBoxes date =
+        lib::addRocDateBoxes(top, this, {T::kYearLabel, T::kMonthLabel, T::kDayLabel},
+                             Qt::ClickFocus, [this] { dateChanged(); });
+    year_ = date.year;
+    month_ = date.month;
+    day_ = date.day;
     weekday_ = new QLabel;
     top->addWidget(weekday_);
 
@@ -208,19 +192,19 @@ void SeatGridWidget::build() {
     }
 }
 
-QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
+QLineEdit* SeatGridWindow::gridBox(int row, int box) const {
     return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
 }
 
-QPushButton* SeatGridWidget::periodButton(int k) const {
+QPushButton* SeatGridWindow::periodButton(int k) const {
     return periodButtons_.at(static_cast<std::size_t>(k - 1));
 }
 
-void SeatGridWidget::refresh(const text::Status&) {
+void SeatGridWindow::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    gridform::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->rocYear(), logic_->date().month(),
-                       logic_->date().day());
+    lib::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
+    lib::RocDateBoxes{year_, month_, day_}.show(logic_->rocYear(), logic_->date().month(),
+                                                logic_->date().day());
     weekday_->setText(T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
@@ -238,11 +222,11 @@ void SeatGridWidget::refresh(const text::Status&) {
     }
 }
 
-void SeatGridWidget::dateChanged() {
+void SeatGridWindow::dateChanged() {
     refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
-bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) {
         return QWidget::eventFilter(watched, event);
@@ -258,7 +242,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
         // place wherever the click landed.
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
-        if (!gridform::leftByPerson(event) || closing_) {
+        if (!lib::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
         if (edit == classBox_) {
@@ -274,10 +258,10 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatGridWidget::closeEvent(QCloseEvent* event) {
+void SeatGridWindow::closeEvent(QCloseEvent* event) {
     // The person closes the form only by its exit button; when the program closes it, the
     // boxes are saved first as the exit button would.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
         QWidget::closeEvent(event);
     }
 }

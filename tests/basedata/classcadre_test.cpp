@@ -12,6 +12,7 @@
 #include "lib/templates.h"
 #include "lib/ui.h"
 #include "output/recording_spreadsheet.h"
+#include "support/big5.h"
 #include "support/office.h"
 #include "text/big5.h"
 
@@ -32,9 +33,7 @@ namespace {
 using engine::Cursor;
 using engine::RecNo;
 
-QByteArray big5(const QString& s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 struct Seat {
     const char* clNo;
