@@ -281,7 +281,7 @@ TEST_F(CodeForms, DepartmentSearchBoxFindsByCodeAndSaysWhenNothingIs) {
 // the kind of character, and a refusal names the box by its caption.
 TEST_F(CodeForms, DepartmentBoxesTookAnyTypingAndNamedTheFieldInTheirRefusal) {
     fill(u"deptno", {{{"dp_no", "301"}, {"dp_name", QStringLiteral("機械科")}}});
-    std::unique_ptr<DeptForm> form = DeptForm::create(*ws_);
+    std::unique_ptr<DeptWindow> form = DeptWindow::create(*ws_);
     ASSERT_NE(form, nullptr);
     form->show();
     QApplication::setActiveWindow(form.get());
@@ -590,7 +590,7 @@ TEST_F(Calendar, FillTwiceGivesNoWeekASecondRowAndKeepsItsMarks) {
 // refusal names the column by its heading.
 TEST_F(Calendar, ARefusedDateNamedTheFieldNotTheColumn) {
     addWeek("15", 1, "01", QDate(2026, 8, 31));
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->frame().actions()->press(SltBtn::Edit);
     QAbstractItemModel* m = form->grid()->model();
     ASSERT_EQ(m->rowCount(), 1);
@@ -605,7 +605,7 @@ TEST_F(Calendar, ARefusedDateNamedTheFieldNotTheColumn) {
 // every column is in view, each date whole.
 TEST_F(Calendar, ShowedOnlyTwoWeekdaysAtItsOpeningSize) {
     addWeek("15", 1, "01", QDate(2026, 8, 31));
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->adjustSize();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -202,7 +202,7 @@ TEST_F(FormWidgets, BothModeSwitchesOnRealWidgetsAndAnEditOnLeavingTheBox) {
 // In edit mode 新增, 刪除 and 離開 were disabled but drew their captions black, as an
 // enabled button does: a disabled button keeps the style's disabled caption colour.
 TEST_F(FormWidgets, DisabledGroupButtonsLookedEnabledInEditMode) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -230,7 +230,7 @@ TEST_F(FormWidgets, TheSearchBoxSqueezedTheBoxesOfTheForm) {
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    auto* form = new DeptForm(*ws);
+    auto* form = new DeptWindow(*ws);
     QMdiSubWindow* frame = area.addSubWindow(form);
     frame->adjustSize();
     frame->show();
