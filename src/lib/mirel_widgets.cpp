@@ -255,65 +255,111 @@ bool FieldEdit::store() {
     return true;
 }
 
-QString FieldEdit::caption() const {
-    if (!caption_.isEmpty()) {
-        return caption_;
+namespace {
+
+QString labelText(const QWidget* w) {
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l != nullptr ? l->text().remove(u'&').remove(u':').remove(u'：').trimmed() : QString();
+}
+
+// The text of the last label of a layout item: a label, or a layout holding one.
+QString lastLabelIn(QLayoutItem* item) {
+    if (item == nullptr) {
+        return {};
     }
-    const auto labelText = [](QWidget* w) {
-        const auto* l = qobject_cast<const QLabel*>(w);
-        return l != nullptr ? l->text().remove(u'&').remove(u':').remove(u'：').trimmed()
-                            : QString();
-    };
-    QWidget* parent = parentWidget();
-    if (parent != nullptr) {
-        for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (l->buddy() == this) {
-                return labelText(l);
-            }
-        }
+    if (QWidget* w = item->widget()) {
+        return labelText(w);
     }
-    // The layout that holds the box, at any depth below the parent's.
-    QLayout* holder = nullptr;
-    std::function<QLayout*(QLayout*)> find = [&](QLayout* in) -> QLayout* {
-        for (int i = 0; in != nullptr && i < in->count(); ++i) {
-            QLayoutItem* item = in->itemAt(i);
-            if (item->widget() == this) {
-                return in;
-            }
-            if (QLayout* inner = find(item->layout())) {
-                return inner;
-            }
-        }
-        return nullptr;
-    };
-    if (parent != nullptr) {
-        holder = find(parent->layout());
-    }
-    if (auto* form = qobject_cast<QFormLayout*>(holder)) {
-        if (QString t = labelText(form->labelForField(const_cast<FieldEdit*>(this))); !t.isEmpty()) {
-            return t;
-        }
-    } else if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
-        const int at = grid->indexOf(const_cast<FieldEdit*>(this));
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(at, &row, &column, &rows, &columns);
-        for (int c = column - 1; c >= 0; --c) {
-            if (QLayoutItem* item = grid->itemAtPosition(row, c)) {
-                if (QString t = labelText(item->widget()); !t.isEmpty()) {
-                    return t;
-                }
-                break;
-            }
-        }
-    } else if (holder != nullptr) {
-        const int at = holder->indexOf(const_cast<FieldEdit*>(this));
-        if (at > 0) {
-            if (QString t = labelText(holder->itemAt(at - 1)->widget()); !t.isEmpty()) {
+    if (QLayout* l = item->layout()) {
+        for (int i = l->count() - 1; i >= 0; --i) {
+            if (QString t = lastLabelIn(l->itemAt(i)); !t.isEmpty()) {
                 return t;
             }
         }
     }
-    return field_;
+    return {};
+}
+
+bool holds(QLayoutItem* item, const QWidget* w) {
+    if (item->widget() == w) {
+        return true;
+    }
+    if (QLayout* l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (holds(l->itemAt(i), w)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The label standing before the item of `layout` that holds `w` (at any depth), or
+// before the layout itself in the layouts around it; empty when there is none.
+QString labelBefore(QLayout* layout, const QWidget* w) {
+    if (layout == nullptr) {
+        return {};
+    }
+    int at = -1;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (holds(layout->itemAt(i), w)) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0) {
+        return {};
+    }
+    QLayoutItem* item = layout->itemAt(at);
+    // Deeper first: a label beside the box in its own row of the layout.
+    if (QLayout* inner = item->layout()) {
+        if (QString t = labelBefore(inner, w); !t.isEmpty()) {
+            return t;
+        }
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role;
+        form->getItemPosition(at, &row, &role);
+        return role == QFormLayout::FieldRole
+                   ? lastLabelIn(form->itemAt(row, QFormLayout::LabelRole))
+                   : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c) {
+            if (QString t = lastLabelIn(grid->itemAtPosition(row, c)); !t.isEmpty()) {
+                return t;
+            }
+        }
+        return {};
+    }
+    for (int i = at - 1; i >= 0; --i) {
+        if (QString t = lastLabelIn(layout->itemAt(i)); !t.isEmpty()) {
+            return t;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString FieldEdit::caption() const {
+    if (!caption_.isEmpty()) {
+        return caption_;
+    }
+    QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return field_;
+    }
+    for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->buddy() == this) {
+            return labelText(l);
+        }
+    }
+    const QString found = labelBefore(parent->layout(), this);
+    return found.isEmpty() ? field_ : found;
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* e) {
