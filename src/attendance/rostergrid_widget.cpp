@@ -1,6 +1,7 @@
 #include "attendance/rostergrid_widget.h"
 
 #include "attendance/cleanup.h"
+#include "attendance/daynav.h"
 #include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
@@ -59,39 +60,26 @@ RosterGridWidget::~RosterGridWidget() = default;
 
 void RosterGridWidget::build() {
     auto* top = new QHBoxLayout;
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = gridform::classBox(this, this);
-    top->addWidget(classBox_);
-
-    auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
-        auto* b = new QToolButton;
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        connect(b, &QToolButton::clicked, this, action);
-        top->addWidget(b);
-        return b;
-    };
-    tool(QStyle::SP_ArrowLeft, seatGridText::kPreviousTooltip,
-         [this] { refresh(logic_->previousClass()); });
-    tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
-         [this] { refresh(logic_->nextClass()); });
-
-    const lib::RocDateBoxes date = lib::addRocDateBoxes(
-        top, this,
-        {seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
-         T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
-        Qt::WheelFocus, [this] { dateChanged(); });
-    year_ = date.year;
-    month_ = date.month;
-    day_ = date.day;
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
-    tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
+    nav_ = new DayNavigation(
+        this, logic_->classes(),
+        {{seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
+          T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
+         Qt::WheelFocus},
+        {.chooseClass = [this](int index) { refresh(logic_->chooseClass(index)); },
+         .leaveClassBox =
+             [this](const QString& t) {
+                 logic_->setClassBox(t);
+                 refresh(logic_->leaveClassBox());
+             },
+         .load = [this] { refresh(logic_->load()); },
+         .previous = [this] { refresh(logic_->previousClass()); },
+         .next = [this] { refresh(logic_->nextClass()); },
+         .changeDate = [this](int y, int m, int d) { refresh(logic_->changeDate(y, m, d)); }},
+        closing_);
+    nav_->addClassPart(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
+    nav_->addLoad(top);
     periods_ = new QLineEdit;
     periods_->setReadOnly(true);
     periods_->setToolTip(T::kPeriodCountTooltip);
@@ -189,10 +177,8 @@ void RosterGridWidget::build() {
 
 void RosterGridWidget::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
-    lib::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
-    lib::RocDateBoxes{year_, month_, day_}.show(logic_->spinYear(), logic_->spinMonth(),
-                                                logic_->spinDay());
-    weekday_->setText(logic_->weekday());
+    nav_->show(logic_->currentClass(), logic_->classBox(), logic_->spinYear(), logic_->spinMonth(),
+               logic_->spinDay(), logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
         {judge_, logic_->judgePeriods()}, {abcd_, logic_->autoAbcd()},
@@ -217,8 +203,23 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-void RosterGridWidget::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
+QComboBox* RosterGridWidget::classList() const {
+    return nav_->classList();
+}
+QLineEdit* RosterGridWidget::classBox() const {
+    return nav_->classBox();
+}
+QSpinBox* RosterGridWidget::yearBox() const {
+    return nav_->yearBox();
+}
+QSpinBox* RosterGridWidget::monthBox() const {
+    return nav_->monthBox();
+}
+QSpinBox* RosterGridWidget::dayBox() const {
+    return nav_->dayBox();
+}
+QLabel* RosterGridWidget::weekdayLabel() const {
+    return nav_->weekdayLabel();
 }
 
 int RosterGridWidget::rowCount() const {
@@ -249,19 +250,6 @@ void RosterGridWidget::setCell(int row, int cell, const QString& text) {
 
 void RosterGridWidget::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
-}
-
-bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == classBox_ && event->type() == QEvent::FocusIn) {
-        // The class box's text is selected on entry, so that typing replaces it.
-        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
-    }
-    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
-        lib::leftByPerson(event)) {
-        logic_->setClassBox(classBox_->text().trimmed());
-        refresh(logic_->leaveClassBox());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RosterGridWidget::closeEvent(QCloseEvent* event) {

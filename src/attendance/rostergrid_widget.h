@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace lumhold::attendance {
 
+class DayNavigation;
+
 class RosterGridWidget : public QWidget, private DayGridSource {
     Q_OBJECT
   public:
@@ -35,12 +37,13 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     static std::unique_ptr<QWidget> create();
 
     RosterGrid& logic() { return *logic_; }
-    QComboBox* classList() const { return classList_; }
-    QLineEdit* classBox() const { return classBox_; }
-    QSpinBox* yearBox() const { return year_; }
-    QSpinBox* monthBox() const { return month_; }
-    QSpinBox* dayBox() const { return day_; }
-    QLabel* weekdayLabel() const { return weekday_; }
+    DayNavigation* navigation() const { return nav_; }
+    QComboBox* classList() const;
+    QLineEdit* classBox() const;
+    QSpinBox* yearBox() const;
+    QSpinBox* monthBox() const;
+    QSpinBox* dayBox() const;
+    QLabel* weekdayLabel() const;
     QLineEdit* periodCountBox() const { return periods_; }
     QLineEdit* chosenCodeBox() const { return chosen_; }
     QTableView* grid() const { return grid_; }
@@ -48,7 +51,6 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     QPushButton* exitButton() const { return exit_; }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -63,15 +65,9 @@ class RosterGridWidget : public QWidget, private DayGridSource {
 
     void build();
     void refresh(const text::Status& = {});
-    void dateChanged();
 
     std::unique_ptr<RosterGrid> logic_;
-    QComboBox* classList_ = nullptr;
-    QLineEdit* classBox_ = nullptr;
-    QSpinBox* year_ = nullptr;
-    QSpinBox* month_ = nullptr;
-    QSpinBox* day_ = nullptr;
-    QLabel* weekday_ = nullptr;
+    DayNavigation* nav_ = nullptr;
     QLineEdit* periods_ = nullptr;
     QCheckBox* judge_ = nullptr;
     QCheckBox* abcd_ = nullptr;

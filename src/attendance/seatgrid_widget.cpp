@@ -1,6 +1,7 @@
 #include "attendance/seatgrid_widget.h"
 
 #include "attendance/cleanup.h"
+#include "attendance/daynav.h"
 #include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
@@ -48,42 +49,26 @@ SeatGridWidget::~SeatGridWidget() = default;
 void SeatGridWidget::build() {
     auto* top = new QHBoxLayout;
 
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = gridform::classBox(this, this);
-    classBox_->setMaxLength(data::kClass5Width);
-    connect(classBox_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
-    top->addWidget(classBox_);
-
-    load_ = new QToolButton;
-    load_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    load_->setToolTip(T::kLoadTooltip);
-    connect(load_, &QToolButton::clicked, this, [this] { refresh(logic_->load()); });
-    top->addWidget(load_);
-    previous_ = new QToolButton;
-    previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    previous_->setToolTip(T::kPreviousTooltip);
-    connect(previous_, &QToolButton::clicked, this, [this] { refresh(logic_->previousClass()); });
-    top->addWidget(previous_);
-    next_ = new QToolButton;
-    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    next_->setToolTip(T::kNextTooltip);
-    connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
-    top->addWidget(next_);
-
-    const lib::RocDateBoxes date =
-        lib::addRocDateBoxes(top, this, {T::kYearLabel, T::kMonthLabel, T::kDayLabel},
-                             Qt::ClickFocus, [this] { dateChanged(); });
-    year_ = date.year;
-    month_ = date.month;
-    day_ = date.day;
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
+    nav_ = new DayNavigation(
+        this, logic_->classes(), {{T::kYearLabel, T::kMonthLabel, T::kDayLabel}, Qt::ClickFocus},
+        {.chooseClass = [this](int index) { refresh(logic_->chooseClass(index)); },
+         .typeClass = [this](const QString& t) { logic_->setClassBox(t); },
+         .leaveClassBox =
+             [this](const QString& t) {
+                 logic_->setClassBox(t);
+                 refresh(logic_->leaveClassBox());
+             },
+         .enterInClassBox = [this] { focusNextChild(); },
+         .load = [this] { refresh(logic_->load()); },
+         .previous = [this] { refresh(logic_->previousClass()); },
+         .next = [this] { refresh(logic_->nextClass()); },
+         .changeDate = [this](int y, int m, int d) { refresh(logic_->changeDate(y, m, d)); }},
+        closing_);
+    nav_->addClassPart(top);
+    nav_->classBox()->setMaxLength(data::kClass5Width);
+    nav_->addLoad(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
 
     autoLoad_ = new QCheckBox(T::kAutoLoad);
     connect(autoLoad_, &QCheckBox::toggled, this, [this](bool on) { logic_->setAutoLoad(on); });
@@ -170,13 +155,13 @@ void SeatGridWidget::build() {
 
     // Tab runs: class box, load, arrows, check boxes, then the grid row by row with each
     // row's button first, then the buttons below.
-    QWidget* previous = classBox_;
+    QWidget* previous = classBox();
     auto chain = [&previous](QWidget* w) {
         setTabOrder(previous, w);
         previous = w;
     };
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{load_, previous_, next_, autoLoad_, autoSave_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{loadButton(), previousButton(), nextButton(),
+                                                      autoLoad_, autoSave_}) {
         chain(w);
     }
     for (int row = 0; row < kGridRows; ++row) {
@@ -192,6 +177,34 @@ void SeatGridWidget::build() {
     }
 }
 
+QComboBox* SeatGridWidget::classList() const {
+    return nav_->classList();
+}
+QLineEdit* SeatGridWidget::classBox() const {
+    return nav_->classBox();
+}
+QToolButton* SeatGridWidget::loadButton() const {
+    return nav_->loadButton();
+}
+QToolButton* SeatGridWidget::previousButton() const {
+    return nav_->previousButton();
+}
+QToolButton* SeatGridWidget::nextButton() const {
+    return nav_->nextButton();
+}
+QSpinBox* SeatGridWidget::yearBox() const {
+    return nav_->yearBox();
+}
+QSpinBox* SeatGridWidget::monthBox() const {
+    return nav_->monthBox();
+}
+QSpinBox* SeatGridWidget::dayBox() const {
+    return nav_->dayBox();
+}
+QLabel* SeatGridWidget::weekdayLabel() const {
+    return nav_->weekdayLabel();
+}
+
 QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
     return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
 }
@@ -202,10 +215,8 @@ QPushButton* SeatGridWidget::periodButton(int k) const {
 
 void SeatGridWidget::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    lib::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
-    lib::RocDateBoxes{year_, month_, day_}.show(logic_->rocYear(), logic_->date().month(),
-                                                logic_->date().day());
-    weekday_->setText(T::weekdayName(logic_->date()));
+    nav_->show(logic_->shownClass(), logic_->classBox(), logic_->rocYear(), logic_->date().month(),
+               logic_->date().day(), T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
         const QSignalBlocker b(autoSave_);
@@ -220,10 +231,6 @@ void SeatGridWidget::refresh(const text::Status&) {
             }
         }
     }
-}
-
-void SeatGridWidget::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
 bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -245,15 +252,10 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
         if (!lib::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
-        if (edit == classBox_) {
-            logic_->setClassBox(classBox_->text().trimmed());
-            refresh(logic_->leaveClassBox());
-        } else {
-            const int row = edit->property("gridRow").toInt();
-            const int b = edit->property("gridBox").toInt();
-            logic_->setBox(row, b, edit->text().trimmed());
-            logic_->leaveBox(row, b);
-        }
+        const int row = edit->property("gridRow").toInt();
+        const int b = edit->property("gridBox").toInt();
+        logic_->setBox(row, b, edit->text().trimmed());
+        logic_->leaveBox(row, b);
     }
     return QWidget::eventFilter(watched, event);
 }

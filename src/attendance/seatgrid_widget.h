@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace lumhold::attendance {
 
+class DayNavigation;
+
 class SeatGridWidget : public QWidget {
     Q_OBJECT
 
@@ -39,15 +41,16 @@ class SeatGridWidget : public QWidget {
 
     SeatGrid& logic() { return *logic_; }
 
-    QComboBox* classList() const { return classList_; }
-    QLineEdit* classBox() const { return classBox_; }
-    QToolButton* loadButton() const { return load_; }
-    QToolButton* previousButton() const { return previous_; }
-    QToolButton* nextButton() const { return next_; }
-    QSpinBox* yearBox() const { return year_; }
-    QSpinBox* monthBox() const { return month_; }
-    QSpinBox* dayBox() const { return day_; }
-    QLabel* weekdayLabel() const { return weekday_; }
+    DayNavigation* navigation() const { return nav_; }
+    QComboBox* classList() const;
+    QLineEdit* classBox() const;
+    QToolButton* loadButton() const;
+    QToolButton* previousButton() const;
+    QToolButton* nextButton() const;
+    QSpinBox* yearBox() const;
+    QSpinBox* monthBox() const;
+    QSpinBox* dayBox() const;
+    QLabel* weekdayLabel() const;
     QCheckBox* autoLoadBox() const { return autoLoad_; }
     QCheckBox* autoSaveBox() const { return autoSave_; }
     QLineEdit* gridBox(int row, int box) const;
@@ -66,18 +69,9 @@ class SeatGridWidget : public QWidget {
   private:
     void build();
     void refresh(const text::Status& = {});
-    void dateChanged();
 
     std::unique_ptr<SeatGrid> logic_;
-    QComboBox* classList_ = nullptr;
-    QLineEdit* classBox_ = nullptr;
-    QToolButton* load_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* next_ = nullptr;
-    QSpinBox* year_ = nullptr;
-    QSpinBox* month_ = nullptr;
-    QSpinBox* day_ = nullptr;
-    QLabel* weekday_ = nullptr;
+    DayNavigation* nav_ = nullptr;
     QCheckBox* autoLoad_ = nullptr;
     QCheckBox* autoSave_ = nullptr;
     std::array<std::array<QLineEdit*, kBoxesPerRow>, kGridRows> boxes_{};
