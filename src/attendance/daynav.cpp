@@ -3,6 +3,7 @@
 #include "attendance/gridform_parts.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -108,6 +109,22 @@ bool DayNavigation::eventFilter(QObject* watched, QEvent* event) {
         actions_.leaveClassBox(classBox_->text().trimmed());
     }
     return QObject::eventFilter(watched, event);
+}
+
+// --- DayEntryWindow -------------------------------------------------------------------
+
+void DayEntryWindow::pressExit() {
+    if (!exitForm().ok()) {
+        return;
+    }
+    closing_ = true;
+    close();
+}
+
+void DayEntryWindow::closeEvent(QCloseEvent* event) {
+    if (lib::allowClose(event, closing_, [this] { (void)exitForm(); })) {
+        QWidget::closeEvent(event);
+    }
 }
 
 }  // namespace lumhold::attendance

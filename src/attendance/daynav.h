@@ -5,21 +5,21 @@
 // the person does to its logic through the actions; show() puts the logic's state back.
 // Nothing here reads or writes a table.
 //
-//     nav_ = new DayNavigation(this, logic_->classes(), look, {
-//         .chooseClass = [this](int i) { refresh(logic_->chooseClass(i)); },
-//         .leaveClassBox = [this](const QString& t) { ...; refresh(logic_->leaveClassBox()); },
-//         .load = ..., .previous = ..., .next = ...,
-//         .changeDate = [this](int y, int m, int d) { refresh(logic_->changeDate(y, m, d)); }},
-//         closing_);
+//     DayNavigation::Actions actions =
+//         dayActions(*logic_, [this](const text::Status& s) { refresh(s); });
+//     actions.enterInClassBox = [this] { focusNextChild(); };  // what the variant adds
+//     nav_ = new DayNavigation(this, logic_->classes(), look, std::move(actions), closing_);
 //     nav_->addClassPart(top); nav_->addLoad(top); nav_->addSteps(top); nav_->addDate(top);
 //     nav_->show(logic_->shownClass(), logic_->classBox(), y, m, d, weekday);  // in refresh()
 #pragma once
 
 #include "attendance/seatgrid.h"
 #include "lib/window_parts.h"
+#include "text/result.h"
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -30,7 +30,6 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QToolButton;
-class QWidget;
 
 namespace lumhold::attendance {
 
@@ -100,5 +99,56 @@ class DayNavigation : public QObject {
     lib::RocDateBoxes date_;
     QLabel* weekday_ = nullptr;
 };
+
+// The window of a daily-entry form: its navigation's parts as the tests and the form
+// reach them, and its exit rule. The person closes the window only by its exit button,
+// after the form's exit (a save that failed has told why, and the window stays so that
+// nothing typed is lost); when the program closes it (the reorganisation does), the
+// form's exit runs first, as the exit button's would. While it closes, leaving the class
+// box does nothing.
+class DayEntryWindow : public QWidget {
+    Q_OBJECT
+  public:
+    DayNavigation* navigation() const { return nav_; }
+    QComboBox* classList() const { return nav_->classList(); }
+    QLineEdit* classBox() const { return nav_->classBox(); }
+    QToolButton* loadButton() const { return nav_->loadButton(); }
+    QToolButton* previousButton() const { return nav_->previousButton(); }
+    QToolButton* nextButton() const { return nav_->nextButton(); }
+    QSpinBox* yearBox() const { return nav_->yearBox(); }
+    QSpinBox* monthBox() const { return nav_->monthBox(); }
+    QSpinBox* dayBox() const { return nav_->dayBox(); }
+    QLabel* weekdayLabel() const { return nav_->weekdayLabel(); }
+
+  protected:
+    using QWidget::QWidget;
+
+    // The form's exit: its automatic save and whatever it holds let go.
+    virtual text::Status exitForm() = 0;
+    // The exit button's press.
+    void pressExit();
+    void closeEvent(QCloseEvent* event) override;
+
+    DayNavigation* nav_ = nullptr;
+    bool closing_ = false;
+};
+
+// The actions of a form whose logic takes the daily-entry calls (chooseClass,
+// setClassBox, leaveClassBox, load, previousClass, nextClass, changeDate), each followed
+// by `refresh` with the call's status; the form adds what its variant does more.
+template <typename Logic, typename Refresh>
+DayNavigation::Actions dayActions(Logic& logic, Refresh refresh) {
+    DayNavigation::Actions a;
+    a.chooseClass = [&logic, refresh](int index) { refresh(logic.chooseClass(index)); };
+    a.leaveClassBox = [&logic, refresh](const QString& typed) {
+        logic.setClassBox(typed);
+        refresh(logic.leaveClassBox());
+    };
+    a.load = [&logic, refresh] { refresh(logic.load()); };
+    a.previous = [&logic, refresh] { refresh(logic.previousClass()); };
+    a.next = [&logic, refresh] { refresh(logic.nextClass()); };
+    a.changeDate = [&logic, refresh](int y, int m, int d) { refresh(logic.changeDate(y, m, d)); };
+    return a;
+}
 
 }  // namespace lumhold::attendance

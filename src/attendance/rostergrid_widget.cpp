@@ -1,7 +1,6 @@
 #include "attendance/rostergrid_widget.h"
 
 #include "attendance/cleanup.h"
-#include "attendance/daynav.h"
 #include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
@@ -10,7 +9,6 @@
 #include "text/big5.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +18,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumhold::attendance {
@@ -50,7 +47,7 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
 }
 
 RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
@@ -65,17 +62,7 @@ void RosterGridWidget::build() {
         {{seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
           T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
          Qt::WheelFocus},
-        {.chooseClass = [this](int index) { refresh(logic_->chooseClass(index)); },
-         .leaveClassBox =
-             [this](const QString& t) {
-                 logic_->setClassBox(t);
-                 refresh(logic_->leaveClassBox());
-             },
-         .load = [this] { refresh(logic_->load()); },
-         .previous = [this] { refresh(logic_->previousClass()); },
-         .next = [this] { refresh(logic_->nextClass()); },
-         .changeDate = [this](int y, int m, int d) { refresh(logic_->changeDate(y, m, d)); }},
-        closing_);
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); }), closing_);
     nav_->addClassPart(top);
     nav_->addSteps(top);
     nav_->addDate(top);
@@ -157,13 +144,7 @@ void RosterGridWidget::build() {
     bottom->addStretch();
     exit_ = new QPushButton(T::kExit);
     exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -203,25 +184,6 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-QComboBox* RosterGridWidget::classList() const {
-    return nav_->classList();
-}
-QLineEdit* RosterGridWidget::classBox() const {
-    return nav_->classBox();
-}
-QSpinBox* RosterGridWidget::yearBox() const {
-    return nav_->yearBox();
-}
-QSpinBox* RosterGridWidget::monthBox() const {
-    return nav_->monthBox();
-}
-QSpinBox* RosterGridWidget::dayBox() const {
-    return nav_->dayBox();
-}
-QLabel* RosterGridWidget::weekdayLabel() const {
-    return nav_->weekdayLabel();
-}
-
 int RosterGridWidget::rowCount() const {
     return static_cast<int>(logic_->rows().size());
 }
@@ -252,12 +214,8 @@ void RosterGridWidget::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-void RosterGridWidget::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by "離開"; when the program closes it, the grid is
-    // saved first as "離開" would, and the hold on the work table ends.
-    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status RosterGridWidget::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

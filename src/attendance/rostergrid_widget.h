@@ -6,27 +6,20 @@
 #pragma once
 
 #include "attendance/daygrid_model.h"
+#include "attendance/daynav.h"
 #include "attendance/rostergrid.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableView;
-class QToolButton;
 
 namespace lumhold::attendance {
 
-class DayNavigation;
-
-class RosterGridWidget : public QWidget, private DayGridSource {
+class RosterGridWidget : public DayEntryWindow, private DayGridSource {
     Q_OBJECT
   public:
     explicit RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
@@ -37,13 +30,6 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     static std::unique_ptr<QWidget> create();
 
     RosterGrid& logic() { return *logic_; }
-    DayNavigation* navigation() const { return nav_; }
-    QComboBox* classList() const;
-    QLineEdit* classBox() const;
-    QSpinBox* yearBox() const;
-    QSpinBox* monthBox() const;
-    QSpinBox* dayBox() const;
-    QLabel* weekdayLabel() const;
     QLineEdit* periodCountBox() const { return periods_; }
     QLineEdit* chosenCodeBox() const { return chosen_; }
     QTableView* grid() const { return grid_; }
@@ -51,7 +37,7 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     QPushButton* exitButton() const { return exit_; }
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    text::Status exitForm() override;
 
   private:
     int rowCount() const override;
@@ -67,7 +53,6 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     void refresh(const text::Status& = {});
 
     std::unique_ptr<RosterGrid> logic_;
-    DayNavigation* nav_ = nullptr;
     QLineEdit* periods_ = nullptr;
     QCheckBox* judge_ = nullptr;
     QCheckBox* abcd_ = nullptr;
@@ -79,7 +64,6 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     QTableView* grid_ = nullptr;
     QPushButton* exit_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t(0);
-    bool closing_ = false;
 };
 
 }  // namespace lumhold::attendance

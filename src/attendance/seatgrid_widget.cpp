@@ -1,7 +1,6 @@
 #include "attendance/seatgrid_widget.h"
 
 #include "attendance/cleanup.h"
-#include "attendance/daynav.h"
 #include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
@@ -9,7 +8,6 @@
 #include "lib/workspace.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +17,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,7 +34,7 @@ std::unique_ptr<QWidget> SeatGridWidget::create() {
 }
 
 SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
@@ -49,21 +46,13 @@ SeatGridWidget::~SeatGridWidget() = default;
 void SeatGridWidget::build() {
     auto* top = new QHBoxLayout;
 
-    nav_ = new DayNavigation(
-        this, logic_->classes(), {{T::kYearLabel, T::kMonthLabel, T::kDayLabel}, Qt::ClickFocus},
-        {.chooseClass = [this](int index) { refresh(logic_->chooseClass(index)); },
-         .typeClass = [this](const QString& t) { logic_->setClassBox(t); },
-         .leaveClassBox =
-             [this](const QString& t) {
-                 logic_->setClassBox(t);
-                 refresh(logic_->leaveClassBox());
-             },
-         .enterInClassBox = [this] { focusNextChild(); },
-         .load = [this] { refresh(logic_->load()); },
-         .previous = [this] { refresh(logic_->previousClass()); },
-         .next = [this] { refresh(logic_->nextClass()); },
-         .changeDate = [this](int y, int m, int d) { refresh(logic_->changeDate(y, m, d)); }},
-        closing_);
+    DayNavigation::Actions actions =
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); });
+    actions.typeClass = [this](const QString& t) { logic_->setClassBox(t); };
+    actions.enterInClassBox = [this] { focusNextChild(); };
+    nav_ = new DayNavigation(this, logic_->classes(),
+                             {{T::kYearLabel, T::kMonthLabel, T::kDayLabel}, Qt::ClickFocus},
+                             std::move(actions), closing_);
     nav_->addClassPart(top);
     nav_->classBox()->setMaxLength(data::kClass5Width);
     nav_->addLoad(top);
@@ -138,14 +127,7 @@ void SeatGridWidget::build() {
     connect(cleanup_, &QPushButton::clicked, this, [this] { refresh(logic_->cleanUp()); });
     bottom->addWidget(cleanup_);
     exit_ = new QPushButton(T::kExit);
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        // A save that failed has told why; the window stays so that nothing typed is lost.
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -175,34 +157,6 @@ void SeatGridWidget::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{allSame_, save_, delete_, cleanup_, exit_}) {
         chain(w);
     }
-}
-
-QComboBox* SeatGridWidget::classList() const {
-    return nav_->classList();
-}
-QLineEdit* SeatGridWidget::classBox() const {
-    return nav_->classBox();
-}
-QToolButton* SeatGridWidget::loadButton() const {
-    return nav_->loadButton();
-}
-QToolButton* SeatGridWidget::previousButton() const {
-    return nav_->previousButton();
-}
-QToolButton* SeatGridWidget::nextButton() const {
-    return nav_->nextButton();
-}
-QSpinBox* SeatGridWidget::yearBox() const {
-    return nav_->yearBox();
-}
-QSpinBox* SeatGridWidget::monthBox() const {
-    return nav_->monthBox();
-}
-QSpinBox* SeatGridWidget::dayBox() const {
-    return nav_->dayBox();
-}
-QLabel* SeatGridWidget::weekdayLabel() const {
-    return nav_->weekdayLabel();
 }
 
 QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
@@ -260,12 +214,8 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatGridWidget::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by its exit button; when the program closes it, the
-    // boxes are saved first as the exit button would.
-    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status SeatGridWidget::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

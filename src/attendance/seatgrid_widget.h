@@ -9,26 +9,19 @@
 // closes it (the reorganisation does), it saves first as "離開(X)" does.
 #pragma once
 
+#include "attendance/daynav.h"
 #include "attendance/seatgrid.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QToolButton;
 
 namespace lumhold::attendance {
 
-class DayNavigation;
-
-class SeatGridWidget : public QWidget {
+class SeatGridWidget : public DayEntryWindow {
     Q_OBJECT
 
   public:
@@ -41,16 +34,6 @@ class SeatGridWidget : public QWidget {
 
     SeatGrid& logic() { return *logic_; }
 
-    DayNavigation* navigation() const { return nav_; }
-    QComboBox* classList() const;
-    QLineEdit* classBox() const;
-    QToolButton* loadButton() const;
-    QToolButton* previousButton() const;
-    QToolButton* nextButton() const;
-    QSpinBox* yearBox() const;
-    QSpinBox* monthBox() const;
-    QSpinBox* dayBox() const;
-    QLabel* weekdayLabel() const;
     QCheckBox* autoLoadBox() const { return autoLoad_; }
     QCheckBox* autoSaveBox() const { return autoSave_; }
     QLineEdit* gridBox(int row, int box) const;
@@ -64,14 +47,13 @@ class SeatGridWidget : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    text::Status exitForm() override;
 
   private:
     void build();
     void refresh(const text::Status& = {});
 
     std::unique_ptr<SeatGrid> logic_;
-    DayNavigation* nav_ = nullptr;
     QCheckBox* autoLoad_ = nullptr;
     QCheckBox* autoSave_ = nullptr;
     std::array<std::array<QLineEdit*, kBoxesPerRow>, kGridRows> boxes_{};
@@ -81,7 +63,6 @@ class SeatGridWidget : public QWidget {
     QPushButton* delete_ = nullptr;
     QPushButton* cleanup_ = nullptr;
     QPushButton* exit_ = nullptr;
-    bool closing_ = false;
 };
 
 }  // namespace lumhold::attendance
