@@ -109,8 +109,9 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
 ClassCadreForm::~ClassCadreForm() = default;
 
 std::unique_ptr<QWidget> ClassCadreForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, QString::fromLatin1(data::stutask::kTable),
-                     QString::fromLatin1(data::stutask::kTable))) {
+    if (!lib::showFailure(
+             data::use(ws, data::stutask::kTable, data::stutask::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     std::unique_ptr<ClassRoster> roster = openRoster(ws);
@@ -131,7 +132,8 @@ void ClassCadreForm::reloadPosts() {
     engine::Workspace& ws = roster_->workspace();
     engine::Cursor* before = ws.current();
     text::Result<engine::Cursor*> tasks = data::use(ws, u"stutask");
-    text::Status s = tasks ? (*tasks)->setOrder(u"stutask") : tasks.status();
+    text::Status s =
+        tasks ? (*tasks)->setOrder(QString::fromLatin1(data::stutask::kTag)) : tasks.status();
     text::Result<std::vector<engine::RecNo>> rows =
         s.ok() ? (*tasks)->rows() : text::Result<std::vector<engine::RecNo>>(s);
     if (before != nullptr) {

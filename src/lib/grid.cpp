@@ -18,7 +18,6 @@ using text::Status;
 
 namespace {
 
-const QString kTitle = QStringLiteral("訊息視窗");
 
 // The text in an open cell box: its user property (a line's text, a drop-down's
 // shown item).
@@ -76,7 +75,7 @@ void Grid::syncToCursor() {
     }
     syncing_ = true;
     if (Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
-        ui().stop(kTitle, s.message());
+        showFailure(s);
     }
     syncing_ = false;
     pickCursorRow();
