@@ -30,7 +30,7 @@ enum LeadColumn { SeatColumn, NameColumn };
 
 }  // namespace
 
-std::unique_ptr<QWidget> RosterGridWidget::create() {
+std::unique_ptr<QWidget> RosterGridWindow::create() {
     engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
@@ -41,21 +41,21 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
     if (!logic) {
         return nullptr;
     }
-    auto w = std::make_unique<RosterGridWidget>(std::move(*logic));
+    auto w = std::make_unique<RosterGridWindow>(std::move(*logic));
     *holder = w.get();
     return w;
 }
 
-RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
+RosterGridWindow::RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent)
     : DayEntryWindow(parent), logic_(std::move(logic)) {
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-RosterGridWidget::~RosterGridWidget() = default;
+RosterGridWindow::~RosterGridWindow() = default;
 
-void RosterGridWidget::build() {
+void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
     nav_ = new DayNavigation(
         this, logic_->classes(),
@@ -156,7 +156,7 @@ void RosterGridWidget::build() {
     resize(900, 560);
 }
 
-void RosterGridWidget::refresh(const text::Status&) {
+void RosterGridWindow::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
     nav_->show(logic_->currentClass(), logic_->classBox(), logic_->spinYear(), logic_->spinMonth(),
                logic_->spinDay(), logic_->weekday());
@@ -184,37 +184,37 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-int RosterGridWidget::rowCount() const {
+int RosterGridWindow::rowCount() const {
     return static_cast<int>(logic_->rows().size());
 }
 
-QString RosterGridWidget::leadHeading(int column) const {
+QString RosterGridWindow::leadHeading(int column) const {
     return column == SeatColumn ? T::kSeatHeading : T::kNameHeading;
 }
 
-QString RosterGridWidget::leadText(int row, int column) const {
+QString RosterGridWindow::leadText(int row, int column) const {
     const RosterRow& r = logic_->rows()[static_cast<std::size_t>(row)];
     return column == SeatColumn ? QString::fromLatin1(r.seat) : r.shownName();
 }
 
-QString RosterGridWidget::leadTooltip(int) const {
+QString RosterGridWindow::leadTooltip(int) const {
     return T::kEditorTooltip;
 }
 
-QString RosterGridWidget::cellText(int row, int cell) const {
+QString RosterGridWindow::cellText(int row, int cell) const {
     return logic_->rows()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
 }
 
-void RosterGridWidget::setCell(int row, int cell, const QString& text) {
+void RosterGridWindow::setCell(int row, int cell, const QString& text) {
     logic_->setCell(row, cell, text);
     shownVersion_ = logic_->version();
 }
 
-void RosterGridWidget::leaveCell(int row, int cell) {
+void RosterGridWindow::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-text::Status RosterGridWidget::exitForm() {
+text::Status RosterGridWindow::exitForm() {
     return logic_->exit();
 }
 

@@ -19,11 +19,11 @@ class QTableView;
 
 namespace lumhold::attendance {
 
-class RosterGridWidget : public DayEntryWindow, private DayGridSource {
+class RosterGridWindow : public DayEntryWindow, private DayGridSource {
     Q_OBJECT
   public:
-    explicit RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
-    ~RosterGridWidget() override;
+    explicit RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
+    ~RosterGridWindow() override;
 
     // Opens the form on the program's shared tables and services, its personal editor a
     // modal PersonalEditorDialog; null when it cannot open (it has said why).

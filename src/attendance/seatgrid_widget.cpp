@@ -24,16 +24,16 @@ namespace lumhold::attendance {
 
 namespace T = seatGridText;
 
-std::unique_ptr<QWidget> SeatGridWidget::create() {
+std::unique_ptr<QWidget> SeatGridWindow::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<SeatGridWidget>(std::move(*logic));
+    return std::make_unique<SeatGridWindow>(std::move(*logic));
 }
 
-SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
+SeatGridWindow::SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     : DayEntryWindow(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
     lib::setUpEntryWindow(this, T::kWindowTitle);
@@ -41,9 +41,9 @@ SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     refresh();
 }
 
-SeatGridWidget::~SeatGridWidget() = default;
+SeatGridWindow::~SeatGridWindow() = default;
 
-void SeatGridWidget::build() {
+void SeatGridWindow::build() {
     auto* top = new QHBoxLayout;
 
     DayNavigation::Actions actions =
@@ -159,15 +159,15 @@ void SeatGridWidget::build() {
     }
 }
 
-QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
+QLineEdit* SeatGridWindow::gridBox(int row, int box) const {
     return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
 }
 
-QPushButton* SeatGridWidget::periodButton(int k) const {
+QPushButton* SeatGridWindow::periodButton(int k) const {
     return periodButtons_.at(static_cast<std::size_t>(k - 1));
 }
 
-void SeatGridWidget::refresh(const text::Status&) {
+void SeatGridWindow::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
     nav_->show(logic_->shownClass(), logic_->classBox(), logic_->rocYear(), logic_->date().month(),
                logic_->date().day(), T::weekdayName(logic_->date()));
@@ -187,7 +187,7 @@ void SeatGridWidget::refresh(const text::Status&) {
     }
 }
 
-bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) {
         return QWidget::eventFilter(watched, event);
@@ -214,7 +214,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-text::Status SeatGridWidget::exitForm() {
+text::Status SeatGridWindow::exitForm() {
     return logic_->exit();
 }
 

@@ -21,12 +21,12 @@ class QPushButton;
 
 namespace lumhold::attendance {
 
-class SeatGridWidget : public DayEntryWindow {
+class SeatGridWindow : public DayEntryWindow {
     Q_OBJECT
 
   public:
-    explicit SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
-    ~SeatGridWidget() override;
+    explicit SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
+    ~SeatGridWindow() override;
 
     // Opens the form on the program's shared tables and services; null (after a stop box
     // naming the failure) when a table cannot be opened.
