@@ -21,7 +21,8 @@
 // - a cell check runs when the person leaves a cell whose box was open (Enter, Tab, an
 //   arrow, a click elsewhere, the focus going to another control): false keeps the box
 //   open with the focus in it and the grid on that cell, and nothing is stored; the check
-//   says why itself (a stop box). True lets the typed value be stored as usual.
+//   says why itself (a stop box). True lets the typed value be stored as usual. A check
+//   may fill other cells of the row, but not read the rows again (that closes the box).
 // - a column's mask (GridColumn::mask) is set on its cell box through qtInputMask
 //   (BrowseDelegate, the grid's cell boxes).
 // - the Enter direction: with Right, Enter or Tab accepting a cell goes on to the next
