@@ -81,7 +81,8 @@ class BrowseModel : public CursorModel {
     int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
 };
 
-// Limits typing in a cell to what its field takes (fieldValidator).
+// Limits typing in a cell to what its field takes (fieldValidator), under the column's
+// input mask when it has one (GridColumn::mask).
 class BrowseDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:

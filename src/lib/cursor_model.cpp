@@ -11,8 +11,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-namespace {}  // namespace
-
 Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed, const QString& caption) {
     if (Status s = browseWrite(cursor, n, field, typed, caption); !s.ok()) {
