@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/forms.h"
+#include "awards/awardforms.h"
 #include "basedata/basedataforms.h"
 #include "basedata/codeforms.h"
 #include "shell/formregistry.h"
@@ -18,6 +19,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
     basedata::registerCodeForms(registry);
+    awards::registerAwardForms(registry);
 }
 
 }  // namespace lumhold::app
