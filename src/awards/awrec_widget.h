@@ -39,6 +39,8 @@ class AwrecForm : public lib::BasForm1 {
     void refreshForm() override;
     // Shows the sheet again after a dialog returned.
     void reshow();
+    // The window's own size: the eighteen columns and the two rows of buttons.
+    QSize sizeHint() const override { return {1180, 640}; }
 
   private:
     void build();

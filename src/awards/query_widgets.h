@@ -38,6 +38,7 @@ class AwFilterForm : public lib::BasForm1 {
     SheetGrid* grid() const { return grid_; }
     QLineEdit* sheetBox() const { return sheet_; }
     void refreshForm() override;
+    QSize sizeHint() const override { return {1100, 560}; }
 
   private:
     void setMode(bool edit);
@@ -71,6 +72,7 @@ class TotalsForm : public lib::BasForm1 {
   public:
     explicit TotalsForm(engine::Workspace& ws);
     lib::CursorGrid* grid() const { return grid_; }
+    QSize sizeHint() const override { return {760, 520}; }
 
   private:
     lib::CursorGrid* grid_ = nullptr;

@@ -89,6 +89,13 @@ TEST_F(AwrecWidgetTest, SheetOfThreeRowsByClassAndSeat) {
     EXPECT_EQ(w_->numberBox()->text(), "151001");
     press(SltBtn::Edit);
     ASSERT_TRUE(w_->grid()->editable());
+    // In edit mode the group keeps only the mode button and 新增.
+    for (SltBtn::Id id : {SltBtn::Delete, SltBtn::Query, SltBtn::Print, SltBtn::Exit}) {
+        EXPECT_FALSE(w_->sltbtn1()->button(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(w_->sltbtn1()->button(SltBtn::New)->isEnabled());
+    EXPECT_EQ(w_->sltbtn1()->button(SltBtn::Edit)->text(), QStringLiteral("流覽(&B)"));
+    EXPECT_TRUE(w_->button(QStringLiteral("全班功過"))->isEnabled());
     // The new sheet's first row: the cursor into 代碼.
     w_->grid()->reenter(0, col(SheetColumn::ClassCode));
     QCoreApplication::processEvents();
