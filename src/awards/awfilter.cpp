@@ -85,6 +85,10 @@ bool AwFilter::leaveCell(int column, const QString& typed) {
     }
     const SheetColumn& col = cols[size_t(column)];
     const QString value = col.id == SheetColumn::Mark ? typed.toUpper() : typed;
+    if (isCount(col.id) && !isCountText(value)) {
+        ui_.stop(sheetText::kBoxTitle, kCountDigit);
+        return false;
+    }
     if (Status s = lib::writeField(&ws_, c, c.recno(), c.fieldIndex(col.field), value); !s.ok()) {
         ui_.stop(sheetText::kBoxTitle, s.message());
         return false;

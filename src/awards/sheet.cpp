@@ -605,6 +605,10 @@ Leave SheetEntry::leaveCell(int column, const QString& typed) {
     Cursor& c = awrec();
     const int field = c.fieldIndex(cols[size_t(column)].field);
     const QString value = cols[size_t(column)].id == SheetColumn::Mark ? typed.toUpper() : typed;
+    if (isCount(cols[size_t(column)].id) && !isCountText(value)) {
+        ui_.stop(sheetText::kBoxTitle, kCountDigit);
+        return Leave::Stay;
+    }
     if (Status s = lib::writeField(&ws_, c, c.recno(), field, value); !s.ok()) {
         ui_.stop(sheetText::kBoxTitle, s.message());
         return Leave::Stay;

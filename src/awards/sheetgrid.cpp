@@ -44,7 +44,7 @@ const std::vector<SheetColumn>& filterColumns() {
             if (c.id == SheetColumn::StudentNo) {
                 continue;
             }
-            if (c.id != SheetColumn::Mark) {
+            if (c.id != SheetColumn::Mark && !isCount(c.id)) {
                 c.mask.clear();
             }
             out.push_back(c);
@@ -52,6 +52,16 @@ const std::vector<SheetColumn>& filterColumns() {
         return out;
     }();
     return all;
+}
+
+bool isCount(SheetColumn::Id id) {
+    return id >= SheetColumn::MajorMerit && id <= SheetColumn::Warning;
+}
+
+bool isCountText(const QString& typed) {
+    QString t = typed;
+    t.remove(QLatin1Char(' '));
+    return t.isEmpty() || (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9');
 }
 
 int columnIndex(const std::vector<SheetColumn>& columns, SheetColumn::Id id) {

@@ -43,9 +43,16 @@ struct SheetColumn {
 
 // The sheet entry form's columns 1 to 18, in order.
 const std::vector<SheetColumn>& entryColumns();
-// The filtered window's columns 1 to 17: the entry form's without 學號, the masks
-// dropped but the mark's.
+// The filtered window's columns 1 to 17: the entry form's without 學號, with the masks of
+// the mark and of the six counts only (a count takes a digit or a blank, as in the entry
+// form).
 const std::vector<SheetColumn>& filterColumns();
+// The six count columns 大功 .. 警告.
+bool isCount(SheetColumn::Id id);
+// Whether a typed count can be stored: one digit 0 to 9, or blank.
+bool isCountText(const QString& typed);
+// The stop box of a count that is neither.
+inline const QString kCountDigit = QStringLiteral("次數只能輸入0到9的一個數字，或空白");
 // The index of a column in a list; -1 when it has none.
 int columnIndex(const std::vector<SheetColumn>& columns, SheetColumn::Id id);
 

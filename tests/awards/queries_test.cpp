@@ -336,3 +336,24 @@ TEST_F(QueriesTest, DeleteInTheFilteredWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The filtered window stored any character typed into a count, which every total then
+// counted as 0: it takes a digit or a blank only, as the entry form does.
+TEST_F(QueriesTest, FilteredWindowCountTakesOnlyADigit) {
+    writeRows();
+    auto opened = AwFilter::open(*ws_, ui_, AwQuery::student(student(kClassA, 2)));
+    ASSERT_TRUE(opened.ok());
+    AwFilter& f = **opened;
+    const int major = columnIndex(filterColumns(), SheetColumn::MajorMerit);
+    EXPECT_FALSE(f.leaveCell(major, QStringLiteral("x")));
+    EXPECT_EQ(ui_.messageTexts(), QStringList{kCountDigit});
+    EXPECT_EQ(fieldText(f.awrec().current(), "a_itema1"), "1");
+    EXPECT_TRUE(f.leaveCell(major, QStringLiteral("3")));
+    EXPECT_TRUE(f.leaveCell(major, QString()));
+    EXPECT_EQ(fieldText(f.awrec().current(), "a_itema1"), "");
+    EXPECT_EQ(filterColumns()[size_t(major)].mask, "9");
+}
+
+}  // namespace

@@ -8,6 +8,12 @@
 #include "lib/mirel.h"
 #include "lib/session.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace lumhold;
@@ -20,6 +26,17 @@ namespace {
 int col(SheetColumn::Id id) {
     return columnIndex(entryColumns(), id);
 }
+
+struct LookupCase {
+    const char* name;
+    SheetColumn::Id column;
+    QString typed;
+    std::vector<Answer> answers;
+    Leave leave;
+    QStringList boxes;
+    // The row afterwards: field -> text.
+    std::map<QString, QString> row;
+};
 
 class SheetTest : public AwardSchool {
   protected:
@@ -39,6 +56,28 @@ class SheetTest : public AwardSchool {
     }
 
     QString cur(SheetEntry& f, const char* field) { return fieldText(f.awrec().current(), field); }
+
+    void expectLookups(const std::vector<LookupCase>& cases) {
+        for (const LookupCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            addAw("151001", student(kClassA, 2));
+            auto f = open();
+            ASSERT_NE(f, nullptr);
+            // The row holds student 02 of the first class, filled by the form.
+            ASSERT_EQ(f->leaveCell(col(SheetColumn::ClassCode), QStringLiteral("30111")), Leave::MoveOn);
+            ASSERT_EQ(f->leaveCell(col(SheetColumn::Seat), QStringLiteral("2")), Leave::MoveOn);
+            ASSERT_EQ(cur(*f, "a_name"), QStringLiteral("甲生02"));
+            ui_.calls.clear();
+            ui_.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_EQ(f->leaveCell(col(c.column), c.typed), c.leave);
+            EXPECT_EQ(ui_.messageTexts(), c.boxes);
+            for (const auto& [field, value] : c.row) {
+                EXPECT_EQ(cur(*f, field.toLatin1().constData()), value) << field.toStdString();
+            }
+            f.reset();
+            clearAwrec();
+        }
+    }
 };
 
 TEST_F(SheetTest, OpensOnTheTermsLastSheet) {
@@ -127,38 +166,39 @@ TEST_F(SheetTest, NewSheetPast999IsRefused) {
 
 // --- look-ups ---
 
-struct LookupCase {
-    const char* name;
-    SheetColumn::Id column;
-    QString typed;
-    std::vector<Answer> answers;
-    Leave leave;
-    QStringList boxes;
-    // The row afterwards: field -> text.
-    std::map<QString, QString> row;
-};
 
 TEST_F(SheetTest, LookUpsOnLeavingACell) {
-    const QString wrongSeat = sheetText::seatWrong(QStringLiteral("1530111") + u'1', QStringLiteral("09"));
     const std::vector<LookupCase> cases = {
         {"class code found", SheetColumn::ClassCode, QStringLiteral("30112"), {}, Leave::MoveOn, {},
          {{"a_clnano", "30112"}, {"a_clna", QStringLiteral("機一乙")}, {"a_stno", "15S11002"}}},
+        {"seat found", SheetColumn::Seat, QStringLiteral("3"), {}, Leave::MoveOn, {},
+         {{"a_clno", "03"}, {"a_stno", "15S11003"}, {"a_name", QStringLiteral("甲生03")}}},
+        {"empty seat clears the name", SheetColumn::Seat, QString(), {}, Leave::MoveOn, {},
+         {{"a_name", ""}, {"a_stno", "15S11002"}}},
+        {"number found", SheetColumn::StudentNo, QStringLiteral("15S12002"), {}, Leave::MoveOn, {},
+         {{"a_clnano", "30112"}, {"a_clna", QStringLiteral("機一乙")}, {"a_clno", "02"},
+          {"a_name", QStringLiteral("乙生02")}, {"a_no", "151001"}}},
+        {"withdrawn number, go on", SheetColumn::StudentNo, QStringLiteral("15S12003"),
+         {Answer::Yes}, Leave::MoveOn, {sheetText::withdrawn(QStringLiteral("15S12003"))},
+         {{"a_name", QStringLiteral("乙生03")}, {"a_clnano", "30112"}}},
+    };
+    expectLookups(cases);
+}
+
+// A look-up that failed left the row with one student's number beside another's name,
+// class or seat: what would disagree is cleared, with a stop box naming what was not found.
+TEST_F(SheetTest, FailedLookUpLeavesNoOtherStudentOnTheRow) {
+    const QString wrongSeat = sheetText::seatWrong(QStringLiteral("15301111"), QStringLiteral("09"));
+    const std::vector<LookupCase> cases = {
         {"class code of no class of the term", SheetColumn::ClassCode, QStringLiteral("30119"), {},
          Leave::Stay, {sheetText::kClassCodeWrong},
          {{"a_clnano", "30119"}, {"a_clna", ""}}},
-        {"seat found", SheetColumn::Seat, QStringLiteral("3"), {}, Leave::MoveOn, {},
-         {{"a_clno", "03"}, {"a_stno", "15S11003"}, {"a_name", QStringLiteral("甲生03")}}},
         {"seat not in the class", SheetColumn::Seat, QStringLiteral("9"), {}, Leave::Stay,
          {wrongSeat},
          {{"a_clno", "9"}, {"a_stno", ""}, {"a_name", ""}}},
         {"seat of a student missing from the register", SheetColumn::Seat, QStringLiteral("04"), {},
          Leave::MoveOn, {sheetText::notInRegister(QStringLiteral("15S11004"))},
          {{"a_clno", "04"}, {"a_stno", "15S11004"}, {"a_name", ""}}},
-        {"empty seat clears the name", SheetColumn::Seat, QString(), {}, Leave::MoveOn, {},
-         {{"a_name", ""}, {"a_stno", "15S11002"}}},
-        {"number found", SheetColumn::StudentNo, QStringLiteral("15S12002"), {}, Leave::MoveOn, {},
-         {{"a_clnano", "30112"}, {"a_clna", QStringLiteral("機一乙")}, {"a_clno", "02"},
-          {"a_name", QStringLiteral("乙生02")}, {"a_no", "151001"}}},
         {"number of no student of the term", SheetColumn::StudentNo, QStringLiteral("15S19001"), {},
          Leave::Stay, {sheetText::numberWrong(QStringLiteral("15S19001"))},
          {{"a_stno", "15S19001"}, {"a_name", ""}, {"a_clnano", ""}, {"a_clna", ""},
@@ -167,32 +207,11 @@ TEST_F(SheetTest, LookUpsOnLeavingACell) {
          Leave::Stay, {sheetText::notInRegister(QStringLiteral("15S11004"))},
          {{"a_stno", "15S11004"}, {"a_name", ""}, {"a_clnano", "30111"},
           {"a_clna", QStringLiteral("機一甲")}, {"a_clno", "04"}}},
-        {"withdrawn number, go on", SheetColumn::StudentNo, QStringLiteral("15S12003"),
-         {Answer::Yes}, Leave::MoveOn, {sheetText::withdrawn(QStringLiteral("15S12003"))},
-         {{"a_name", QStringLiteral("乙生03")}, {"a_clnano", "30112"}}},
         {"withdrawn number, stop", SheetColumn::StudentNo, QStringLiteral("15S12003"),
          {Answer::No}, Leave::MoveOn, {sheetText::withdrawn(QStringLiteral("15S12003"))},
          {{"a_stno", "15S12003"}, {"a_name", ""}, {"a_clnano", ""}, {"a_clna", ""}}},
     };
-    for (const LookupCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        addAw("151001", student(kClassA, 2));
-        auto f = open();
-        ASSERT_NE(f, nullptr);
-        // The row holds student 02 of the first class, filled by the form.
-        ASSERT_EQ(f->leaveCell(col(SheetColumn::ClassCode), QStringLiteral("30111")), Leave::MoveOn);
-        ASSERT_EQ(f->leaveCell(col(SheetColumn::Seat), QStringLiteral("2")), Leave::MoveOn);
-        ASSERT_EQ(cur(*f, "a_name"), QStringLiteral("甲生02"));
-        ui_.calls.clear();
-        ui_.answers.assign(c.answers.begin(), c.answers.end());
-        EXPECT_EQ(f->leaveCell(col(c.column), c.typed), c.leave);
-        EXPECT_EQ(ui_.messageTexts(), c.boxes);
-        for (const auto& [field, value] : c.row) {
-            EXPECT_EQ(cur(*f, field.toLatin1().constData()), value) << field.toStdString();
-        }
-        f.reset();
-        clearAwrec();
-    }
+    expectLookups(cases);
 }
 
 TEST_F(SheetTest, SeatOfAWithdrawnStudentAsksEveryTime) {
@@ -495,6 +514,64 @@ TEST_F(SheetTest, ListIntoTheWorkbook) {
     EXPECT_EQ(at(3, 2), "15S11002");
     EXPECT_EQ(at(3, 14), "   /  /  ");
     EXPECT_EQ(at(2, 15), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a reader script of the tests on a file; the JSON it printed, or {"error": ...}.
+QJsonObject readXlsx(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tests/output/read_xlsx.py"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        return {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+TEST_F(SheetTest, ListReadBackFromTheWorkbook) {
+    addAw("151001", student(kClassA, 1), "1    2", '3', QDate(2026, 9, 30), {}, kClassA,
+          QStringLiteral("見義勇為"));
+    QTemporaryDir out;
+    const lib::OutputSettings saved = lib::outputSettings();
+    lib::outputSettings().outputFolder = out.path();
+    const QString calc = QDir(out.path()).filePath(QStringLiteral("calc"));
+    {
+        QFile f(calc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    lib::outputSettings().spreadsheet = {calc, {}};
+    auto f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->leaveCell(col(SheetColumn::Seat), QStringLiteral("1")), Leave::MoveOn);
+    const lib::PrintEnd end = f->print();
+    lib::outputSettings() = saved;
+    ASSERT_EQ(end, lib::PrintEnd::Shown) << ui_.messageTexts().join(u'|').toStdString();
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QJsonObject book = readXlsx(QDir(out.path()).filePath(files[0]));
+    ASSERT_FALSE(book.contains(QStringLiteral("error")))
+        << book[QStringLiteral("error")].toString().toStdString();
+    const QJsonObject sheet = book[QStringLiteral("sheets")].toArray()[0].toObject();
+    const auto at = [&](const char* cell) {
+        return sheet[QStringLiteral("cells")][QString::fromLatin1(cell)][QStringLiteral("value")]
+            .toString();
+    };
+    EXPECT_EQ(at("A1"), QStringLiteral("班級"));
+    EXPECT_EQ(at("M1"), QStringLiteral("獎懲事項"));
+    EXPECT_EQ(at("B2"), "15S11001");
+    EXPECT_EQ(at("D2"), QStringLiteral("甲生01"));
+    EXPECT_EQ(at("E2"), "115/09/30");
+    EXPECT_EQ(at("F2"), "1");
+    EXPECT_EQ(at("K2"), "2");
+    EXPECT_EQ(at("L2"), QStringLiteral("勒退"));
+    EXPECT_EQ(at("M2"), QStringLiteral("見義勇為"));
+    EXPECT_EQ(sheet[QStringLiteral("printTitles")].toString(), "1:1");
 }
 
 }  // namespace
