@@ -22,11 +22,11 @@ Result<std::unique_ptr<AwFilter>> AwFilter::open(engine::Workspace& ws, lib::Ui&
     std::unique_ptr<AwFilter> f(new AwFilter(ws, ui, std::move(query)));
     for (const char* name : {"class", "perdata", "scou", "scol", "awrec"}) {
         if (Result<Cursor*> c = data::use(ws, QString::fromLatin1(name)); !c) {
-            return f->failed(c.status());
+            return lib::showFailure(ui, c.status());
         }
     }
     if (Status s = f->awrec().setOrder(QString::fromLatin1(aw::kTagSheet)); !s.ok()) {
-        return f->failed(s);
+        return lib::showFailure(ui, s);
     }
     if (Status s = f->apply(); !s.ok()) {
         return s;
@@ -34,12 +34,6 @@ Result<std::unique_ptr<AwFilter>> AwFilter::open(engine::Workspace& ws, lib::Ui&
     return f;
 }
 
-Status AwFilter::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(sheetText::kBoxTitle, s.message());
-    }
-    return s;
-}
 
 Cursor& AwFilter::awrec() const {
     return *ws_.cursor(QString::fromLatin1(aw::kTable));
@@ -54,7 +48,7 @@ Status AwFilter::apply() {
     const QByteArray yrul = lib::session().yrul().toLatin1();
     c.setFilter([q = query_, yrul](const RecordView& r) { return q.matches(r, yrul); });
     (void)ws_.select(QString::fromLatin1(aw::kTable));
-    return failed(c.first());
+    return lib::showFailure(ui_, c.first());
 }
 
 QString AwFilter::sheetBox() const {
@@ -72,7 +66,7 @@ Status AwFilter::setSheetBox(const QString& typed) {
     }
     const int field = c.fieldIndex(u"a_no");
     if (Status s = lib::writeField(&ws_, c, c.recno(), field, typed); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     return Status();
 }
@@ -86,11 +80,11 @@ bool AwFilter::leaveCell(int column, const QString& typed) {
     const SheetColumn& col = cols[size_t(column)];
     const QString value = col.id == SheetColumn::Mark ? typed.toUpper() : typed;
     if (isCount(col.id) && !isCountText(value)) {
-        ui_.stop(sheetText::kBoxTitle, kCountDigit);
+        ui_.stop(lib::kBoxTitle, kCountDigit);
         return false;
     }
     if (Status s = lib::writeField(&ws_, c, c.recno(), c.fieldIndex(col.field), value); !s.ok()) {
-        ui_.stop(sheetText::kBoxTitle, s.message());
+        lib::showFailure(ui_, s);
         return false;
     }
     checkCell(column);
@@ -107,14 +101,14 @@ void AwFilter::checkCell(int column) {
     const QByteArray words =
         text::encodeBig5(aw::windowWords(c.current().field(u"a_lsch"))).valueOr({});
     if (Status s = c.replaceText(u"a_memo", text::fitBytes(words, aw::kMemoWidth)); s.ok()) {
-        (void)failed(ws_.flush());
+        (void)lib::showFailure(ui_, ws_.flush());
     } else {
-        (void)failed(s);
+        (void)lib::showFailure(ui_, s);
     }
 }
 
 void AwFilter::add() {
-    ui_.stop(sheetText::kBoxTitle, filterText::kNoAdding);
+    ui_.stop(lib::kBoxTitle, filterText::kNoAdding);
 }
 
 Status AwFilter::deleteRow() {
@@ -123,15 +117,15 @@ Status AwFilter::deleteRow() {
         return Status();
     }
     if (Status s = c.deleteCurrent(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     if (Status s = c.next(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     if (c.eof()) {
         (void)c.last();
     }
-    return failed(ws_.flush());
+    return lib::showFailure(ui_, ws_.flush());
 }
 
 Result<bool> AwFilter::findSheet(const QString& typed) {
@@ -145,14 +139,14 @@ Result<bool> AwFilter::findSheet(const QString& typed) {
     Result<std::size_t> found = c.count();
     if (!found) {
         c.setFilter(own);
-        return failed(found.status());
+        return lib::showFailure(ui_, found.status());
     }
     if (*found == 0) {
         c.setFilter(own);
         return false;
     }
     if (Status s = c.first(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     return true;
 }
@@ -167,15 +161,15 @@ Status AwFilter::appendPhrase(const QByteArray& phrase) {
     const QByteArray joined =
         reason.isEmpty() ? add : reason + text::encodeBig5(QStringLiteral("，")).valueOr({}) + add;
     if (Status s = c.replaceText(u"a_beca", text::fitBytes(joined, aw::kReasonWidth)); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
-    return failed(ws_.flush());
+    return lib::showFailure(ui_, ws_.flush());
 }
 
 lib::PrintEnd AwFilter::print() {
     Result<std::vector<RecNo>> all = rows();
     if (!all) {
-        (void)failed(all.status());
+        (void)lib::showFailure(ui_, all.status());
         return lib::PrintEnd::Failed;
     }
     return printRows(ws_, *all, true);

@@ -81,7 +81,6 @@ class AwFilter {
   private:
     AwFilter(engine::Workspace& ws, lib::Ui& ui, AwQuery query)
         : ws_(ws), ui_(ui), query_(std::move(query)) {}
-    text::Status failed(const text::Status& s);
 
     engine::Workspace& ws_;
     lib::Ui& ui_;

@@ -28,7 +28,7 @@ namespace {
 // The box of a print that comes with the notices and announcement, as the menu says it of
 // a form that is not built yet.
 void notBuiltYet(const QString& caption, const QString& form) {
-    lib::ui().message({QString(), lib::Icon::None, lib::Buttons::Ok,
+    lib::ui().message({lib::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
                        QStringLiteral("「%1」的作業畫面（%2）尚未完成，暫時無法使用。")
                            .arg(caption, form)});
 }
@@ -54,7 +54,11 @@ AwrecForm::AwrecForm(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic)
     syncStates();
 }
 
-AwrecForm::~AwrecForm() = default;
+AwrecForm::~AwrecForm() {
+    // A box still open is left as the window goes: no check of it on a logic already gone.
+    grid_->onLeft = nullptr;
+    grid_->onDoubleClick = nullptr;
+}
 
 QPushButton* AwrecForm::button(const QString& caption) const {
     for (QPushButton* b : buttons_) {
@@ -99,8 +103,9 @@ void AwrecForm::build() {
 
     grid_ = new SheetGrid(workspace(), entryColumns(), body());
     grid_->setToolTip(sheetText::kGridTip);
-    grid_->enterDown = [this] { return logic_->enterDown(); };
-    grid_->onLeft = [this](int column) { return logic_->checkCell(column) == Leave::MoveOn; };
+    grid_->onLeft = [this](int column, const QString& typed) {
+        return logic_->leaveCell(column, typed) == Leave::MoveOn;
+    };
     grid_->onDoubleClick = [this](int column) {
         if (std::optional<AwQuery> q = logic_->doubleClickQuery(column)) {
             openFilter(*q);
@@ -239,6 +244,7 @@ void AwrecForm::toggleMode() {
 
 void AwrecForm::showDirection() {
     const bool down = logic_->enterDown();
+    grid_->setEnterDown(down);
     arrow_->setText(down ? QStringLiteral("↓") : QStringLiteral("→"));
     arrow_->setToolTip(down ? sheetText::kDownTip : sheetText::kRightTip);
 }
@@ -299,7 +305,7 @@ MarkSorterWindow::MarkSorterWindow(engine::Workspace& ws, QWidget* parent)
 void MarkSorterWindow::run() {
     if (const std::optional<QByteArray> sheet = tANo()) {
         if (text::Status s = boxes_.run(ws_, *sheet); !s.ok()) {
-            lib::ui().stop(sheetText::kBoxTitle, s.message());
+            lib::showFailure(s);
         }
     }
     if (onRun) {

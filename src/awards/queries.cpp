@@ -4,7 +4,6 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
 #include "text/big5.h"
 
@@ -119,12 +118,13 @@ QDate dateOf(const RecordView& r, int field) {
 }  // namespace
 
 Status fillTotals(engine::Workspace& ws, lib::Ui& ui, const TotalsRequest& request) {
+    // Another workstation's list holds the work table: said in the system's own words.
     const auto failed = [&](const Status& s) {
-        if (!s.ok()) {
-            ui.stop(QStringLiteral("訊息視窗"),
-                    s.kind() == Status::Kind::Busy ? queryText::kBusy : s.message());
+        if (s.kind() == Status::Kind::Busy) {
+            ui.stop(lib::kBoxTitle, queryText::kBusy);
+            return s;
         }
-        return s;
+        return lib::showFailure(ui, s);
     };
     Result<Cursor*> work = ws.createWorkTable(QString::fromLatin1(data::awtattmp::kTable),
                                               data::awtattmp::fields());

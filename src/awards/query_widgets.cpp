@@ -105,7 +105,7 @@ AwFilterForm::AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logi
     auto* notices = new QPushButton(filterText::kNotices, body());
     // The notices to parents come with the reward and punishment prints.
     connect(notices, &QPushButton::clicked, this, [] {
-        lib::ui().message({sheetText::kBoxTitle, lib::Icon::Information, lib::Buttons::Ok,
+        lib::ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::Ok,
                            filterText::kNoticesLater});
     });
     top->addWidget(notices);
@@ -134,9 +134,8 @@ AwFilterForm::AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logi
     static_cast<QVBoxLayout*>(body()->layout())->addLayout(top);
 
     grid_ = new SheetGrid(ws, filterColumns(), body());
-    grid_->onLeft = [this](int column) {
-        logic_->checkCell(column);
-        return true;
+    grid_->onLeft = [this](int column, const QString& typed) {
+        return logic_->leaveCell(column, typed);
     };
     grid_->onDoubleClick = [this](int column) {
         if (std::optional<AwQuery> q = logic_->doubleClickQuery(column)) {
@@ -180,6 +179,11 @@ AwFilterForm::AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logi
     setMode(f.editMode());
     refreshForm();
     resize(1100, 560);
+}
+
+AwFilterForm::~AwFilterForm() {
+    grid_->onLeft = nullptr;
+    grid_->onDoubleClick = nullptr;
 }
 
 void AwFilterForm::setMode(bool edit) {
@@ -371,7 +375,7 @@ void StudentQueryDialog::byNumber() {
 void StudentQueryDialog::bySeat() {
     text::Result<std::optional<QString>> found = studentBySeat(ws_, class_->text(), seat_->text());
     if (!found) {
-        lib::ui().stop(sheetText::kBoxTitle, found.status().message());
+        lib::showFailure(found.status());
     } else if (found->has_value()) {
         number_->setText(**found);
         result_ = *found;

@@ -34,6 +34,7 @@ class AwFilterForm : public lib::BasForm1 {
     Q_OBJECT
   public:
     AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logic);
+    ~AwFilterForm() override;
     AwFilter& logic() { return *logic_; }
     SheetGrid* grid() const { return grid_; }
     QLineEdit* sheetBox() const { return sheet_; }

@@ -5,7 +5,6 @@
 #include "data/classcode.h"
 #include "data/student.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/cursor_model.h"
 #include "lib/mirel.h"
 #include "lib/session.h"
@@ -268,7 +267,7 @@ SheetEntry::~SheetEntry() {
 Result<std::unique_ptr<SheetEntry>> SheetEntry::open(engine::Workspace& ws, lib::Ui& ui) {
     std::unique_ptr<SheetEntry> f(new SheetEntry(ws, ui));
     if (Status s = f->openTables(); !s.ok()) {
-        return f->failed(s);
+        return lib::showFailure(ui, s);
     }
     Result<bool> flag = lib::readFlag(QStringLiteral("s_lsch_wy"));
     f->probationWarning_ = flag.valueOr(false);
@@ -280,10 +279,10 @@ Result<std::unique_ptr<SheetEntry>> SheetEntry::open(engine::Workspace& ws, lib:
     c.setFilter([term](const RecordView& r) { return aw::isOfTerm(r.field(u"a_no"), term); });
     Result<QByteArray> top = aw::highestSheet(c);
     if (!top) {
-        return f->failed(top.status());
+        return lib::showFailure(ui, top.status());
     }
     if (Status s = f->showSheet(*top); !s.ok()) {
-        return f->failed(s);
+        return s;  // shown already
     }
     return f;
 }
@@ -294,30 +293,18 @@ Status SheetEntry::openTables() {
         {"scol", "sc_noclno"},    {"perdata", "p_no"},
     };
     for (const auto& [name, tag] : tables) {
-        Result<Cursor*> c = data::use(ws_, QString::fromLatin1(name));
-        if (!c) {
-            return c.status();
-        }
-        if (Status s = (*c)->setOrder(QString::fromLatin1(tag)); !s.ok()) {
-            return s;
-        }
+        LUMHOLD_TRY(data::use(ws_, QString::fromLatin1(name), QString::fromLatin1(tag)));
     }
     return ws_.select(QString::fromLatin1(aw::kTable));
 }
 
-Status SheetEntry::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(sheetText::kBoxTitle, s.message());
-    }
-    return s;
-}
 
 Cursor& SheetEntry::awrec() const {
     return *ws_.cursor(QString::fromLatin1(aw::kTable));
 }
 
 Status SheetEntry::flush() {
-    return failed(ws_.flush());
+    return lib::showFailure(ui_, ws_.flush());
 }
 
 Result<std::vector<RecNo>> SheetEntry::rows() const {
@@ -326,7 +313,7 @@ Result<std::vector<RecNo>> SheetEntry::rows() const {
 
 Status SheetEntry::setProbationWarning(bool on) {
     probationWarning_ = on;
-    return failed(lib::setFlag(QStringLiteral("s_lsch_wy"), on));
+    return lib::showFailure(ui_, lib::setFlag(QStringLiteral("s_lsch_wy"), on));
 }
 
 bool SheetEntry::setCurrent(RecNo n) {
@@ -351,11 +338,11 @@ Status SheetEntry::showSheet(const QByteArray& number) {
     }
     Cursor& c = awrec();
     if (Status s = c.setOrder(QString::fromLatin1(aw::kTagSheet)); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const QByteArray key = sheetKey(sheet_);
     c.setFilter([key](const RecordView& r) { return r.field(u"a_no") == key; });
-    return failed(c.first());
+    return lib::showFailure(ui_, c.first());
 }
 
 Status SheetEntry::first() {
@@ -363,7 +350,7 @@ Status SheetEntry::first() {
     const QByteArray term = yrul();
     c.setFilter([term](const RecordView& r) { return aw::isOfTerm(r.field(u"a_no"), term); });
     if (Status s = c.first(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     return showSheet(c.eof() ? QByteArray() : c.current().field(u"a_no").toByteArray());
 }
@@ -371,7 +358,7 @@ Status SheetEntry::first() {
 Status SheetEntry::previous() {
     const std::optional<QByteArray> before = aw::precedingSheet(sheet_);
     if (!before) {
-        ui_.message({sheetText::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
                      sheetText::kAtFirst});
         return reshow();
     }
@@ -381,12 +368,12 @@ Status SheetEntry::previous() {
 Status SheetEntry::next() {
     const std::optional<QByteArray> after = aw::followingSheet(sheet_, yrul());
     if (!after) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(sheet_.left(3))));
+        ui_.stop(lib::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(sheet_.left(3))));
         return reshow();
     }
     Result<bool> made = aw::ensureSheet(awrec(), *after, text::Clock::today());
     if (!made) {
-        return failed(made.status());
+        return lib::showFailure(ui_, made.status());
     }
     if (*made) {
         addedHere().insert(awrec().recno());
@@ -402,7 +389,7 @@ Status SheetEntry::last() {
     c.clearFilter();
     Result<QByteArray> top = aw::highestSheet(c);
     if (!top) {
-        return failed(top.status());
+        return lib::showFailure(ui_, top.status());
     }
     return showSheet(*top);
 }
@@ -411,12 +398,12 @@ Status SheetEntry::newSheet() {
     Cursor& c = awrec();
     Result<aw::NewSheet> made = aw::reserveNewSheet(c, yrul(), text::Clock::today());
     if (!made) {
-        return failed(made.status());
+        return lib::showFailure(ui_, made.status());
     }
     if (made->refused) {
         c.clearFilter();
         const QByteArray top = aw::highestSheet(c).valueOr({});
-        ui_.stop(sheetText::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(top.left(3))));
+        ui_.stop(lib::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(top.left(3))));
         return reshow();
     }
     addedHere().insert(c.recno());
@@ -433,12 +420,12 @@ Result<bool> SheetEntry::findSheet(const QString& typed) {
     if (number.size() == aw::kSheetWidth) {
         Result<std::vector<RecNo>> rows = rowsOfSheet(c, number);
         if (!rows) {
-            return failed(rows.status());
+            return lib::showFailure(ui_, rows.status());
         }
         found = !rows->empty();
     }
     if (!found) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::kSheetNotFound);
+        ui_.stop(lib::kBoxTitle, sheetText::kSheetNotFound);
         return false;
     }
     if (Status s = showSheet(number); !s.ok()) {
@@ -457,11 +444,11 @@ Status SheetEntry::addRow() {
         s = r.setDate(u"a_ddate", text::Clock::today());
     }
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     Result<RecNo> n = c.append(r);
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     addedHere().insert(*n);
     edit_ = true;
@@ -478,11 +465,11 @@ Status SheetEntry::deleteRow() {
     }
     Result<std::vector<RecNo>> before = rows();
     if (!before) {
-        return failed(before.status());
+        return lib::showFailure(ui_, before.status());
     }
     const RecNo gone = c.recno();
     if (Status s = c.deleteCurrent(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     // The next row of the sheet, or the one before when it was the last.
     RecNo to = 0;
@@ -505,13 +492,13 @@ Status SheetEntry::deleteRow() {
 Status SheetEntry::deleteSheet() {
     Cursor& c = awrec();
     const QByteArray number = c.eof() ? sheet_ : trimmed(c.current().field(u"a_no"));
-    if (!ui_.askYesNo(sheetText::kBoxTitle, sheetText::askDeleteSheet(shown(number)),
+    if (!ui_.askYesNo(lib::kBoxTitle, sheetText::askDeleteSheet(shown(number)),
                       lib::Icon::Information)) {
         return Status();
     }
     Result<std::vector<RecNo>> gone = rowsOfSheet(c, number);
     if (!gone) {
-        return failed(gone.status());
+        return lib::showFailure(ui_, gone.status());
     }
     for (RecNo n : *gone) {
         Status s = c.goTo(n);
@@ -519,7 +506,7 @@ Status SheetEntry::deleteSheet() {
             s = c.deleteCurrent();
         }
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (Status s = flush(); !s.ok()) {
@@ -529,12 +516,12 @@ Status SheetEntry::deleteSheet() {
 }
 
 Status SheetEntry::clearBlank() {
-    if (!ui_.askYesNo(sheetText::kBoxTitle, sheetText::kAskClearBlank, lib::Icon::Information)) {
+    if (!ui_.askYesNo(lib::kBoxTitle, sheetText::kAskClearBlank, lib::Icon::Information)) {
         return Status();
     }
     Cursor& c = awrec();
     if (Status s = c.refresh(); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const engine::Table& t = c.table();
     const int ddate = t.fieldIndex(u"a_ddate");
@@ -567,7 +554,7 @@ Status SheetEntry::clearBlank() {
             s = c.deleteCurrent();
         }
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (Status s = flush(); !s.ok()) {
@@ -606,11 +593,11 @@ Leave SheetEntry::leaveCell(int column, const QString& typed) {
     const int field = c.fieldIndex(cols[size_t(column)].field);
     const QString value = cols[size_t(column)].id == SheetColumn::Mark ? typed.toUpper() : typed;
     if (isCount(cols[size_t(column)].id) && !isCountText(value)) {
-        ui_.stop(sheetText::kBoxTitle, kCountDigit);
+        ui_.stop(lib::kBoxTitle, kCountDigit);
         return Leave::Stay;
     }
     if (Status s = lib::writeField(&ws_, c, c.recno(), field, value); !s.ok()) {
-        ui_.stop(sheetText::kBoxTitle, s.message());
+        lib::showFailure(ui_, s);
         return Leave::Stay;
     }
     return checkCell(column);
@@ -690,26 +677,26 @@ Leave SheetEntry::classLookup() {
     const lib::Session& ss = lib::session();
     Result<QByteArray> name = classNameOf(ss.gvaryear().toLatin1() + class5 + ss.gvarul().toLatin1());
     if (!name && name.status().kind() != Status::Kind::NotFound) {
-        (void)failed(name.status());
+        (void)lib::showFailure(ui_, name.status());
         return Leave::Stay;
     }
     if (!name) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::kClassCodeWrong);
+        ui_.stop(lib::kBoxTitle, sheetText::kClassCodeWrong);
         // The typed code stays; a name of another class does not stay beside it.
-        (void)failed(put("a_clna", ""));
+        (void)lib::showFailure(ui_, put("a_clna", ""));
         return Leave::Stay;
     }
     Status s = put("a_clnano", class5);
     if (s.ok()) {
         s = put("a_clna", *name);
     }
-    return failed(s).ok() ? Leave::MoveOn : Leave::Stay;
+    return lib::showFailure(ui_, s).ok() ? Leave::MoveOn : Leave::Stay;
 }
 
 Leave SheetEntry::seatLookup() {
     const QByteArray typed = trimmed(field("a_clno"));
     if (typed.isEmpty()) {
-        (void)failed(put("a_name", ""));
+        (void)lib::showFailure(ui_, put("a_name", ""));
         return Leave::MoveOn;
     }
     const QByteArray seat = twoDigitSeat(typed);
@@ -718,45 +705,45 @@ Leave SheetEntry::seatLookup() {
     const QString table = data::seatTableFor(QString::fromLatin1(sheet.mid(2, 1)));
     Result<Cursor*> sc = data::use(ws_, table);
     if (!sc) {
-        (void)failed(sc.status());
+        (void)lib::showFailure(ui_, sc.status());
         return Leave::Stay;
     }
     Cursor& seats = **sc;
     bool found = false;
     if (Status s = seats.setOrder(u"sc_noclno"); !s.ok()) {
-        (void)failed(s);
+        (void)lib::showFailure(ui_, s);
         return Leave::Stay;
     }
     if (const std::optional<QByteArray> key =
             data::seatOfClassKey(clNo, QString::fromLatin1(seat))) {
         Result<bool> f = seats.seek(*key);
         if (!f) {
-            (void)failed(f.status());
+            (void)lib::showFailure(ui_, f.status());
             return Leave::Stay;
         }
         found = *f;
     }
     (void)ws_.select(QString::fromLatin1(aw::kTable));
     if (!found) {
-        ui_.stop(sheetText::kBoxTitle,
+        ui_.stop(lib::kBoxTitle,
                  sheetText::seatWrong(shown(clNo), QString::fromLatin1(seat)));
         // The student of the seat typed before does not stay on a seat that has none.
         Status s = put("a_stno", "");
         if (s.ok()) {
             s = put("a_name", "");
         }
-        (void)failed(s);
+        (void)lib::showFailure(ui_, s);
         return Leave::Stay;
     }
     const QByteArray number = seats.current().field(u"sc_stno").toByteArray();
     if (trimmed(seats.current().field(u"sc_quit")) == "Y" &&
-        !ui_.askYesNo(sheetText::kBoxTitle, sheetText::withdrawn(QString::fromLatin1(seat)),
+        !ui_.askYesNo(lib::kBoxTitle, sheetText::withdrawn(QString::fromLatin1(seat)),
                       lib::Icon::Information)) {
         Status s = put("a_stno", "");
         if (s.ok()) {
             s = put("a_name", "");
         }
-        (void)failed(s);
+        (void)lib::showFailure(ui_, s);
         return Leave::MoveOn;
     }
     Status s = put("a_stno", number);
@@ -767,11 +754,11 @@ Leave SheetEntry::seatLookup() {
     if (s.ok()) {
         s = put("a_name", name.valueOr({}));
     }
-    if (!failed(s).ok()) {
+    if (!lib::showFailure(ui_, s).ok()) {
         return Leave::Stay;
     }
     if (!name) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::notInRegister(shown(number)));
+        ui_.stop(lib::kBoxTitle, sheetText::notInRegister(shown(number)));
     }
     return Leave::MoveOn;
 }
@@ -779,7 +766,7 @@ Leave SheetEntry::seatLookup() {
 Leave SheetEntry::numberLookup() {
     const QByteArray number = trimmed(field("a_stno"));
     if (number.isEmpty()) {
-        (void)failed(put("a_name", ""));
+        (void)lib::showFailure(ui_, put("a_name", ""));
         return Leave::MoveOn;
     }
     const QByteArray sheet = field("a_no");
@@ -788,7 +775,7 @@ Leave SheetEntry::numberLookup() {
     const data::Term term{ss.gvaryear(), ss.gvarul()};
     Result<Cursor*> sc = data::use(ws_, table);
     if (!sc) {
-        (void)failed(sc.status());
+        (void)lib::showFailure(ui_, sc.status());
         return Leave::Stay;
     }
     Cursor& seats = **sc;
@@ -801,7 +788,7 @@ Leave SheetEntry::numberLookup() {
     });
     (void)ws_.select(QString::fromLatin1(aw::kTable));
     if (!f) {
-        (void)failed(f.status());
+        (void)lib::showFailure(ui_, f.status());
         return Leave::Stay;
     }
     const auto clearStudent = [&] {
@@ -811,10 +798,10 @@ Leave SheetEntry::numberLookup() {
                 s = put(name, "");
             }
         }
-        (void)failed(s);
+        (void)lib::showFailure(ui_, s);
     };
     if (!*f) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::numberWrong(shown(number)));
+        ui_.stop(lib::kBoxTitle, sheetText::numberWrong(shown(number)));
         clearStudent();
         return Leave::Stay;
     }
@@ -822,7 +809,7 @@ Leave SheetEntry::numberLookup() {
     const QByteArray clNo = seat.field(u"sc_no").toByteArray();
     const QByteArray seatNo = text::leftBytes(seat.field(u"sc_clno"), 2);
     if (trimmed(seat.field(u"sc_quit")) == "Y" &&
-        !ui_.askYesNo(sheetText::kBoxTitle, sheetText::withdrawn(shown(number)),
+        !ui_.askYesNo(lib::kBoxTitle, sheetText::withdrawn(shown(number)),
                       lib::Icon::Information)) {
         clearStudent();
         return Leave::MoveOn;
@@ -849,11 +836,11 @@ Leave SheetEntry::numberLookup() {
     if (s.ok()) {
         s = put("a_clna", classWords);
     }
-    if (!failed(s).ok()) {
+    if (!lib::showFailure(ui_, s).ok()) {
         return Leave::Stay;
     }
     if (!name) {
-        ui_.stop(sheetText::kBoxTitle, sheetText::notInRegister(shown(number)));
+        ui_.stop(lib::kBoxTitle, sheetText::notInRegister(shown(number)));
         return Leave::Stay;
     }
     return Leave::MoveOn;
@@ -872,7 +859,7 @@ void SheetEntry::probationCheck() {
     for (RecNo n = 1; n <= t.recordCount(); ++n) {
         const RecordView r = t.record(n);
         if (!r.isDeleted() && r.field(u"a_stno") == number && aw::isOpenProbation(r)) {
-            ui_.stop(sheetText::kBoxTitle,
+            ui_.stop(lib::kBoxTitle,
                      sheetText::onProbation(shown(number), shown(field("a_name"))));
             return;
         }
@@ -880,14 +867,14 @@ void SheetEntry::probationCheck() {
 }
 
 void SheetEntry::statusWords() {
-    (void)failed(putText("a_memo", aw::entryWords(field("a_lsch"))));
+    (void)lib::showFailure(ui_, putText("a_memo", aw::entryWords(field("a_lsch"))));
 }
 
 // --- the sheet tools ---
 
 Status SheetEntry::fillClass() {
     Cursor& c = awrec();
-    if (c.eof() || !ui_.askYesNo(sheetText::kBoxTitle, sheetText::kAskFillClass,
+    if (c.eof() || !ui_.askYesNo(lib::kBoxTitle, sheetText::kAskFillClass,
                                  lib::Icon::Information)) {
         return Status();
     }
@@ -898,11 +885,11 @@ Status SheetEntry::fillClass() {
     const QByteArray clNo = ss.gvaryear().toLatin1() + class5 + ss.gvarul().toLatin1();
     Result<Cursor*> sc = data::use(ws_, data::seatTableFor(ss.gvarul()));
     if (!sc) {
-        return failed(sc.status());
+        return lib::showFailure(ui_, sc.status());
     }
     Cursor& seats = **sc;
     if (Status s = seats.setOrder(u"sc_noclno"); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     struct Student {
         QByteArray number;
@@ -911,7 +898,7 @@ Status SheetEntry::fillClass() {
     std::vector<Student> students;
     Result<bool> found = seats.seek(clNo);
     if (!found) {
-        return failed(found.status());
+        return lib::showFailure(ui_, found.status());
     }
     for (; !seats.eof() && seats.current().field(u"sc_no") == clNo;) {
         const RecordView r = seats.current();
@@ -920,7 +907,7 @@ Status SheetEntry::fillClass() {
                                 text::leftBytes(r.field(u"sc_clno"), 2)});
         }
         if (Status s = seats.next(); !s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     (void)ws_.select(QString::fromLatin1(aw::kTable));
@@ -964,7 +951,7 @@ Status SheetEntry::fillClass() {
             }
         }
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (!students.empty()) {
@@ -976,13 +963,13 @@ Status SheetEntry::fillClass() {
 Status SheetEntry::copyDown() {
     Cursor& c = awrec();
     if (c.eof() ||
-        !ui_.askYesNo(sheetText::kBoxTitle, sheetText::kAskCopyDown, lib::Icon::Information)) {
+        !ui_.askYesNo(lib::kBoxTitle, sheetText::kAskCopyDown, lib::Icon::Information)) {
         return Status();
     }
     const RecNo here = c.recno();
     Result<std::vector<RecNo>> all = rows();
     if (!all) {
-        return failed(all.status());
+        return lib::showFailure(ui_, all.status());
     }
     const engine::Record taken = c.table().copyRecord(here);
     static const char* const kCopied[] = {"a_date",   "a_ddate",  "a_beca",   "a_itema1", "a_itema2",
@@ -1004,7 +991,7 @@ Status SheetEntry::copyDown() {
             s = c.replace(*r);
         }
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     (void)c.goTo(here);
@@ -1020,7 +1007,7 @@ Status SheetEntry::appendPhrase(const QByteArray& phrase) {
     const QByteArray reason = text::trimBlankBytes(field("a_beca"), text::TrimSide::Right);
     const QByteArray joined = reason.isEmpty() ? add : reason + bytesOf(QStringLiteral("，")) + add;
     if (Status s = put("a_beca", joined); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     return flush();
 }
@@ -1029,7 +1016,7 @@ Status SheetEntry::clearMarks() {
     Cursor& c = awrec();
     Result<std::vector<RecNo>> all = rows();
     if (!all) {
-        return failed(all.status());
+        return lib::showFailure(ui_, all.status());
     }
     for (RecNo n : *all) {
         Status s = c.goTo(n);
@@ -1037,7 +1024,7 @@ Status SheetEntry::clearMarks() {
             s = c.replaceText(u"a_mark", " ");
         }
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (Status s = flush(); !s.ok()) {
@@ -1049,7 +1036,7 @@ Status SheetEntry::clearMarks() {
 lib::PrintEnd SheetEntry::print() {
     Result<std::vector<RecNo>> all = rows();
     if (!all) {
-        (void)failed(all.status());
+        (void)lib::showFailure(ui_, all.status());
         return lib::PrintEnd::Failed;
     }
     return printRows(ws_, *all, false);

@@ -39,7 +39,6 @@ namespace lumhold::awards {
 namespace sheetText {
 inline const QString kCaption = QStringLiteral("獎懲作業視窗");
 inline const QString kTitle = QStringLiteral("獎懲作業");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 inline const QString kNumberLabel = QStringLiteral("單號：");
 inline const QString kNumberTip = QStringLiteral("目前單號");
 inline const QString kGridTip = QStringLiteral("按下<修改>的按鈕啟可編輯!");
@@ -225,7 +224,6 @@ class SheetEntry {
   private:
     SheetEntry(engine::Workspace& ws, lib::Ui& ui);
     text::Status openTables();
-    text::Status failed(const text::Status& s);
     QByteArray field(const char* name) const;
     text::Status put(const char* name, QByteArrayView bytes);
     text::Status putText(const char* name, const QString& text);

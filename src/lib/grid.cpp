@@ -43,6 +43,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return editor;
 }
 
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    BrowseDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+        QString t = line->text();
+        while (t.endsWith(u' ')) {
+            t.chop(1);
+        }
+        line->setText(t);
+        line->selectAll();
+    }
+}
+
 // --- Grid -----------------------------------------------------------------------------
 
 Grid::Grid(engine::Workspace& workspace, const QString& alias, std::vector<GridColumn> columns,

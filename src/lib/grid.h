@@ -65,6 +65,10 @@ class GridDelegate : public BrowseDelegate {
     using BrowseDelegate::BrowseDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A masked box shows the field without its trailing blanks, all of it selected, so
+    // what is typed takes its place: the blanks of an empty field would fill every
+    // position of the mask and the box would take no key.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };
 
 class Grid : public QTableView {

@@ -100,7 +100,8 @@ TEST_F(AwrecWidgetTest, SheetOfThreeRowsByClassAndSeat) {
     w_->grid()->reenter(0, col(SheetColumn::ClassCode));
     QCoreApplication::processEvents();
     type(QStringLiteral("30111"));
-    EXPECT_EQ(current().column(), col(SheetColumn::ClassName));
+    // Tab passes over the read-only class name.
+    EXPECT_EQ(current().column(), col(SheetColumn::Seat));
     w_->grid()->reenter(0, col(SheetColumn::Seat));
     type(QStringLiteral("1"));
     EXPECT_EQ(current().column(), col(SheetColumn::StudentNo));
