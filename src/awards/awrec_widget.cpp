@@ -5,6 +5,7 @@
 #include "lib/browse.h"
 #include "lib/inputmask.h"
 #include "lib/workspace.h"
+#include "shell/app_window.h"
 #include "shell/formhost.h"
 #include "shell/formregistry.h"
 
@@ -266,22 +267,22 @@ void AwrecForm::openFilter(const AwQuery& query) {
 }
 
 void AwrecForm::openMarkSorter() {
-    auto* w = new MarkSorterWindow(workspace(), nullptr);
-    w->setAttribute(Qt::WA_DeleteOnClose);
+    auto w = std::make_unique<MarkSorterWindow>(workspace());
     QPointer<AwrecForm> self(this);
     w->onRun = [self] {
         if (self) {
             self->reshow();
         }
     };
-    w->show();
+    // Beside the entry form, which goes on taking input meanwhile.
+    shell::WindowFormHost(shell::appWindow()).showModeless(std::move(w));
     reshow();
 }
 
 // --- the mark sorter ---------------------------------------------------------------------
 
 MarkSorterWindow::MarkSorterWindow(engine::Workspace& ws, QWidget* parent)
-    : QWidget(parent, Qt::Window), ws_(ws) {
+    : QWidget(parent), ws_(ws) {
     setObjectName(QStringLiteral("awmark"));
     setWindowTitle(MarkSorter::kCaption);
     auto* form = new QFormLayout(this);

@@ -6,6 +6,7 @@
 #include "lib/browse.h"
 #include "lib/inputmask.h"
 #include "lib/session.h"
+#include "shell/app_window.h"
 #include "shell/formhost.h"
 #include "text/big5.h"
 
@@ -30,7 +31,8 @@ using lib::SltBtn;
 namespace {
 
 void runModal(std::unique_ptr<QWidget> w) {
-    shell::WindowFormHost().runModal(std::move(w));
+    // Over the application window, modal to the whole program.
+    shell::WindowFormHost(shell::appWindow()).runModal(std::move(w));
 }
 
 QLineEdit* maskedBox(const QString& platformMask, QWidget* parent) {
