@@ -167,7 +167,6 @@ Status fillTotals(engine::Workspace& ws, lib::Ui& ui, const TotalsRequest& reque
     Cursor& classes = **kc;
     Cursor& seats = **sc;
     Cursor& people = **pc;
-    const QString classOrder = classes.order();
     Status s = classes.setOrder(u"gradept");
     if (s.ok()) {
         s = seats.setOrder(u"sc_noclno");
@@ -289,10 +288,10 @@ Status fillTotals(engine::Workspace& ws, lib::Ui& ui, const TotalsRequest& reque
             }
         }
     }
-    // The shared tables as other forms left them: class back in its own order.
+    // The restrictions as other forms left them, and class back in its order `class`.
     classes.setFilter(classFilter);
     seats.setFilter(seatFilter);
-    (void)classes.setOrder(classOrder.isEmpty() ? QStringLiteral("class") : classOrder);
+    (void)classes.setOrder(u"class");
     (void)ws.select(QString::fromLatin1(data::awtattmp::kTable));
     if (Status f = out.first(); !f.ok()) {
         return failed(f);
