@@ -55,13 +55,13 @@ int threshold(const QString& major, const QString& minor, const QString& warning
     return 9 * digit(major) + 3 * digit(minor) + digit(warning);
 }
 
-QueryDialog QueryDialog::opening() {
-    QueryDialog d;
+QueryChoice QueryChoice::opening() {
+    QueryChoice d;
     d.termBox = lib::session().yrul();
     return d;
 }
 
-std::variant<std::monostate, AwQuery, TotalsRequest> QueryDialog::run() const {
+std::variant<std::monostate, AwQuery, TotalsRequest> QueryChoice::run() const {
     const QString term = thisTerm ? lib::session().yrul() : text::trimBlanks(termBox).toUpper();
     if (kind == 1 || kind == 5) {
         return TotalsRequest{kind, major, minor, warning, term};

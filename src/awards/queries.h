@@ -55,7 +55,7 @@ struct TotalsRequest {
 };
 
 // The query dialog's boxes.
-struct QueryDialog {
+struct QueryChoice {
     bool thisTerm = true;
     QString termBox;  // starts as gvaryear + gvarul
     int kind = 1;
@@ -66,7 +66,7 @@ struct QueryDialog {
     bool includeReformed = true;
 
     // The boxes at opening, for the current term.
-    static QueryDialog opening();
+    static QueryChoice opening();
     // Whether kind k (1 to 8) can be chosen: every kind but 3.
     static bool kindEnabled(int k) { return k >= 1 && k <= 8 && k != 3; }
 

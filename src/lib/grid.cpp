@@ -19,7 +19,6 @@ using text::Status;
 
 namespace {
 
-
 // The text in an open cell box: its user property (a line's text, a drop-down's
 // shown item).
 QString editorText(const QWidget* editor) {

@@ -9,6 +9,7 @@
 #include "attendance/settings_file.h"
 #include "data/awrec.h"
 #include "lib/templates.h"
+#include "support/big5.h"
 
 #include <QFile>
 
@@ -31,9 +32,7 @@ inline QString nameOf(const QByteArray& class5, int seat) {
     return word + QStringLiteral("%1").arg(seat, 2, 10, QLatin1Char('0'));
 }
 
-inline QByteArray big5(const QString& s) {
-    return *text::encodeBig5(s);
-}
+using testsupport::big5;
 
 class AwardSchool : public attendance::testing::SchoolFixture {
   protected:
@@ -117,16 +116,7 @@ class AwardSchool : public attendance::testing::SchoolFixture {
     }
 
     // Every live row of awrec in stored order.
-    std::vector<engine::Record> awRows() {
-        std::vector<engine::Record> out;
-        auto t = table("awrec");
-        for (engine::RecNo n = 1; t && n <= t->recordCount(); ++n) {
-            if (!t->isDeleted(n)) {
-                out.push_back(t->copyRecord(n));
-            }
-        }
-        return out;
-    }
+    std::vector<engine::Record> awRows() { return school_->rows("awrec"); }
 
     // A field of a row, decoded and blank-trimmed.
     static QString fieldText(const engine::Record& r, const char* field) {

@@ -117,13 +117,13 @@ TEST_F(QueriesTest, EveryCriterionOfTheSelection) {
 }
 
 TEST_F(QueriesTest, QueryDialogKinds) {
-    QueryDialog d = QueryDialog::opening();
+    QueryChoice d = QueryChoice::opening();
     EXPECT_TRUE(d.thisTerm);
     EXPECT_EQ(d.termBox, "151");
     EXPECT_EQ(threshold(d.major, d.minor, d.warning), 9);
     EXPECT_EQ(threshold(QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")), 9);
     EXPECT_EQ(threshold(QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("1")), 1);
-    EXPECT_FALSE(QueryDialog::kindEnabled(3));
+    EXPECT_FALSE(QueryChoice::kindEnabled(3));
     struct Case {
         int kind;
         std::optional<char> status;

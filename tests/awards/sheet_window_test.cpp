@@ -3,7 +3,7 @@
 // that keeps the cursor in its cell, and the Enter direction.
 #include "award_school.h"
 
-#include "awards/awrec_widget.h"
+#include "awards/sheet_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,13 +26,13 @@ int col(SheetColumn::Id id) {
     return columnIndex(entryColumns(), id);
 }
 
-class AwrecWidgetTest : public AwardSchool {
+class SheetEntryWindowTest : public AwardSchool {
   protected:
     void SetUp() override {
         AwardSchool::SetUp();
         auto logic = SheetEntry::open(*ws_, ui_);
         ASSERT_TRUE(logic.ok());
-        w_ = std::make_unique<AwrecForm>(*ws_, std::move(*logic));
+        w_ = std::make_unique<SheetEntryWindow>(*ws_, std::move(*logic));
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
         w_->activateWindow();
@@ -61,10 +61,10 @@ class AwrecWidgetTest : public AwardSchool {
 
     QModelIndex current() const { return w_->grid()->currentIndex(); }
 
-    std::unique_ptr<AwrecForm> w_;
+    std::unique_ptr<SheetEntryWindow> w_;
 };
 
-TEST_F(AwrecWidgetTest, CaptionsAndOpeningState) {
+TEST_F(SheetEntryWindowTest, CaptionsAndOpeningState) {
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("獎懲作業視窗"));
     EXPECT_EQ(w_->titleLabel()->text(), QStringLiteral("獎懲作業"));
     EXPECT_EQ(w_->numberBox()->text(), "");
@@ -84,7 +84,7 @@ TEST_F(AwrecWidgetTest, CaptionsAndOpeningState) {
               QStringLiteral("跳到本學期第一筆單號"));
 }
 
-TEST_F(AwrecWidgetTest, SheetOfThreeRowsByClassAndSeat) {
+TEST_F(SheetEntryWindowTest, SheetOfThreeRowsByClassAndSeat) {
     QTest::mouseClick(w_->button(QStringLiteral("開新單")), Qt::LeftButton);
     EXPECT_EQ(w_->numberBox()->text(), "151001");
     press(SltBtn::Edit);
@@ -134,7 +134,7 @@ TEST_F(AwrecWidgetTest, SheetOfThreeRowsByClassAndSeat) {
               QStringLiteral("乙生01"));
 }
 
-TEST_F(AwrecWidgetTest, RefusedSeatKeepsTheCursorInItsCell) {
+TEST_F(SheetEntryWindowTest, RefusedSeatKeepsTheCursorInItsCell) {
     QTest::mouseClick(w_->button(QStringLiteral("開新單")), Qt::LeftButton);
     press(SltBtn::Edit);
     w_->grid()->reenter(0, col(SheetColumn::ClassCode));
@@ -149,7 +149,7 @@ TEST_F(AwrecWidgetTest, RefusedSeatKeepsTheCursorInItsCell) {
     EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
 }
 
-TEST_F(AwrecWidgetTest, EnterGoesDownWhenAsked) {
+TEST_F(SheetEntryWindowTest, EnterGoesDownWhenAsked) {
     addAw("151001", student(kClassA, 1));
     addAw("151001", student(kClassA, 2));
     ASSERT_TRUE(w_->logic().last().ok());

@@ -1,6 +1,6 @@
-#include "awards/awrec_widget.h"
+#include "awards/sheet_window.h"
 
-#include "awards/query_widgets.h"
+#include "awards/query_windows.h"
 #include "basedata/codeforms.h"
 #include "lib/browse.h"
 #include "lib/inputmask.h"
@@ -36,16 +36,16 @@ void notBuiltYet(const QString& caption, const QString& form) {
 
 }  // namespace
 
-std::unique_ptr<QWidget> AwrecForm::create() {
+std::unique_ptr<QWidget> SheetEntryWindow::create() {
     engine::Workspace& ws = lib::workspace();
     text::Result<std::unique_ptr<SheetEntry>> logic = SheetEntry::open(ws, lib::ui());
     if (!logic) {
         return nullptr;
     }
-    return std::make_unique<AwrecForm>(ws, std::move(*logic));
+    return std::make_unique<SheetEntryWindow>(ws, std::move(*logic));
 }
 
-AwrecForm::AwrecForm(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic)
+SheetEntryWindow::SheetEntryWindow(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic)
     : BasForm1(ws, QStringLiteral("awrec")), logic_(std::move(logic)) {
     setObjectName(QStringLiteral("awrec"));
     setWindowTitle(sheetText::kCaption);
@@ -55,13 +55,13 @@ AwrecForm::AwrecForm(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic)
     syncStates();
 }
 
-AwrecForm::~AwrecForm() {
+SheetEntryWindow::~SheetEntryWindow() {
     // A box still open is left as the window goes: no check of it on a logic already gone.
     grid_->onLeft = nullptr;
     grid_->onDoubleClick = nullptr;
 }
 
-QPushButton* AwrecForm::button(const QString& caption) const {
+QPushButton* SheetEntryWindow::button(const QString& caption) const {
     for (QPushButton* b : buttons_) {
         if (b->text() == caption) {
             return b;
@@ -70,7 +70,7 @@ QPushButton* AwrecForm::button(const QString& caption) const {
     return nullptr;
 }
 
-void AwrecForm::build() {
+void SheetEntryWindow::build() {
     SheetEntry& f = *logic_;
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(sheetText::kNumberLabel, body()));
@@ -227,7 +227,7 @@ void AwrecForm::build() {
     resize(1180, 640);
 }
 
-void AwrecForm::toggleMode() {
+void SheetEntryWindow::toggleMode() {
     frame().actions()->toggleMode();
     const bool edit = frame().actions()->mode == 1;
     logic_->setEditMode(edit);
@@ -243,32 +243,32 @@ void AwrecForm::toggleMode() {
     syncStates();
 }
 
-void AwrecForm::showDirection() {
+void SheetEntryWindow::showDirection() {
     const bool down = logic_->enterDown();
     grid_->setEnterDown(down);
     arrow_->setText(down ? QStringLiteral("↓") : QStringLiteral("→"));
     arrow_->setToolTip(down ? sheetText::kDownTip : sheetText::kRightTip);
 }
 
-void AwrecForm::refreshForm() {
+void SheetEntryWindow::refreshForm() {
     number_->setText(QString::fromLatin1(logic_->sheet()));
     BasForm1::refreshForm();
     grid_->viewport()->update();
 }
 
-void AwrecForm::reshow() {
+void SheetEntryWindow::reshow() {
     (void)logic_->reshow();
     refreshForm();
 }
 
-void AwrecForm::openFilter(const AwQuery& query) {
+void SheetEntryWindow::openFilter(const AwQuery& query) {
     runFilterWindow(workspace(), query);
     reshow();
 }
 
-void AwrecForm::openMarkSorter() {
+void SheetEntryWindow::openMarkSorter() {
     auto w = std::make_unique<MarkSorterWindow>(workspace());
-    QPointer<AwrecForm> self(this);
+    QPointer<SheetEntryWindow> self(this);
     w->onRun = [self] {
         if (self) {
             self->reshow();

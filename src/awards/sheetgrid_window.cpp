@@ -1,4 +1,4 @@
-#include "awards/sheetgrid_widget.h"
+#include "awards/sheetgrid_window.h"
 
 #include <QHeaderView>
 

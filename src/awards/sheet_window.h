@@ -7,7 +7,7 @@
 #pragma once
 
 #include "awards/sheet.h"
-#include "awards/sheetgrid_widget.h"
+#include "awards/sheetgrid_window.h"
 #include "lib/mirel_widgets.h"
 
 #include <memory>
@@ -19,14 +19,14 @@ class QToolButton;
 
 namespace lumhold::awards {
 
-class AwrecForm : public lib::BasForm1 {
+class SheetEntryWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
     // Opens the form on the program's shared tables and services; null (after a stop
     // box naming the failure) when a table cannot be opened.
     static std::unique_ptr<QWidget> create();
-    AwrecForm(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic);
-    ~AwrecForm() override;
+    SheetEntryWindow(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic);
+    ~SheetEntryWindow() override;
 
     SheetEntry& logic() { return *logic_; }
     SheetGrid* grid() const { return grid_; }

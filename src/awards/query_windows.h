@@ -6,7 +6,7 @@
 
 #include "awards/awfilter.h"
 #include "awards/queries.h"
-#include "awards/sheetgrid_widget.h"
+#include "awards/sheetgrid_window.h"
 #include "lib/mirel_widgets.h"
 
 #include <QDialog>
@@ -30,11 +30,11 @@ void runTotals(engine::Workspace& ws, const TotalsRequest& request);
 // The student query dialog: the number it returned, or nothing.
 std::optional<QString> askStudent(engine::Workspace& ws);
 
-class AwFilterForm : public lib::BasForm1 {
+class AwFilterWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
-    AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logic);
-    ~AwFilterForm() override;
+    AwFilterWindow(engine::Workspace& ws, std::unique_ptr<AwFilter> logic);
+    ~AwFilterWindow() override;
     AwFilter& logic() { return *logic_; }
     SheetGrid* grid() const { return grid_; }
     QLineEdit* sheetBox() const { return sheet_; }
@@ -50,28 +50,28 @@ class AwFilterForm : public lib::BasForm1 {
     QCheckBox* list_ = nullptr;
 };
 
-class QueryDialogWindow : public QDialog {
+class QueryChoiceDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit QueryDialogWindow(engine::Workspace& ws, QWidget* parent = nullptr);
-    QueryDialog& boxes() { return boxes_; }
+    explicit QueryChoiceDialog(engine::Workspace& ws, QWidget* parent = nullptr);
+    QueryChoice& boxes() { return boxes_; }
     // "篩選".
     void run();
 
   private:
     void sync();
     engine::Workspace& ws_;
-    QueryDialog boxes_;
+    QueryChoice boxes_;
     QCheckBox* thisTerm_ = nullptr;
     QLineEdit* term_ = nullptr;
     QLineEdit* keyword_ = nullptr;
     QButtonGroup* kinds_ = nullptr;
 };
 
-class TotalsForm : public lib::BasForm1 {
+class TotalsWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
-    explicit TotalsForm(engine::Workspace& ws);
+    explicit TotalsWindow(engine::Workspace& ws);
     lib::CursorGrid* grid() const { return grid_; }
     QSize sizeHint() const override { return {760, 520}; }
 

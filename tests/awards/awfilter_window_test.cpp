@@ -3,7 +3,7 @@
 // N stores the window's own words, and the sheet box moves the row to another sheet.
 #include "award_school.h"
 
-#include "awards/query_widgets.h"
+#include "awards/query_windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +19,7 @@ using lib::SltBtn;
 
 namespace {
 
-class AwFilterWidgetTest : public AwardSchool {
+class AwFilterWindowTest : public AwardSchool {
   protected:
     void SetUp() override {
         AwardSchool::SetUp();
@@ -28,7 +28,7 @@ class AwFilterWidgetTest : public AwardSchool {
         addAw("151002", student(kClassA, 2), "  1   ");
         auto logic = AwFilter::open(*ws_, ui_, AwQuery::student(student(kClassA, 1)));
         ASSERT_TRUE(logic.ok());
-        w_ = std::make_unique<AwFilterForm>(*ws_, std::move(*logic));
+        w_ = std::make_unique<AwFilterWindow>(*ws_, std::move(*logic));
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
         w_->activateWindow();
@@ -39,10 +39,10 @@ class AwFilterWidgetTest : public AwardSchool {
         w_.reset();
         AwardSchool::TearDown();
     }
-    std::unique_ptr<AwFilterForm> w_;
+    std::unique_ptr<AwFilterWindow> w_;
 };
 
-TEST_F(AwFilterWidgetTest, OpensInEditModeOnItsSelection) {
+TEST_F(AwFilterWindowTest, OpensInEditModeOnItsSelection) {
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("獎懲作業視窗"));
     EXPECT_EQ(w_->titleLabel()->text(), QStringLiteral("獎懲作業查詢作業"));
     EXPECT_EQ(w_->grid()->model()->rowCount(), 2);
@@ -55,7 +55,7 @@ TEST_F(AwFilterWidgetTest, OpensInEditModeOnItsSelection) {
     EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("這個作業中不能新增!")});
 }
 
-TEST_F(AwFilterWidgetTest, StatusTypedStoresTheWindowsWords) {
+TEST_F(AwFilterWindowTest, StatusTypedStoresTheWindowsWords) {
     const int n = columnIndex(filterColumns(), SheetColumn::Status);
     w_->grid()->reenter(0, n);
     QCoreApplication::processEvents();
@@ -68,7 +68,7 @@ TEST_F(AwFilterWidgetTest, StatusTypedStoresTheWindowsWords) {
     EXPECT_EQ(fieldText(awRows()[0], "a_memo"), QStringLiteral("勒令退學"));
 }
 
-TEST_F(AwFilterWidgetTest, SheetBoxMovesTheRow) {
+TEST_F(AwFilterWindowTest, SheetBoxMovesTheRow) {
     w_->sheetBox()->setFocus();
     w_->sheetBox()->selectAll();
     QTest::keyClicks(w_->sheetBox(), QStringLiteral("151009"));

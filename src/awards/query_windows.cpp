@@ -1,4 +1,4 @@
-#include "awards/query_widgets.h"
+#include "awards/query_windows.h"
 
 #include "awards/sheet.h"
 #include "basedata/codeforms.h"
@@ -48,18 +48,18 @@ void runFilterWindow(engine::Workspace& ws, const AwQuery& query) {
     if (!logic) {
         return;
     }
-    runModal(std::make_unique<AwFilterForm>(ws, std::move(*logic)));
+    runModal(std::make_unique<AwFilterWindow>(ws, std::move(*logic)));
 }
 
 void runQueryDialog(engine::Workspace& ws) {
-    runModal(std::make_unique<QueryDialogWindow>(ws));
+    runModal(std::make_unique<QueryChoiceDialog>(ws));
 }
 
 void runTotals(engine::Workspace& ws, const TotalsRequest& request) {
     if (!fillTotals(ws, lib::ui(), request).ok()) {
         return;
     }
-    runModal(std::make_unique<TotalsForm>(ws));
+    runModal(std::make_unique<TotalsWindow>(ws));
     // The work table is this run's only while the list is open.
     ws.close(QString::fromLatin1(data::awtattmp::kTable));
 }
@@ -75,7 +75,7 @@ std::optional<QString> askStudent(engine::Workspace& ws) {
 
 // --- the filtered window -----------------------------------------------------------------
 
-AwFilterForm::AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logic)
+AwFilterWindow::AwFilterWindow(engine::Workspace& ws, std::unique_ptr<AwFilter> logic)
     : BasForm1(ws, QStringLiteral("awrec")), logic_(std::move(logic)) {
     setObjectName(QStringLiteral("awfilter"));
     setWindowTitle(filterText::kCaption);
@@ -183,12 +183,12 @@ AwFilterForm::AwFilterForm(engine::Workspace& ws, std::unique_ptr<AwFilter> logi
     resize(1100, 560);
 }
 
-AwFilterForm::~AwFilterForm() {
+AwFilterWindow::~AwFilterWindow() {
     grid_->onLeft = nullptr;
     grid_->onDoubleClick = nullptr;
 }
 
-void AwFilterForm::setMode(bool edit) {
+void AwFilterWindow::setMode(bool edit) {
     SltBtn& actions = *frame().actions();
     if ((actions.mode == 1) != edit) {
         actions.toggleMode();
@@ -203,7 +203,7 @@ void AwFilterForm::setMode(bool edit) {
     syncStates();
 }
 
-void AwFilterForm::refreshForm() {
+void AwFilterWindow::refreshForm() {
     BasForm1::refreshForm();
     sheet_->setText(logic_->sheetBox());
     grid_->viewport()->update();
@@ -211,8 +211,8 @@ void AwFilterForm::refreshForm() {
 
 // --- the query dialog --------------------------------------------------------------------
 
-QueryDialogWindow::QueryDialogWindow(engine::Workspace& ws, QWidget* parent)
-    : QDialog(parent), ws_(ws), boxes_(QueryDialog::opening()) {
+QueryChoiceDialog::QueryChoiceDialog(engine::Workspace& ws, QWidget* parent)
+    : QDialog(parent), ws_(ws), boxes_(QueryChoice::opening()) {
     setObjectName(QStringLiteral("awfwin"));
     setWindowTitle(queryText::kCaption);
     auto* layout = new QVBoxLayout(this);
@@ -237,7 +237,7 @@ QueryDialogWindow::QueryDialogWindow(engine::Workspace& ws, QWidget* parent)
     kinds_ = new QButtonGroup(this);
     for (int k = 1; k <= 8; ++k) {
         auto* b = new QRadioButton(queryText::kindCaptions()[k - 1], kindsBox);
-        b->setEnabled(QueryDialog::kindEnabled(k));
+        b->setEnabled(QueryChoice::kindEnabled(k));
         if (k == 5) {
             b->setToolTip(queryText::kKind5Tip);
         }
@@ -287,12 +287,12 @@ QueryDialogWindow::QueryDialogWindow(engine::Workspace& ws, QWidget* parent)
     sync();
 }
 
-void QueryDialogWindow::sync() {
+void QueryChoiceDialog::sync() {
     term_->setEnabled(!boxes_.thisTerm);
     keyword_->setVisible(boxes_.kind == 6);
 }
 
-void QueryDialogWindow::run() {
+void QueryChoiceDialog::run() {
     const auto chosen = boxes_.run();
     if (const AwQuery* q = std::get_if<AwQuery>(&chosen)) {
         runFilterWindow(ws_, *q);
@@ -303,7 +303,7 @@ void QueryDialogWindow::run() {
 
 // --- the totals list ---------------------------------------------------------------------
 
-TotalsForm::TotalsForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("awtattmp")) {
+TotalsWindow::TotalsWindow(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("awtattmp")) {
     setObjectName(QStringLiteral("awtatlst"));
     setWindowTitle(queryText::kTotalsCaption);
     setTitle(queryText::kTotalsTitle);

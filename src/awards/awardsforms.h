@@ -6,6 +6,6 @@
 
 namespace lumhold::awards {
 
-void registerAwardForms(shell::FormRegistry& registry);
+void registerAwardsForms(shell::FormRegistry& registry);
 
 }  // namespace lumhold::awards
