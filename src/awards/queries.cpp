@@ -334,6 +334,18 @@ lib::PrintEnd printTotals(engine::Workspace& ws) {
         });
 }
 
+std::optional<AwQuery> totalsStudent(engine::Workspace& ws) {
+    Cursor* c = ws.cursor(QString::fromLatin1(data::awtattmp::kTable));
+    if (c == nullptr || c->eof()) {
+        return std::nullopt;
+    }
+    return AwQuery::student(c->current().field(u"a_stno"));
+}
+
+void closeTotals(engine::Workspace& ws) {
+    ws.close(QString::fromLatin1(data::awtattmp::kTable));
+}
+
 // --- the student query dialog ---
 
 std::optional<QString> studentByNumber(const QString& typed) {

@@ -81,6 +81,11 @@ struct QueryChoice {
 text::Status fillTotals(engine::Workspace& ws, lib::Ui& ui, const TotalsRequest& request);
 // "列印" of the totals list: every record of `awtattmp` into the "awlst" workbook.
 lib::PrintEnd printTotals(engine::Workspace& ws);
+// A double-click on a student of the totals list: that student's rows by exact number;
+// nothing past the last record.
+std::optional<AwQuery> totalsStudent(engine::Workspace& ws);
+// The list closes: the work table is let go, so another workstation can list.
+void closeTotals(engine::Workspace& ws);
 
 // The student query dialog `p_query1`.
 // The picture button beside 學號: the number typed, blanks around it removed; nothing

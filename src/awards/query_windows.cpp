@@ -60,8 +60,7 @@ void runTotals(engine::Workspace& ws, const TotalsRequest& request) {
         return;
     }
     runModal(std::make_unique<TotalsWindow>(ws));
-    // The work table is this run's only while the list is open.
-    ws.close(QString::fromLatin1(data::awtattmp::kTable));
+    closeTotals(ws);
 }
 
 std::optional<QString> askStudent(engine::Workspace& ws) {
@@ -322,14 +321,10 @@ TotalsWindow::TotalsWindow(engine::Workspace& ws) : BasForm1(ws, QStringLiteral(
         if (at.column() < 1 || at.column() > 4) {
             return;
         }
-        engine::Cursor* c = grid_->model()->cursor();
-        if (c == nullptr || c->eof()) {
-            return;
+        if (const std::optional<AwQuery> q = totalsStudent(workspace())) {
+            runFilterWindow(workspace(), *q);
+            refreshForm();
         }
-        const QByteArray number = c->current().field(u"a_stno").toByteArray();
-        runFilterWindow(workspace(), AwQuery::student(number));
-        (void)workspace().select(QStringLiteral("awtattmp"));
-        refreshForm();
     });
     SltBtn& actions = *frame().actions();
     for (SltBtn::Id id : {SltBtn::New, SltBtn::Edit, SltBtn::Delete, SltBtn::Query}) {

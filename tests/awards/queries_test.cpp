@@ -357,3 +357,24 @@ TEST_F(QueriesTest, FilteredWindowCountTakesOnlyADigit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueriesTest, TotalsListOpensAStudentAndLetsItsWorkTableGo) {
+    markClass("15301111", "A");
+    addAw("151001", student(kClassA, 1), "   1  ");
+    TotalsRequest r;
+    r.termText = QStringLiteral("151");
+    ASSERT_TRUE(fillTotals(*ws_, ui_, r).ok());
+    const std::optional<AwQuery> q = totalsStudent(*ws_);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->studentExact.value_or(QByteArray()), student(kClassA, 1));
+    closeTotals(*ws_);
+    EXPECT_FALSE(totalsStudent(*ws_).has_value());
+    // Let go: another workstation can hold it now.
+    auto other = engine::Table::open(QDir(data_).filePath(QStringLiteral("awtattmp.dbf")),
+                                     {engine::Share::Exclusive});
+    EXPECT_TRUE(other.ok());
+}
+
+}  // namespace
