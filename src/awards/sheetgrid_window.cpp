@@ -1,6 +1,8 @@
 #include "awards/sheetgrid_window.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace lumhold::awards {
 
@@ -42,9 +44,24 @@ SheetGrid::SheetGrid(engine::Workspace& ws, const std::vector<SheetColumn>& colu
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     setCellCheck([this](int row, int column, const QString& typed) {
+        // The focus went to another window (the check's own stop box has just closed and
+        // the window is not active again yet): the cell stays as it is, unchecked, until
+        // the person leaves it.
+        if (!window()->isActiveWindow()) {
+            return false;
+        }
         model()->moveCursorTo(row);
         const bool ok = onLeft ? onLeft(column, typed) : true;
         viewport()->update();
+        if (!ok) {
+            // Back in the refused box, its text selected: what is typed now takes its
+            // place (a full mask would take no key).
+            QTimer::singleShot(0, this, [this] {
+                if (auto* box = qobject_cast<QLineEdit*>(indexWidget(currentIndex()))) {
+                    box->selectAll();
+                }
+            });
+        }
         return ok;
     });
     connect(this, &lib::Grid::cellDoubleClicked, this, [this](int, int column) {

@@ -147,6 +147,11 @@ TEST_F(SheetEntryWindowTest, RefusedSeatKeepsTheCursorInItsCell) {
     EXPECT_EQ(current().row(), 0);
     EXPECT_EQ(current().column(), col(SheetColumn::Seat));
     EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    // Typed again over the refused seat, the right one is taken.
+    ui_.calls.clear();
+    type(QStringLiteral("2"));
+    EXPECT_TRUE(ui_.messages().empty()) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(fieldText(awRows()[0], "a_stno"), "15S11002");
 }
 
 TEST_F(SheetEntryWindowTest, EnterGoesDownWhenAsked) {
