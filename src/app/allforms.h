@@ -8,6 +8,7 @@
 #include "attendance/forms.h"
 #include "basedata/basedataforms.h"
 #include "basedata/codeforms.h"
+#include "services/serviceforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -18,6 +19,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
     basedata::registerCodeForms(registry);
+    services::registerServiceForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -59,6 +59,8 @@ std::vector<TableDef> clubTables();
 std::vector<TableDef> attendanceTables();
 // The timetable: the course office's lessons `table` and the work table `clcrtmp`.
 std::vector<TableDef> timetableTables();
+// Student loans and gate control: the gate record `late`.
+std::vector<TableDef> serviceTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

@@ -78,6 +78,11 @@ class IndexedTable {
     Result<Found> findOrCreate(QStringView tag, QByteArrayView key,
                                const std::function<Status(Record&)>& init);
 
+    // The whole-table lock (Table::lockWhole), for a test and a write that must be one
+    // step across processes, as findOrCreate's look-up and append are: refresh() after
+    // taking it, then test and write; the lock is held until the guard goes.
+    Result<Table::WholeLock> lockWhole() { return table_->lockWhole(); }
+
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.

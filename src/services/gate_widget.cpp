@@ -1,0 +1,360 @@
+#include "services/gate_widget.h"
+
+#include "lib/browse.h"
+#include "lib/ui.h"
+#include "text/big5.h"
+#include "text/clock.h"
+#include "text/rocdate.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumhold::services {
+
+namespace T = gateFormText;
+
+void RightClickButton::contextMenuEvent(QContextMenuEvent* e) {
+    e->accept();
+    if (isEnabled()) {
+        emit rightClicked();
+    }
+}
+
+GateListModel::GateListModel(Gate& gate, QObject* parent)
+    : lib::CursorModel(
+          gate.workspace(), gate.late().alias(),
+          {{QStringLiteral("l_date"), T::kDateColumn}, {QStringLiteral("intime"), T::kTimeColumn}},
+          parent),
+      gate_(gate) {}
+
+bool GateListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) {
+        return false;
+    }
+    const engine::RecNo n = cache().recordAt(index.row());
+    const engine::Cursor* c = cursor();
+    if (c == nullptr || n == 0) {
+        return false;
+    }
+    const QString typed = value.toString();
+    if (typed == lib::browseText(c->table(), n, fieldOf(index.column()))) {
+        return true;  // left without a change
+    }
+    text::Result<bool> written = gate_.edit(n, column(index.column()).field, typed);
+    if (!written) {
+        lib::showFailure(written.status());
+    }
+    // A new date moves the record in the list's order: read the rows again once the
+    // editor has closed.
+    QTimer::singleShot(0, this, [this] { (void)reload(); });
+    return written && *written;
+}
+
+std::unique_ptr<QWidget> GateForm::create(engine::Workspace& ws) {
+    text::Result<std::unique_ptr<Gate>> gate = Gate::open(ws);
+    if (!gate) {
+        lib::showFailure(gate.status());
+        return nullptr;
+    }
+    return std::make_unique<GateForm>(std::move(*gate));
+}
+
+GateForm::GateForm(std::unique_ptr<Gate> gate, QWidget* parent)
+    : QWidget(parent), gate_(std::move(gate)) {
+    setObjectName(QStringLiteral("late"));
+    setWindowTitle(T::kWindowTitle);
+    build();
+    tick();
+    timer_->start();
+    resize(640, 440);
+}
+
+GateForm::~GateForm() = default;
+
+namespace {
+
+QLineEdit* makeDateBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(text::dateDisplayText(text::Clock::today()), parent);
+    box->setObjectName(name);
+    box->setMaxLength(9);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/000")));
+    return box;
+}
+
+RightClickButton* button(QWidget* parent, const char* name, const QString& caption,
+                         const QString& tip) {
+    auto* b = new RightClickButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::ClickFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+void GateForm::build() {
+    number_ = new QLineEdit(this);
+    number_->setObjectName(QStringLiteral("number"));
+    number_->setToolTip(T::kNumberTip);
+    number_->setMaxLength(8);
+    number_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    number_->setFixedWidth(number_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    number_->installEventFilter(this);
+    connect(number_, &QLineEdit::returnPressed, this, [this] {
+        lookUp();
+        number_->selectAll();
+    });
+
+    date_ = makeDateBox(this, QStringLiteral("recordDate"));
+    clock_ = new QLineEdit(this);
+    clock_->setObjectName(QStringLiteral("clock"));
+    clock_->setReadOnly(true);
+    clock_->setFocusPolicy(Qt::NoFocus);
+    clock_->setFixedWidth(clock_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:0000")));
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setFrameShape(QFrame::StyledPanel);
+    status_->setMinimumHeight(status_->fontMetrics().height() * 2 + 8);
+    status_->setMinimumWidth(
+        status_->fontMetrics().horizontalAdvance(QStringLiteral("機械一忠-05-王小明明")));
+
+    model_ = new GateListModel(*gate_, this);
+    list_ = new QTableView(this);
+    list_->setObjectName(QStringLiteral("records"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new lib::BrowseDelegate(list_));
+    list_->setFocusPolicy(Qt::ClickFocus);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    list_->verticalHeader()->hide();
+    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->setColumnWidth(0,
+                          list_->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/0000")));
+
+    start_ = makeDateBox(this, QStringLiteral("start"));
+    end_ = makeDateBox(this, QStringLiteral("end"));
+    every_ = new QCheckBox(T::kEveryDate, this);
+    every_->setObjectName(QStringLiteral("everyDate"));
+    every_->setFocusPolicy(Qt::ClickFocus);
+    connect(every_, &QCheckBox::toggled, this, [this](bool on) {
+        start_->setEnabled(!on);
+        end_->setEnabled(!on);
+    });
+
+    record_ = button(this, "record", T::kRecord, T::kRecordTip);
+    delete_ = button(this, "delete", T::kDelete, T::kDeleteTip);
+    print_ = button(this, "print", T::kPrint, T::kPrintTip);
+    exit_ = button(this, "exit", T::kExit, T::kExitTip);
+    connect(record_, &QPushButton::clicked, this, &GateForm::recordArrival);
+    connect(delete_, &QPushButton::clicked, this, &GateForm::deleteChosen);
+    connect(delete_, &RightClickButton::rightClicked, this, &GateForm::deleteStudent);
+    connect(print_, &QPushButton::clicked, this, &GateForm::printDetail);
+    connect(print_, &RightClickButton::rightClicked, this, &GateForm::printCounts);
+    connect(exit_, &QPushButton::clicked, this, &GateForm::exitForm);
+
+    // The clock: the program's one timer, rewriting a box that takes no focus.
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &GateForm::tick);
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(T::kNumberLabel, this), 0, 0);
+    top->addWidget(number_, 0, 1);
+    top->addWidget(new QLabel(T::kDateLabel, this), 1, 0);
+    top->addWidget(date_, 1, 1);
+    top->addWidget(new QLabel(T::kClockLabel, this), 2, 0);
+    top->addWidget(clock_, 2, 1);
+    top->addWidget(new QLabel(T::kStatusLabel, this), 3, 0, Qt::AlignTop);
+    top->addWidget(status_, 3, 1);
+    top->setColumnStretch(2, 1);
+
+    auto* range = new QGroupBox(T::kRangeLabel, this);
+    auto* rangeRows = new QGridLayout(range);
+    rangeRows->addWidget(new QLabel(T::kStartLabel, range), 0, 0);
+    rangeRows->addWidget(start_, 0, 1);
+    rangeRows->addWidget(new QLabel(T::kEndLabel, range), 1, 0);
+    rangeRows->addWidget(end_, 1, 1);
+    rangeRows->addWidget(every_, 2, 0, 1, 2);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(range);
+    left->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {record_, delete_, print_, exit_}) {
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addWidget(list_, 1);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(body, 1);
+    all->addLayout(buttons);
+
+    setFocusProxy(number_);
+    number_->setFocus();
+}
+
+void GateForm::tick() {
+    clock_->setText(text::Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool GateForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == number_) {
+        if (event->type() == QEvent::FocusIn) {
+            number_->selectAll();
+            // A click that gives the focus places the caret when it is released: select
+            // again then, so the next number typed replaces the last.
+            selectOnRelease_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
+            selectOnRelease_ = false;
+            QTimer::singleShot(0, number_, [box = number_] { box->selectAll(); });
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // Focus lost to a box or popup opening over the form is no leaving.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                lookUpIfChanged();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GateForm::lookUp() {
+    if (lookingUp_) {
+        return;
+    }
+    lookingUp_ = true;
+    lookedUp_ = number_->text();
+    text::Result<bool> found = gate_->lookUp(number_->text());
+    lookingUp_ = false;
+    if (!found) {
+        lib::showFailure(found.status());
+    }
+    showStudent();
+}
+
+void GateForm::lookUpIfChanged() {
+    if (number_->text() != lookedUp_) {
+        lookUp();
+    }
+}
+
+void GateForm::showStudent() {
+    status_->setText(gate_->status());
+    if (text::Status s = model_->reload(); !s.ok()) {
+        lib::showFailure(s);
+    }
+}
+
+void GateForm::backToNumber() {
+    number_->setFocus(Qt::OtherFocusReason);
+    number_->selectAll();
+}
+
+void GateForm::recordArrival() {
+    lookUpIfChanged();
+    if (gate_->student()) {
+        text::Result<QDate> date = text::parseDate(date_->text());
+        text::Result<Gate::Recorded> done = gate_->record(date ? *date : QDate(), clock_->text());
+        if (!done) {
+            lib::showFailure(done.status());
+        }
+        showStudent();
+    }
+    backToNumber();
+}
+
+void GateForm::deleteChosen() {
+    lookUpIfChanged();
+    const QModelIndex at = list_->currentIndex();
+    const int row = at.isValid() ? at.row() : model_->currentRow();
+    if (row >= 0) {
+        text::Result<bool> done = gate_->deleteRecord(model_->cache().recordAt(row));
+        if (!done) {
+            lib::showFailure(done.status());
+        }
+    }
+    showStudent();
+    backToNumber();
+}
+
+void GateForm::deleteStudent() {
+    lookUpIfChanged();
+    text::Result<int> done = gate_->deleteStudent();
+    if (!done) {
+        lib::showFailure(done.status());
+    }
+    showStudent();
+    backToNumber();
+}
+
+std::optional<GateRange> GateForm::range() {
+    GateRange r;
+    r.everyDate = every_->isChecked();
+    if (!r.everyDate) {
+        text::Result<QDate> start = text::parseDate(start_->text());
+        text::Result<QDate> end = text::parseDate(end_->text());
+        if (!start || !end) {
+            lib::ui().stop(gateText::kTitle, gateText::kBadDate);
+            return std::nullopt;
+        }
+        r.start = *start;
+        r.end = *end;
+    }
+    return r;
+}
+
+void GateForm::printDetail() {
+    lookUpIfChanged();
+    if (const std::optional<GateRange> r = range()) {
+        gate_->printDetail(*r);
+    }
+    showStudent();
+    backToNumber();
+}
+
+void GateForm::printCounts() {
+    lookUpIfChanged();
+    if (const std::optional<GateRange> r = range()) {
+        gate_->printCounts(*r);
+    }
+    showStudent();
+    backToNumber();
+}
+
+void GateForm::exitForm() {
+    if (lib::ui().askYesNo(gateText::kTitle, T::kAskExit)) {
+        close();
+    }
+}
+
+void GateForm::closeEvent(QCloseEvent* event) {
+    timer_->stop();
+    gate_->close();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace lumhold::services

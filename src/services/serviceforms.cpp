@@ -1,0 +1,13 @@
+#include "services/serviceforms.h"
+
+#include "lib/workspace.h"
+#include "services/gate_widget.h"
+
+namespace lumhold::services {
+
+void registerServiceForms(shell::FormRegistry& registry) {
+    registry.registerForm(QStringLiteral("late"),
+                          [] { return GateForm::create(lib::workspace()); });
+}
+
+}  // namespace lumhold::services
