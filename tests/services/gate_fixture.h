@@ -85,8 +85,13 @@ class GateSchool : public ::testing::Test {
             engine::Record r = (*t)->blankRecord();
             for (const auto& [f, v] : row) {
                 const QString field = QString::fromStdString(f);
-                if (field == u"l_date") {
+                const int i = r.layout().indexOf(field);
+                ASSERT_GE(i, 0) << f;
+                const engine::FieldType type = r.layout().field(i).def.type;
+                if (type == engine::FieldType::Date) {
                     ASSERT_TRUE(r.setDate(field, QDate::fromString(v, Qt::ISODate)).ok());
+                } else if (type == engine::FieldType::Numeric) {
+                    ASSERT_TRUE(r.setNumber(field, v.toDouble()).ok()) << f;
                 } else {
                     ASSERT_TRUE(r.setText(field, text::encodeBig5(v).value()).ok()) << f;
                 }
