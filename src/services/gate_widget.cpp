@@ -1,6 +1,5 @@
 #include "services/gate_widget.h"
 
-#include "lib/browse.h"
 #include "lib/ui.h"
 #include "text/big5.h"
 #include "text/clock.h"
@@ -30,36 +29,6 @@ void RightClickButton::contextMenuEvent(QContextMenuEvent* e) {
     if (isEnabled()) {
         emit rightClicked();
     }
-}
-
-GateListModel::GateListModel(Gate& gate, QObject* parent)
-    : lib::CursorModel(
-          gate.workspace(), gate.late().alias(),
-          {{QStringLiteral("l_date"), T::kDateColumn}, {QStringLiteral("intime"), T::kTimeColumn}},
-          parent),
-      gate_(gate) {}
-
-bool GateListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) {
-        return false;
-    }
-    const engine::RecNo n = cache().recordAt(index.row());
-    const engine::Cursor* c = cursor();
-    if (c == nullptr || n == 0) {
-        return false;
-    }
-    const QString typed = value.toString();
-    if (typed == lib::browseText(c->table(), n, fieldOf(index.column()))) {
-        return true;  // left without a change
-    }
-    text::Result<bool> written = gate_.edit(n, column(index.column()).field, typed);
-    if (!written) {
-        lib::showFailure(written.status());
-    }
-    // A new date moves the record in the list's order: read the rows again once the
-    // editor has closed.
-    QTimer::singleShot(0, this, [this] { (void)reload(); });
-    return written && *written;
 }
 
 std::unique_ptr<QWidget> GateForm::create(engine::Workspace& ws) {
@@ -134,20 +103,30 @@ void GateForm::build() {
     status_->setMinimumWidth(
         status_->fontMetrics().horizontalAdvance(QStringLiteral("機械一忠-05-王小明明")));
 
-    model_ = new GateListModel(*gate_, this);
-    list_ = new QTableView(this);
+    // The student's records; a date or time typed in place is checked (and written under
+    // the table's lock) before the cell may be left.
+    list_ = new lib::Grid(
+        gate_->workspace(), gate_->late().alias(),
+        {{QStringLiteral("l_date"), T::kDateColumn}, {QStringLiteral("intime"), T::kTimeColumn}},
+        this);
     list_->setObjectName(QStringLiteral("records"));
-    list_->setModel(model_);
-    list_->setItemDelegate(new lib::BrowseDelegate(list_));
     list_->setFocusPolicy(Qt::ClickFocus);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setColumnWidth(0,
                           list_->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/0000")));
+    list_->setCellCheck([this](int row, int column, const QString& typed) {
+        const engine::RecNo n = list_->model()->cache().recordAt(row);
+        text::Result<bool> written = gate_->edit(n, list_->model()->column(column).field, typed);
+        if (!written) {
+            lib::showFailure(written.status());
+            return false;
+        }
+        return *written;
+    });
+    // A new date moves the record in the list's order.
+    connect(list_->model(), &lib::CursorModel::written, this,
+            [this] { QTimer::singleShot(0, this, [this] { (void)list_->model()->reload(); }); });
 
     start_ = makeDateBox(this, QStringLiteral("start"));
     end_ = makeDateBox(this, QStringLiteral("end"));
@@ -264,7 +243,7 @@ void GateForm::lookUpIfChanged() {
 
 void GateForm::showStudent() {
     status_->setText(gate_->status());
-    if (text::Status s = model_->reload(); !s.ok()) {
+    if (text::Status s = list_->model()->reload(); !s.ok()) {
         lib::showFailure(s);
     }
 }
@@ -290,9 +269,9 @@ void GateForm::recordArrival() {
 void GateForm::deleteChosen() {
     lookUpIfChanged();
     const QModelIndex at = list_->currentIndex();
-    const int row = at.isValid() ? at.row() : model_->currentRow();
+    const int row = at.isValid() ? at.row() : list_->model()->currentRow();
     if (row >= 0) {
-        text::Result<bool> done = gate_->deleteRecord(model_->cache().recordAt(row));
+        text::Result<bool> done = gate_->deleteRecord(list_->model()->cache().recordAt(row));
         if (!done) {
             lib::showFailure(done.status());
         }

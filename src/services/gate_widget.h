@@ -6,7 +6,7 @@
 // a table; the work is Gate's (gate.h).
 #pragma once
 
-#include "lib/cursor_model.h"
+#include "lib/grid.h"
 #include "services/gate.h"
 
 #include <QPushButton>
@@ -17,7 +17,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QTableView;
 class QTimer;
 
 namespace lumhold::services {
@@ -58,18 +57,6 @@ class RightClickButton : public QPushButton {
     void contextMenuEvent(QContextMenuEvent* e) override;
 };
 
-// The record list's model: the grid model over `late`, whose cell edits go through the
-// gate's checks (a refused edit keeps the cell as it was).
-class GateListModel : public lib::CursorModel {
-    Q_OBJECT
-  public:
-    GateListModel(Gate& gate, QObject* parent = nullptr);
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-  private:
-    Gate& gate_;
-};
-
 class GateForm : public QWidget {
     Q_OBJECT
   public:
@@ -85,7 +72,7 @@ class GateForm : public QWidget {
     QLineEdit* dateBox() const { return date_; }
     QLineEdit* clockBox() const { return clock_; }
     QLabel* statusText() const { return status_; }
-    QTableView* list() const { return list_; }
+    lib::Grid* list() const { return list_; }
     QLineEdit* startBox() const { return start_; }
     QLineEdit* endBox() const { return end_; }
     QCheckBox* everyDateBox() const { return every_; }
@@ -122,12 +109,11 @@ class GateForm : public QWidget {
     void backToNumber();
 
     std::unique_ptr<Gate> gate_;
-    GateListModel* model_ = nullptr;
     QLineEdit* number_ = nullptr;
     QLineEdit* date_ = nullptr;
     QLineEdit* clock_ = nullptr;
     QLabel* status_ = nullptr;
-    QTableView* list_ = nullptr;
+    lib::Grid* list_ = nullptr;
     QLineEdit* start_ = nullptr;
     QLineEdit* end_ = nullptr;
     QCheckBox* every_ = nullptr;

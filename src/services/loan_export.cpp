@@ -1,5 +1,8 @@
 #include "services/loan_export.h"
 
+#include "services/loan_lists.h"
+#include "text/clock.h"
+
 #include "data/minbank.h"
 #include "engine/errors.h"
 #include "lib/export.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <map>
 #include <optional>
 
 namespace lumhold::services {
@@ -265,6 +269,51 @@ Result<ExportEnd> runExport(Loan& loan) {
             QStringLiteral("minbank.txt、twobank.txt、halfbank.txt\n 與 "
                            "sumbank.txt、stwbank.txt、shfbank.txt\n與") +
             QDir::toNativeSeparators(fiscalPath) + QLatin1Char('\n') + exportText::kKeepSafe);
+
+    // The four lists; a template looked up in vain ends them.
+    std::vector<ListLine> lines;
+    {
+        std::map<QByteArray, RecNo> firstOfId;
+        for (RecNo n : withId) {
+            firstOfId.emplace(c.table().record(n).field(u"a3").toByteArray(), n);
+        }
+        int seq = 0;
+        for (RecNo n : withId) {
+            const engine::RecordView r = c.table().record(n);
+            const RecNo first = firstOfId.at(r.field(u"a3").toByteArray());
+            lines.push_back({fiscalLine(r, schoolCode, ++seq).left(16), amountOf(r),
+                             c.table().copyRecord(first)});
+        }
+    }
+    const QDate today = text::Clock::today();
+    for (int list = 1; list <= 4; ++list) {
+        std::vector<ListCell> cells;
+        if (list < 4) {
+            cells = listCells(list, lines, term, today);
+        } else {
+            // Every term's applications with an ID number, in ID order.
+            c.clearFilter();
+            Result<std::vector<RecNo>> every = c.rows();
+            if (!every) {
+                return every.status();
+            }
+            std::vector<engine::Record> all;
+            for (RecNo n : *every) {
+                if (!c.table().record(n).field(u"a3").trimmed().isEmpty()) {
+                    all.push_back(c.table().copyRecord(n));
+                }
+            }
+            LUMHOLD_TRY(loan.restrictToTerm());
+            cells = cumulativeCells(all, today);
+        }
+        const lib::PrintEnd end = lib::runTemplatePrint(
+            {lib::session().rootFolder, QStringLiteral("minbank%1.xltx").arg(list),
+             lib::TemplateLookup::Dialog},
+            [&](output::Spreadsheet& xl) { return writeCells(xl, cells); });
+        if (end == lib::PrintEnd::Cancelled) {
+            break;
+        }
+    }
     return ExportEnd::Written;
 }
 

@@ -421,9 +421,12 @@ TEST(GateTemplates, AreWhatTheScriptMakes) {
              out.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    for (const char* name : {"late_item.xltx", "late_stat.xltx"}) {
-        QFile made(QDir(out.path()).filePath(QString::fromLatin1(name)));
-        QFile committed(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + QString::fromLatin1(name));
+    for (const char* name :
+         {"late_item.xltx", "late_stat.xltx", "minbank1.xltx", "minbank2.xltx", "minbank3.xltx",
+          "minbank4.xltx", "媒體傳送財稅中心磁片檔案遞送單.docx",
+          "媒體傳送銀行磁片檔案遞送單.docx"}) {
+        QFile made(QDir(out.path()).filePath(QString::fromUtf8(name)));
+        QFile committed(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + QString::fromUtf8(name));
         ASSERT_TRUE(made.open(QIODevice::ReadOnly) && committed.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(made.readAll() == committed.readAll()) << name;
     }

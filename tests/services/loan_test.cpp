@@ -7,6 +7,8 @@
 #include "data/minbank.h"
 #include "engine/support/engine_fixtures.h"
 #include "gate_fixture.h"
+#include "lib/templates.h"
+#include "output/recording_spreadsheet.h"
 #include "services/loan_export.h"
 
 #include <QJsonArray>
@@ -405,6 +407,28 @@ TEST_F(LoanExport, RefusedDeletionWritesNothing) {
     EXPECT_EQ(*runExport(*loan_), ExportEnd::Refused);
     EXPECT_FALSE(QFile::exists(QDir(dataFolder()).filePath(QStringLiteral("minbank.txt"))));
     EXPECT_EQ(loan_->applications().count().value(), 5u);
+}
+
+TEST_F(LoanExport, ListsFollowTheFilesUntilATemplateIsNotFound) {
+    for (const char* name : {"minbank1.xltx", "minbank2.xltx", "minbank4.xltx"}) {
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + QString::fromLatin1(name),
+                        QDir(root_.path()).filePath(QString::fromLatin1(name))));
+    }
+    lib::ScopedSpreadsheetRecorder recorder;
+    ui_.answers = {lib::Answer::Yes, lib::Answer::No, lib::Answer::No, lib::Answer::Ok};
+    ui_.files = {std::nullopt};  // minbank3.xltx is not picked
+    ASSERT_EQ(*runExport(*loan_), ExportEnd::Written);
+    ASSERT_EQ(recorder.made.size(), 2u) << ui_.messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(recorder.made[0]->templatePath().endsWith(QStringLiteral("minbank1.xltx")));
+    EXPECT_TRUE(recorder.made[1]->templatePath().endsWith(QStringLiteral("minbank2.xltx")));
+    EXPECT_EQ(recorder.made[0]->text("Sheet1", "A7"), QStringLiteral("F103140115100001"));
+    EXPECT_EQ(recorder.made[0]->text("Sheet1", "F8"), QStringLiteral("離婚"));
+    EXPECT_EQ(recorder.made[0]->text("Sheet1", "Q11"), QStringLiteral("4"));
+    EXPECT_EQ(ui_.callsOf<lib::FileRequest>().size(), 1u);
+    // The form's state again.
+    EXPECT_EQ(loan_->applications().order(), QStringLiteral("st_no"));
+    EXPECT_EQ(loan_->applications().count().value(), 4u);
 }
 
 TEST(FiscalFileName, DivisionInTheDataFolderSemesterOnTheDisk) {
