@@ -5,10 +5,9 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
-#include "attendance/forms.h"
+#include "attendance/attendanceforms.h"
 #include "basedata/basedataforms.h"
-#include "basedata/codeforms.h"
-#include "services/serviceforms.h"
+#include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -18,8 +17,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
-    basedata::registerCodeForms(registry);
-    services::registerServiceForms(registry);
+    services::registerServicesForms(registry);
 }
 
 }  // namespace lumhold::app

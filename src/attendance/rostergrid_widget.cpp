@@ -32,7 +32,7 @@ enum LeadColumn { SeatColumn, NameColumn };
 
 }  // namespace
 
-std::unique_ptr<QWidget> RosterGridWidget::create() {
+std::unique_ptr<QWidget> RosterGridWindow::create() {
     engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
@@ -43,21 +43,21 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
     if (!logic) {
         return nullptr;
     }
-    auto w = std::make_unique<RosterGridWidget>(std::move(*logic));
+    auto w = std::make_unique<RosterGridWindow>(std::move(*logic));
     *holder = w.get();
     return w;
 }
 
-RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
+RosterGridWindow::RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-RosterGridWidget::~RosterGridWidget() = default;
+RosterGridWindow::~RosterGridWindow() = default;
 
-void RosterGridWidget::build() {
+void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
     classList_ = gridform::classList(logic_->classes());
     connect(classList_, &QComboBox::activated, this,
@@ -187,7 +187,7 @@ void RosterGridWidget::build() {
     resize(900, 560);
 }
 
-void RosterGridWidget::refresh(const text::Status&) {
+void RosterGridWindow::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
     lib::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
     lib::RocDateBoxes{year_, month_, day_}.show(logic_->spinYear(), logic_->spinMonth(),
@@ -217,41 +217,41 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-void RosterGridWidget::dateChanged() {
+void RosterGridWindow::dateChanged() {
     refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
-int RosterGridWidget::rowCount() const {
+int RosterGridWindow::rowCount() const {
     return static_cast<int>(logic_->rows().size());
 }
 
-QString RosterGridWidget::leadHeading(int column) const {
+QString RosterGridWindow::leadHeading(int column) const {
     return column == SeatColumn ? T::kSeatHeading : T::kNameHeading;
 }
 
-QString RosterGridWidget::leadText(int row, int column) const {
+QString RosterGridWindow::leadText(int row, int column) const {
     const RosterRow& r = logic_->rows()[static_cast<std::size_t>(row)];
     return column == SeatColumn ? QString::fromLatin1(r.seat) : r.shownName();
 }
 
-QString RosterGridWidget::leadTooltip(int) const {
+QString RosterGridWindow::leadTooltip(int) const {
     return T::kEditorTooltip;
 }
 
-QString RosterGridWidget::cellText(int row, int cell) const {
+QString RosterGridWindow::cellText(int row, int cell) const {
     return logic_->rows()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
 }
 
-void RosterGridWidget::setCell(int row, int cell, const QString& text) {
+void RosterGridWindow::setCell(int row, int cell, const QString& text) {
     logic_->setCell(row, cell, text);
     shownVersion_ = logic_->version();
 }
 
-void RosterGridWidget::leaveCell(int row, int cell) {
+void RosterGridWindow::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool RosterGridWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == classBox_ && event->type() == QEvent::FocusIn) {
         // The class box's text is selected on entry, so that typing replaces it.
         QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
@@ -264,7 +264,7 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void RosterGridWidget::closeEvent(QCloseEvent* event) {
+void RosterGridWindow::closeEvent(QCloseEvent* event) {
     // The person closes the form only by "離開"; when the program closes it, the grid is
     // saved first as "離開" would, and the hold on the work table ends.
     if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {

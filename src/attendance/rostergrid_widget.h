@@ -24,11 +24,11 @@ class QToolButton;
 
 namespace lumhold::attendance {
 
-class RosterGridWidget : public QWidget, private DayGridSource {
+class RosterGridWindow : public QWidget, private DayGridSource {
     Q_OBJECT
   public:
-    explicit RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
-    ~RosterGridWidget() override;
+    explicit RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
+    ~RosterGridWindow() override;
 
     // Opens the form on the program's shared tables and services, its personal editor a
     // modal PersonalEditorDialog; null when it cannot open (it has said why).

@@ -26,16 +26,16 @@ namespace lumhold::attendance {
 
 namespace T = seatGridText;
 
-std::unique_ptr<QWidget> SeatGridWidget::create() {
+std::unique_ptr<QWidget> SeatGridWindow::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<SeatGridWidget>(std::move(*logic));
+    return std::make_unique<SeatGridWindow>(std::move(*logic));
 }
 
-SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
+SeatGridWindow::SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
     lib::setUpEntryWindow(this, T::kWindowTitle);
@@ -43,9 +43,9 @@ SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     refresh();
 }
 
-SeatGridWidget::~SeatGridWidget() = default;
+SeatGridWindow::~SeatGridWindow() = default;
 
-void SeatGridWidget::build() {
+void SeatGridWindow::build() {
     auto* top = new QHBoxLayout;
 
     classList_ = gridform::classList(logic_->classes());
@@ -192,15 +192,15 @@ void SeatGridWidget::build() {
     }
 }
 
-QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
+QLineEdit* SeatGridWindow::gridBox(int row, int box) const {
     return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
 }
 
-QPushButton* SeatGridWidget::periodButton(int k) const {
+QPushButton* SeatGridWindow::periodButton(int k) const {
     return periodButtons_.at(static_cast<std::size_t>(k - 1));
 }
 
-void SeatGridWidget::refresh(const text::Status&) {
+void SeatGridWindow::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
     lib::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
     lib::RocDateBoxes{year_, month_, day_}.show(logic_->rocYear(), logic_->date().month(),
@@ -222,11 +222,11 @@ void SeatGridWidget::refresh(const text::Status&) {
     }
 }
 
-void SeatGridWidget::dateChanged() {
+void SeatGridWindow::dateChanged() {
     refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
-bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) {
         return QWidget::eventFilter(watched, event);
@@ -258,7 +258,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatGridWidget::closeEvent(QCloseEvent* event) {
+void SeatGridWindow::closeEvent(QCloseEvent* event) {
     // The person closes the form only by its exit button; when the program closes it, the
     // boxes are saved first as the exit button would.
     if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {

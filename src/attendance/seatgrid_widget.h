@@ -26,12 +26,12 @@ class QToolButton;
 
 namespace lumhold::attendance {
 
-class SeatGridWidget : public QWidget {
+class SeatGridWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
-    ~SeatGridWidget() override;
+    explicit SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
+    ~SeatGridWindow() override;
 
     // Opens the form on the program's shared tables and services; null (after a stop box
     // naming the failure) when a table cannot be opened.

@@ -188,7 +188,7 @@ Result<bool> Gate::lookUp(const QString& typed) {
         status_.clear();
         LUMHOLD_TRY(showStudentRecords());
         (void)ws_.select(kLate);
-        lib::ui().stop(gateText::kTitle, gateText::kNotFoundBegin +
+        lib::ui().stop(lib::kBoxTitle, gateText::kNotFoundBegin +
                                              shown(number).leftJustified(8, u' ') +
                                              gateText::kNotFoundEnd);
         return false;
@@ -242,7 +242,7 @@ Result<Gate::Recorded> Gate::record(const QDate& date, const QString& clock) {
         return Recorded::NoStudent;
     }
     if (!date.isValid()) {
-        lib::ui().stop(gateText::kTitle, gateText::kBadDate);
+        lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
         return Recorded::NoStudent;
     }
     LUMHOLD_TRY(tablesAgain());
@@ -261,7 +261,7 @@ Result<Gate::Recorded> Gate::record(const QDate& date, const QString& clock) {
         return made.status();
     }
     if (!made->created) {
-        lib::ui().stop(gateText::kTitle, gateText::kTwice);
+        lib::ui().stop(lib::kBoxTitle, gateText::kTwice);
         return Recorded::AlreadyToday;
     }
     LUMHOLD_TRY(ws_.flush());
@@ -276,7 +276,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
     }
     if (field.compare(u"intime", Qt::CaseInsensitive) == 0) {
         if (!isTime(text::trimBlanks(typed))) {
-            lib::ui().stop(gateText::kTitle, gateText::kBadTime);
+            lib::ui().stop(lib::kBoxTitle, gateText::kBadTime);
             return false;
         }
         LUMHOLD_TRY(lib::writeField(&ws_, c, n, index, text::trimBlanks(typed)));
@@ -287,7 +287,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
     }
     Result<QDate> date = text::parseDate(typed);
     if (!date || !date->isValid()) {
-        lib::ui().stop(gateText::kTitle, gateText::kBadDate);
+        lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
         return false;
     }
     // The test and the write as one step: no other workstation records the student
@@ -310,7 +310,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
             break;
         }
         if (other != n && !t.isDeleted(other)) {
-            lib::ui().stop(gateText::kTitle, gateText::kTwiceOnEdit);
+            lib::ui().stop(lib::kBoxTitle, gateText::kTwiceOnEdit);
             return false;
         }
     }
@@ -322,7 +322,7 @@ Result<bool> Gate::deleteRecord(RecNo n) {
     if (n == 0 || !late().visible(n)) {
         return false;
     }
-    if (!lib::ui().askYesNo(gateText::kTitle, gateText::kAskDeleteOne)) {
+    if (!lib::ui().askYesNo(lib::kBoxTitle, gateText::kAskDeleteOne)) {
         return false;
     }
     Cursor& c = late();
@@ -337,7 +337,7 @@ Result<int> Gate::deleteStudent() {
     if (!student_) {
         return 0;
     }
-    if (!lib::ui().askYesNo(gateText::kTitle, gateText::kAskDeleteAll)) {
+    if (!lib::ui().askYesNo(lib::kBoxTitle, gateText::kAskDeleteAll)) {
         return 0;
     }
     Cursor& c = late();

@@ -14,6 +14,7 @@
 #include "engine/workspace.h"
 #include "lib/session.h"
 #include "lib/templates.h"
+#include "lib/ui.h"
 #include "output/spreadsheet.h"
 #include "text/result.h"
 
@@ -28,7 +29,6 @@
 namespace lumhold::services {
 
 namespace gateText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kNotFoundBegin = QStringLiteral("找不到學號：【");
 inline const QString kNotFoundEnd = QStringLiteral("】");
 inline const QString kTwice = QStringLiteral("今日已有記錄!");

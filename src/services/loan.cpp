@@ -191,7 +191,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
         return found.status();
     }
     if (!*found) {
-        lib::ui().stop(loanText::kTitle, loanText::kNoStudent + decoded(key));
+        lib::ui().stop(lib::kBoxTitle, loanText::kNoStudent + decoded(key));
         return Filled::NotFound;
     }
     const engine::Record person = people.table().copyRecord(people.recno());
@@ -201,7 +201,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
 
     // An empty identity number is no identity: such a student is not filled in.
     if (pid.trimmed().isEmpty()) {
-        lib::ui().stop(loanText::kTitle, loanText::kNoId + decoded(key).trimmed());
+        lib::ui().stop(lib::kBoxTitle, loanText::kNoId + decoded(key).trimmed());
         return Filled::NoId;
     }
     // One application a student and term: the current one filled already, or another.
@@ -215,7 +215,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
         if (r.field(u"a31") == wanted &&
             r.field(u"a3") == QByteArrayView(text::fitBytes(pid, 10))) {
             if (n != current) {
-                lib::ui().stop(loanText::kTitle,
+                lib::ui().stop(lib::kBoxTitle,
                                loanText::kHasApplication + decoded(key).trimmed());
                 return Filled::AlreadyHas;
             }
@@ -288,7 +288,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
 
 bool Loan::checkGraduation(const QString& typed) {
     if (text::trimBlanks(typed).size() < 5) {
-        lib::ui().stop(loanText::kTitle, loanText::kGraduationExample);
+        lib::ui().stop(lib::kBoxTitle, loanText::kGraduationExample);
         return false;
     }
     return true;
@@ -303,7 +303,7 @@ Result<std::optional<int>> Loan::copyPreviousTerm() {
                              QString::number(first ? term.year - 1 : term.year) +
                              (first ? QStringLiteral("學年度下學期的資料複製一份至本學期")
                                     : QStringLiteral("學年度上學期的資料複製一份至本學期"));
-    if (!lib::ui().askYesNo(loanText::kTitle, question)) {
+    if (!lib::ui().askYesNo(lib::kBoxTitle, question)) {
         return std::optional<int>();
     }
     const QByteArray source = (first ? mb::loanYear(term.year - 1) + QStringLiteral("2")
@@ -382,10 +382,10 @@ Result<std::optional<int>> Loan::copyPreviousTerm() {
         }
         ++count;
     }
-    lib::ui().message({loanText::kTitle, lib::Icon::Information, lib::Buttons::YesNo,
+    lib::ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                        loanText::kCopied.arg(count)});
     if (!skipped.isEmpty()) {
-        lib::ui().info(loanText::kTitle,
+        lib::ui().info(lib::kBoxTitle,
                        loanText::kCopySkipped + skipped.join(QStringLiteral("、")));
     }
     Cursor& sum = summary();
@@ -427,7 +427,7 @@ Status Loan::fullWidthAddresses() {
     c.restore(at);
     LUMHOLD_TRY(ws_.flush());
     if (!refused.isEmpty()) {
-        lib::ui().stop(loanText::kTitle, loanText::kAddressTooLong + QLatin1Char('\n') +
+        lib::ui().stop(lib::kBoxTitle, loanText::kAddressTooLong + QLatin1Char('\n') +
                                              refused.join(QLatin1Char('\n')));
     }
     return {};

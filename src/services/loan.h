@@ -13,6 +13,7 @@
 
 #include "engine/workspace.h"
 #include "lib/session.h"
+#include "lib/ui.h"
 #include "text/result.h"
 
 #include <QString>
@@ -23,7 +24,6 @@
 namespace lumhold::services {
 
 namespace loanText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kNoStudent = QStringLiteral("查不到您所輸入的學號!-");
 inline const QString kHasApplication = QStringLiteral("此學生本學期已有助學貸款資料，不再填入：");
 inline const QString kNoId = QStringLiteral("此學生沒有身份證字號，不能填入：");

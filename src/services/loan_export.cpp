@@ -157,7 +157,7 @@ Result<ExportEnd> runExport(Loan& loan) {
         (c.table().record(n).field(u"a3").trimmed().isEmpty() ? withoutId : withId).push_back(n);
     }
     if (!withoutId.empty()) {
-        if (!lib::ui().askYesNo(loanText::kTitle,
+        if (!lib::ui().askYesNo(lib::kBoxTitle,
                                 exportText::kAskDeleteNoId.arg(withoutId.size()))) {
             return ExportEnd::Refused;
         }
@@ -207,7 +207,7 @@ Result<ExportEnd> runExport(Loan& loan) {
         LUMHOLD_TRY(sum.replaceText(u"s6", term.gvarul.toLatin1()));
         if (!diskAsked) {
             diskAsked = true;
-            if (lib::ui().askYesNo(loanText::kTitle, exportText::kAskBankDisk)) {
+            if (lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskBankDisk)) {
                 lib::ui().message({exportText::kOutputTitle, lib::Icon::Information,
                                    lib::Buttons::Ok, exportText::kInsertDisk});
                 disk = diskFolder();
@@ -251,7 +251,7 @@ Result<ExportEnd> runExport(Loan& loan) {
     LUMHOLD_TRY(sum.replaceNumber(u"s7", double(withId.size())));
     LUMHOLD_TRY(sum.replaceNumber(u"s8", total));
     LUMHOLD_TRY(ws.flush());
-    if (lib::ui().askYesNo(loanText::kTitle, exportText::kAskFiscalDisk)) {
+    if (lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskFiscalDisk)) {
         lib::ui().message({exportText::kOutputTitle, lib::Icon::Information, lib::Buttons::Ok,
                            exportText::kInsertDisk});
         if (std::optional<QString> folder = diskFolder()) {
@@ -264,7 +264,7 @@ Result<ExportEnd> runExport(Loan& loan) {
     const QString fiscalPath = lib::filePathInFolder(dataFolder, dataName);
     LUMHOLD_TRY(writePrivateFile(fiscalPath, fiscal));
     lib::ui().info(
-        loanText::kTitle,
+        lib::kBoxTitle,
         QStringLiteral("已輸出至") + QDir::toNativeSeparators(dataFolder + QLatin1Char('/')) +
             QStringLiteral("minbank.txt、twobank.txt、halfbank.txt\n 與 "
                            "sumbank.txt、stwbank.txt、shfbank.txt\n與") +

@@ -37,13 +37,13 @@ inline const QString kBankDocument = QStringLiteral("媒體傳送銀行磁片檔
 inline const QString kParents = QStringLiteral("[學校送財稅中心資料]");
 }  // namespace loanFormText
 
-class LoanForm : public lib::BasForm {
+class LoanWindow : public lib::BasForm {
     Q_OBJECT
   public:
     // Null after a stop box when the tables cannot be opened (another workstation has
     // the form open, say).
-    static std::unique_ptr<LoanForm> create(engine::Workspace& ws);
-    ~LoanForm() override;
+    static std::unique_ptr<LoanWindow> create(engine::Workspace& ws);
+    ~LoanWindow() override;
 
     Loan& loan() const { return *loan_; }
     // The bound box of a field of `minbank` ("a31") or `sumbank` ("s1").
@@ -66,7 +66,7 @@ class LoanForm : public lib::BasForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    LoanForm(engine::Workspace& ws, std::unique_ptr<Loan> loan);
+    LoanWindow(engine::Workspace& ws, std::unique_ptr<Loan> loan);
     void build();
     void setCase(int loanCase);
 

@@ -1,4 +1,4 @@
-#include "services/gate_widget.h"
+#include "services/gate_window.h"
 
 #include "lib/ui.h"
 #include "text/big5.h"
@@ -31,16 +31,16 @@ void RightClickButton::contextMenuEvent(QContextMenuEvent* e) {
     }
 }
 
-std::unique_ptr<QWidget> GateForm::create(engine::Workspace& ws) {
+std::unique_ptr<QWidget> GateWindow::create(engine::Workspace& ws) {
     text::Result<std::unique_ptr<Gate>> gate = Gate::open(ws);
     if (!gate) {
         lib::showFailure(gate.status());
         return nullptr;
     }
-    return std::make_unique<GateForm>(std::move(*gate));
+    return std::make_unique<GateWindow>(std::move(*gate));
 }
 
-GateForm::GateForm(std::unique_ptr<Gate> gate, QWidget* parent)
+GateWindow::GateWindow(std::unique_ptr<Gate> gate, QWidget* parent)
     : QWidget(parent), gate_(std::move(gate)) {
     setObjectName(QStringLiteral("late"));
     setWindowTitle(T::kWindowTitle);
@@ -50,7 +50,7 @@ GateForm::GateForm(std::unique_ptr<Gate> gate, QWidget* parent)
     resize(640, 440);
 }
 
-GateForm::~GateForm() = default;
+GateWindow::~GateWindow() = default;
 
 namespace {
 
@@ -76,7 +76,7 @@ RightClickButton* button(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-void GateForm::build() {
+void GateWindow::build() {
     number_ = new QLineEdit(this);
     number_->setObjectName(QStringLiteral("number"));
     number_->setToolTip(T::kNumberTip);
@@ -142,17 +142,17 @@ void GateForm::build() {
     delete_ = button(this, "delete", T::kDelete, T::kDeleteTip);
     print_ = button(this, "print", T::kPrint, T::kPrintTip);
     exit_ = button(this, "exit", T::kExit, T::kExitTip);
-    connect(record_, &QPushButton::clicked, this, &GateForm::recordArrival);
-    connect(delete_, &QPushButton::clicked, this, &GateForm::deleteChosen);
-    connect(delete_, &RightClickButton::rightClicked, this, &GateForm::deleteStudent);
-    connect(print_, &QPushButton::clicked, this, &GateForm::printDetail);
-    connect(print_, &RightClickButton::rightClicked, this, &GateForm::printCounts);
-    connect(exit_, &QPushButton::clicked, this, &GateForm::exitForm);
+    connect(record_, &QPushButton::clicked, this, &GateWindow::recordArrival);
+    connect(delete_, &QPushButton::clicked, this, &GateWindow::deleteChosen);
+    connect(delete_, &RightClickButton::rightClicked, this, &GateWindow::deleteStudent);
+    connect(print_, &QPushButton::clicked, this, &GateWindow::printDetail);
+    connect(print_, &RightClickButton::rightClicked, this, &GateWindow::printCounts);
+    connect(exit_, &QPushButton::clicked, this, &GateWindow::exitForm);
 
     // The clock: the program's one timer, rewriting a box that takes no focus.
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &GateForm::tick);
+    connect(timer_, &QTimer::timeout, this, &GateWindow::tick);
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(T::kNumberLabel, this), 0, 0);
@@ -196,11 +196,11 @@ void GateForm::build() {
     number_->setFocus();
 }
 
-void GateForm::tick() {
+void GateWindow::tick() {
     clock_->setText(text::Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-bool GateForm::eventFilter(QObject* watched, QEvent* event) {
+bool GateWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == number_) {
         if (event->type() == QEvent::FocusIn) {
             number_->selectAll();
@@ -221,7 +221,7 @@ bool GateForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void GateForm::lookUp() {
+void GateWindow::lookUp() {
     if (lookingUp_) {
         return;
     }
@@ -235,25 +235,25 @@ void GateForm::lookUp() {
     showStudent();
 }
 
-void GateForm::lookUpIfChanged() {
+void GateWindow::lookUpIfChanged() {
     if (number_->text() != lookedUp_) {
         lookUp();
     }
 }
 
-void GateForm::showStudent() {
+void GateWindow::showStudent() {
     status_->setText(gate_->status());
     if (text::Status s = list_->model()->reload(); !s.ok()) {
         lib::showFailure(s);
     }
 }
 
-void GateForm::backToNumber() {
+void GateWindow::backToNumber() {
     number_->setFocus(Qt::OtherFocusReason);
     number_->selectAll();
 }
 
-void GateForm::recordArrival() {
+void GateWindow::recordArrival() {
     lookUpIfChanged();
     if (gate_->student()) {
         text::Result<QDate> date = text::parseDate(date_->text());
@@ -266,7 +266,7 @@ void GateForm::recordArrival() {
     backToNumber();
 }
 
-void GateForm::deleteChosen() {
+void GateWindow::deleteChosen() {
     lookUpIfChanged();
     const QModelIndex at = list_->currentIndex();
     const int row = at.isValid() ? at.row() : list_->model()->currentRow();
@@ -280,7 +280,7 @@ void GateForm::deleteChosen() {
     backToNumber();
 }
 
-void GateForm::deleteStudent() {
+void GateWindow::deleteStudent() {
     lookUpIfChanged();
     text::Result<int> done = gate_->deleteStudent();
     if (!done) {
@@ -290,14 +290,14 @@ void GateForm::deleteStudent() {
     backToNumber();
 }
 
-std::optional<GateRange> GateForm::range() {
+std::optional<GateRange> GateWindow::range() {
     GateRange r;
     r.everyDate = every_->isChecked();
     if (!r.everyDate) {
         text::Result<QDate> start = text::parseDate(start_->text());
         text::Result<QDate> end = text::parseDate(end_->text());
         if (!start || !end) {
-            lib::ui().stop(gateText::kTitle, gateText::kBadDate);
+            lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
             return std::nullopt;
         }
         r.start = *start;
@@ -306,7 +306,7 @@ std::optional<GateRange> GateForm::range() {
     return r;
 }
 
-void GateForm::printDetail() {
+void GateWindow::printDetail() {
     lookUpIfChanged();
     if (const std::optional<GateRange> r = range()) {
         gate_->printDetail(*r);
@@ -315,7 +315,7 @@ void GateForm::printDetail() {
     backToNumber();
 }
 
-void GateForm::printCounts() {
+void GateWindow::printCounts() {
     lookUpIfChanged();
     if (const std::optional<GateRange> r = range()) {
         gate_->printCounts(*r);
@@ -324,13 +324,13 @@ void GateForm::printCounts() {
     backToNumber();
 }
 
-void GateForm::exitForm() {
-    if (lib::ui().askYesNo(gateText::kTitle, T::kAskExit)) {
+void GateWindow::exitForm() {
+    if (lib::ui().askYesNo(lib::kBoxTitle, T::kAskExit)) {
         close();
     }
 }
 
-void GateForm::closeEvent(QCloseEvent* event) {
+void GateWindow::closeEvent(QCloseEvent* event) {
     timer_->stop();
     gate_->close();
     QWidget::closeEvent(event);

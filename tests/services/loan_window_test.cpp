@@ -2,7 +2,7 @@
 // "新增>A" makes an application of the term in edit mode with the focus in "學號", the
 // typed number fills it when the box is left, an interest case is written when chosen,
 // and the totals stay read-only.
-#include "services/loan_widget.h"
+#include "services/loan_window.h"
 
 #include "gate_fixture.h"
 
@@ -13,7 +13,7 @@
 namespace lumhold::services {
 namespace {
 
-class LoanFormTest : public testing::GateSchool {
+class LoanWindowTest : public testing::GateSchool {
   protected:
     void SetUp() override {
         GateSchool::SetUp();
@@ -21,7 +21,7 @@ class LoanFormTest : public testing::GateSchool {
                            {"p_name", "歐陽美玲"},
                            {"p_id", "A223456789"},
                            {"p_padd", "桃園市中壢區中央路100號"}}});
-        form_ = LoanForm::create(*ws_);
+        form_ = LoanWindow::create(*ws_);
         ASSERT_TRUE(form_);
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -33,10 +33,10 @@ class LoanFormTest : public testing::GateSchool {
         form_.reset();
         GateSchool::TearDown();
     }
-    std::unique_ptr<LoanForm> form_;
+    std::unique_ptr<LoanWindow> form_;
 };
 
-TEST_F(LoanFormTest, NewApplicationIsFilledFromTheTypedNumber) {
+TEST_F(LoanWindowTest, NewApplicationIsFilledFromTheTypedNumber) {
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("(151)助學貸款作業視窗"));
     EXPECT_FALSE(form_->box(QStringLiteral("a31"))->isEnabled());
     EXPECT_FALSE(form_->caseOption(1)->isEnabled());

@@ -6,6 +6,6 @@
 
 namespace lumhold::services {
 
-void registerServiceForms(shell::FormRegistry& registry);
+void registerServicesForms(shell::FormRegistry& registry);
 
 }  // namespace lumhold::services

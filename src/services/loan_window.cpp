@@ -1,4 +1,4 @@
-#include "services/loan_widget.h"
+#include "services/loan_window.h"
 
 #include "data/minbank.h"
 #include "lib/browse.h"
@@ -106,16 +106,16 @@ lib::FieldEdit* makeBox(engine::Workspace& ws, const QString& alias, const char*
 
 }  // namespace
 
-std::unique_ptr<LoanForm> LoanForm::create(engine::Workspace& ws) {
+std::unique_ptr<LoanWindow> LoanWindow::create(engine::Workspace& ws) {
     text::Result<std::unique_ptr<Loan>> loan = Loan::open(ws);
     if (!loan) {
         lib::showFailure(loan.status());
         return nullptr;
     }
-    return std::unique_ptr<LoanForm>(new LoanForm(ws, std::move(*loan)));
+    return std::unique_ptr<LoanWindow>(new LoanWindow(ws, std::move(*loan)));
 }
 
-LoanForm::LoanForm(engine::Workspace& ws, std::unique_ptr<Loan> loan)
+LoanWindow::LoanWindow(engine::Workspace& ws, std::unique_ptr<Loan> loan)
     : BasForm(ws, kApplications), loan_(std::move(loan)) {
     setObjectName(kApplications);
     setProperty(shell::kFormCentredProperty, true);
@@ -129,9 +129,9 @@ LoanForm::LoanForm(engine::Workspace& ws, std::unique_ptr<Loan> loan)
     syncStates();
 }
 
-LoanForm::~LoanForm() = default;
+LoanWindow::~LoanWindow() = default;
 
-void LoanForm::build() {
+void LoanWindow::build() {
     engine::Workspace& ws = workspace();
     auto* fields = new QWidget(body());
     auto* grid = new QGridLayout(fields);
@@ -241,11 +241,11 @@ void LoanForm::build() {
     actions.setAction(SltBtn::Print, [this] { exportRun(); });
 }
 
-lib::FieldEdit* LoanForm::box(const QString& field) const {
+lib::FieldEdit* LoanWindow::box(const QString& field) const {
     return findChild<lib::FieldEdit*>(field);
 }
 
-void LoanForm::refreshForm() {
+void LoanWindow::refreshForm() {
     refreshing_ = true;
     BasForm::refreshForm();
     const engine::Cursor& c = loan_->applications();
@@ -258,7 +258,7 @@ void LoanForm::refreshForm() {
     refreshing_ = false;
 }
 
-void LoanForm::setCase(int loanCase) {
+void LoanWindow::setCase(int loanCase) {
     if (refreshing_ || loan_->applications().eof()) {
         return;
     }
@@ -268,7 +268,7 @@ void LoanForm::setCase(int loanCase) {
     frame().flush();
 }
 
-void LoanForm::addApplication() {
+void LoanWindow::addApplication() {
     if (text::Status s = loan_->addApplication(); !s.ok()) {
         lib::showFailure(s);
         return;
@@ -282,7 +282,7 @@ void LoanForm::addApplication() {
     box(QStringLiteral("a31"))->setFocus();
 }
 
-void LoanForm::studentNumberLeft() {
+void LoanWindow::studentNumberLeft() {
     lib::FieldEdit* number = box(QStringLiteral("a31"));
     if (frame().actions()->mode != 1) {
         return;
@@ -295,7 +295,7 @@ void LoanForm::studentNumberLeft() {
     refreshForm();
 }
 
-void LoanForm::exportRun() {
+void LoanWindow::exportRun() {
     text::Result<ExportEnd> end = runExport(*loan_);
     if (!end) {
         lib::showFailure(end.status());
@@ -303,7 +303,7 @@ void LoanForm::exportRun() {
     refreshForm();
 }
 
-void LoanForm::copyPreviousTerm() {
+void LoanWindow::copyPreviousTerm() {
     text::Result<std::optional<int>> copied = loan_->copyPreviousTerm();
     if (!copied) {
         lib::showFailure(copied.status());
@@ -311,14 +311,14 @@ void LoanForm::copyPreviousTerm() {
     refreshForm();
 }
 
-void LoanForm::fullWidth() {
+void LoanWindow::fullWidth() {
     if (text::Status s = loan_->fullWidthAddresses(); !s.ok()) {
         lib::showFailure(s);
     }
     refreshForm();
 }
 
-void LoanForm::viewAll() {
+void LoanWindow::viewAll() {
     if (engine::Cursor* c = frame().selectAlias(kApplications)) {
         lib::showBrowse(*c);
         frame().flush();
@@ -326,7 +326,7 @@ void LoanForm::viewAll() {
     refreshForm();
 }
 
-bool LoanForm::eventFilter(QObject* watched, QEvent* event) {
+bool LoanWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // A masked box shows blanks: typing starts at its first position, not after them.
         auto* edit = qobject_cast<QLineEdit*>(watched);

@@ -57,11 +57,11 @@ class RightClickButton : public QPushButton {
     void contextMenuEvent(QContextMenuEvent* e) override;
 };
 
-class GateForm : public QWidget {
+class GateWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit GateForm(std::unique_ptr<Gate> gate, QWidget* parent = nullptr);
-    ~GateForm() override;
+    explicit GateWindow(std::unique_ptr<Gate> gate, QWidget* parent = nullptr);
+    ~GateWindow() override;
 
     // Opens the form over the workspace, or shows why it cannot in a stop box and gives
     // null.

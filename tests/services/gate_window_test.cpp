@@ -2,7 +2,7 @@
 // with Enter and the record key while the clock runs, the number box as the only tab
 // stop, a click on "登入" that looks the number up first, the right-click delete, the
 // range boxes and the exit question.
-#include "services/gate_widget.h"
+#include "services/gate_window.h"
 
 #include "gate_fixture.h"
 
@@ -18,13 +18,13 @@
 namespace lumhold::services {
 namespace {
 
-class GateFormTest : public testing::GateSchool {
+class GateWindowTest : public testing::GateSchool {
   protected:
     void SetUp() override {
         GateSchool::SetUp();
         auto g = Gate::open(*ws_);
         ASSERT_TRUE(g.ok());
-        w_ = std::make_unique<GateForm>(std::move(*g));
+        w_ = std::make_unique<GateWindow>(std::move(*g));
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
         // Without a window manager the window is activated by hand.
@@ -45,10 +45,10 @@ class GateFormTest : public testing::GateSchool {
         QTest::keyClick(w_->numberBox(), Qt::Key_Return);
     }
 
-    std::unique_ptr<GateForm> w_;
+    std::unique_ptr<GateWindow> w_;
 };
 
-TEST_F(GateFormTest, OpensWithTodayAndTheNumberBoxAsOnlyTabStop) {
+TEST_F(GateWindowTest, OpensWithTodayAndTheNumberBoxAsOnlyTabStop) {
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("校門管制作業"));
     EXPECT_EQ(w_->dateBox()->text(), QStringLiteral("115/10/07"));
     EXPECT_EQ(w_->startBox()->text(), QStringLiteral("115/10/07"));
@@ -75,7 +75,7 @@ TEST_F(GateFormTest, OpensWithTodayAndTheNumberBoxAsOnlyTabStop) {
     EXPECT_TRUE(w_->startBox()->isEnabled());
 }
 
-TEST_F(GateFormTest, ThreeNumbersInARowWithTheClockRunning) {
+TEST_F(GateWindowTest, ThreeNumbersInARowWithTheClockRunning) {
     // The clock ticks between every key the officer types.
     w_->clockTimer()->setInterval(1);
     const QString numbers[] = {QStringLiteral("115001"), QStringLiteral("113003"),
@@ -103,7 +103,7 @@ TEST_F(GateFormTest, ThreeNumbersInARowWithTheClockRunning) {
     EXPECT_TRUE(ui_.calls.empty());
 }
 
-TEST_F(GateFormTest, ClickOnRecordLooksTheTypedNumberUpFirst) {
+TEST_F(GateWindowTest, ClickOnRecordLooksTheTypedNumberUpFirst) {
     typeNumber(QStringLiteral("115001"));
     QTest::keyClicks(w_->numberBox(), QStringLiteral("115002"));
     QTest::mouseClick(w_->recordButton(), Qt::LeftButton);
@@ -127,7 +127,7 @@ TEST_F(GateFormTest, ClickOnRecordLooksTheTypedNumberUpFirst) {
     EXPECT_EQ(stored().size(), 1u);
 }
 
-TEST_F(GateFormTest, RightClickDeletesEveryRecordOfTheStudent) {
+TEST_F(GateWindowTest, RightClickDeletesEveryRecordOfTheStudent) {
     typeNumber(QStringLiteral("115001"));
     QTest::mouseClick(w_->recordButton(), Qt::LeftButton);
     w_->dateBox()->setText(QStringLiteral("115/10/06"));
@@ -144,7 +144,7 @@ TEST_F(GateFormTest, RightClickDeletesEveryRecordOfTheStudent) {
     EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("您確定刪除此學生的所有資料嗎?")});
 }
 
-TEST_F(GateFormTest, ExitAsksFirst) {
+TEST_F(GateWindowTest, ExitAsksFirst) {
     ui_.answers = {lib::Answer::No};
     QTest::mouseClick(w_->exitButton(), Qt::LeftButton);
     EXPECT_TRUE(w_->isVisible());
