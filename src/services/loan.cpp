@@ -186,7 +186,9 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
 
     Cursor& people = *ws_.cursor(u"perdata");
     LUMHOLD_TRY(people.setOrder(u"p_no"));
-    Result<bool> found = people.seek(key);
+    // The student number has eight characters: a typed number of eight keeps none of
+    // the two blanks (a longer key would find no student at all).
+    Result<bool> found = people.seek(text::fitBytes(key, data::kStudentNumberWidth));
     if (!found) {
         return found.status();
     }
@@ -215,8 +217,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
         if (r.field(u"a31") == wanted &&
             r.field(u"a3") == QByteArrayView(text::fitBytes(pid, 10))) {
             if (n != current) {
-                lib::ui().stop(lib::kBoxTitle,
-                               loanText::kHasApplication + decoded(key).trimmed());
+                lib::ui().stop(lib::kBoxTitle, loanText::kHasApplication + decoded(key).trimmed());
                 return Filled::AlreadyHas;
             }
             return Filled::Nothing;
@@ -385,8 +386,7 @@ Result<std::optional<int>> Loan::copyPreviousTerm() {
     lib::ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                        loanText::kCopied.arg(count)});
     if (!skipped.isEmpty()) {
-        lib::ui().info(lib::kBoxTitle,
-                       loanText::kCopySkipped + skipped.join(QStringLiteral("、")));
+        lib::ui().info(lib::kBoxTitle, loanText::kCopySkipped + skipped.join(QStringLiteral("、")));
     }
     Cursor& sum = summary();
     LUMHOLD_TRY(sum.first());
@@ -428,7 +428,7 @@ Status Loan::fullWidthAddresses() {
     LUMHOLD_TRY(ws_.flush());
     if (!refused.isEmpty()) {
         lib::ui().stop(lib::kBoxTitle, loanText::kAddressTooLong + QLatin1Char('\n') +
-                                             refused.join(QLatin1Char('\n')));
+                                           refused.join(QLatin1Char('\n')));
     }
     return {};
 }

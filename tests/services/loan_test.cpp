@@ -141,6 +141,17 @@ TEST_F(LoanTest, StudentNumberFillsTheApplicationOnce) {
     EXPECT_TRUE(field(*loan, "a3").trimmed().isEmpty());
 }
 
+// A number of eight characters with the two blanks after it was longer than the student
+// number, so the look-up found no student of such a school.
+TEST_F(LoanTest, EightCharacterNumberFindsTheStudent) {
+    rows(u"perdata", {{{"p_no", "116B0007"}, {"p_name", "李淑芬"}, {"p_id", "F223456789"}}});
+    auto loan = open();
+    ASSERT_TRUE(loan->addApplication().ok());
+    EXPECT_EQ(*loan->lookUp(QStringLiteral("116B0007")), Loan::Filled::Filled);
+    EXPECT_EQ(field(*loan, "a3"), QStringLiteral("F223456789"));
+    EXPECT_EQ(field(*loan, "a31"), QStringLiteral("116B0007  "));
+}
+
 TEST_F(LoanTest, GraduationMonthNeedsFiveCharacters) {
     for (const QString& typed : {QString(), QStringLiteral("0920"), QStringLiteral(" 092 ")}) {
         EXPECT_FALSE(Loan::checkGraduation(typed));
