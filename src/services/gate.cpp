@@ -189,8 +189,8 @@ Result<bool> Gate::lookUp(const QString& typed) {
         LUMHOLD_TRY(showStudentRecords());
         (void)ws_.select(kLate);
         lib::ui().stop(lib::kBoxTitle, gateText::kNotFoundBegin +
-                                             shown(number).leftJustified(8, u' ') +
-                                             gateText::kNotFoundEnd);
+                                           shown(number).leftJustified(8, u' ') +
+                                           gateText::kNotFoundEnd);
         return false;
     }
     const engine::RecordView row = seats.current();

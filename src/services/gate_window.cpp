@@ -122,11 +122,13 @@ void GateWindow::build() {
             lib::showFailure(written.status());
             return false;
         }
+        if (*written) {
+            // A new date moves the record in the list's order: read the rows again once
+            // the box has closed.
+            QTimer::singleShot(0, this, [this] { (void)list_->model()->reload(); });
+        }
         return *written;
     });
-    // A new date moves the record in the list's order.
-    connect(list_->model(), &lib::CursorModel::written, this,
-            [this] { QTimer::singleShot(0, this, [this] { (void)list_->model()->reload(); }); });
 
     start_ = makeDateBox(this, QStringLiteral("start"));
     end_ = makeDateBox(this, QStringLiteral("end"));

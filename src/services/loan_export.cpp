@@ -157,8 +157,7 @@ Result<ExportEnd> runExport(Loan& loan) {
         (c.table().record(n).field(u"a3").trimmed().isEmpty() ? withoutId : withId).push_back(n);
     }
     if (!withoutId.empty()) {
-        if (!lib::ui().askYesNo(lib::kBoxTitle,
-                                exportText::kAskDeleteNoId.arg(withoutId.size()))) {
+        if (!lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskDeleteNoId.arg(withoutId.size()))) {
             return ExportEnd::Refused;
         }
         for (RecNo n : withoutId) {
@@ -263,12 +262,12 @@ Result<ExportEnd> runExport(Loan& loan) {
     }
     const QString fiscalPath = lib::filePathInFolder(dataFolder, dataName);
     LUMHOLD_TRY(writePrivateFile(fiscalPath, fiscal));
-    lib::ui().info(
-        lib::kBoxTitle,
-        QStringLiteral("已輸出至") + QDir::toNativeSeparators(dataFolder + QLatin1Char('/')) +
-            QStringLiteral("minbank.txt、twobank.txt、halfbank.txt\n 與 "
-                           "sumbank.txt、stwbank.txt、shfbank.txt\n與") +
-            QDir::toNativeSeparators(fiscalPath) + QLatin1Char('\n') + exportText::kKeepSafe);
+    lib::ui().info(lib::kBoxTitle, QStringLiteral("已輸出至") +
+                                       QDir::toNativeSeparators(dataFolder + QLatin1Char('/')) +
+                                       QStringLiteral("minbank.txt、twobank.txt、halfbank.txt\n 與 "
+                                                      "sumbank.txt、stwbank.txt、shfbank.txt\n與") +
+                                       QDir::toNativeSeparators(fiscalPath) + QLatin1Char('\n') +
+                                       exportText::kKeepSafe);
 
     // The four lists; a template looked up in vain ends them.
     std::vector<ListLine> lines;

@@ -144,6 +144,40 @@ TEST_F(GateWindowTest, RightClickDeletesEveryRecordOfTheStudent) {
     EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("您確定刪除此學生的所有資料嗎?")});
 }
 
+TEST_F(GateWindowTest, InPlaceDateOfADayWithARecordKeepsTheCellOpen) {
+    typeNumber(QStringLiteral("115001"));
+    QTest::mouseClick(w_->recordButton(), Qt::LeftButton);
+    w_->dateBox()->setText(QStringLiteral("115/10/06"));
+    QTest::mouseClick(w_->recordButton(), Qt::LeftButton);
+    ASSERT_EQ(w_->list()->model()->rowCount(), 2);
+
+    // The 10/07 record typed onto 10/06, where the student has one already.
+    const QModelIndex cell = w_->list()->model()->index(1, 0);
+    QTest::mouseClick(w_->list()->viewport(), Qt::LeftButton, {},
+                      w_->list()->visualRect(cell).center());
+    QTest::keyClick(w_->list(), Qt::Key_F2);
+    auto* box = qobject_cast<QLineEdit*>(w_->list()->indexWidget(cell));
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("115/10/06"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits Enter queued
+    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("此學生該日已有記錄!")});
+    EXPECT_TRUE(w_->list()->editing());
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_TRUE(stored()[1].startsWith(QStringLiteral("20261007")) ||
+                stored()[0].startsWith(QStringLiteral("20261007")));
+
+    // Another day is written and the list follows the new order.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("115/10/05"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(w_->list()->editing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w_->list()->model()->index(0, 0).data().toString(), QStringLiteral("115/10/05"));
+}
+
 TEST_F(GateWindowTest, ExitAsksFirst) {
     ui_.answers = {lib::Answer::No};
     QTest::mouseClick(w_->exitButton(), Qt::LeftButton);
