@@ -103,9 +103,9 @@ QString gateTitle(const lib::TermKeys& term, const QString& ending) {
 
 // --- the form's state ---
 
-Result<std::unique_ptr<Gate>> Gate::open(engine::Workspace& ws) {
+Result<std::unique_ptr<Gate>> Gate::open(engine::Workspace& ws, lib::Ui& ui) {
     LUMHOLD_TRY(createLateWhenMissing(ws.folder()));
-    std::unique_ptr<Gate> g(new Gate(ws));
+    std::unique_ptr<Gate> g(new Gate(ws, ui));
     const QString seats = data::seatTableFor(lib::session().gvarul());
     for (const QString& t : {seats, QStringLiteral("class"), QStringLiteral("perdata"),
                              QStringLiteral("studata"), kLate}) {
@@ -188,9 +188,8 @@ Result<bool> Gate::lookUp(const QString& typed) {
         status_.clear();
         LUMHOLD_TRY(showStudentRecords());
         (void)ws_.select(kLate);
-        lib::ui().stop(lib::kBoxTitle, gateText::kNotFoundBegin +
-                                           shown(number).leftJustified(8, u' ') +
-                                           gateText::kNotFoundEnd);
+        ui_.stop(lib::kBoxTitle, gateText::kNotFoundBegin + shown(number).leftJustified(8, u' ') +
+                                     gateText::kNotFoundEnd);
         return false;
     }
     const engine::RecordView row = seats.current();
@@ -242,7 +241,7 @@ Result<Gate::Recorded> Gate::record(const QDate& date, const QString& clock) {
         return Recorded::NoStudent;
     }
     if (!date.isValid()) {
-        lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
+        ui_.stop(lib::kBoxTitle, gateText::kBadDate);
         return Recorded::NoStudent;
     }
     LUMHOLD_TRY(tablesAgain());
@@ -261,7 +260,7 @@ Result<Gate::Recorded> Gate::record(const QDate& date, const QString& clock) {
         return made.status();
     }
     if (!made->created) {
-        lib::ui().stop(lib::kBoxTitle, gateText::kTwice);
+        ui_.stop(lib::kBoxTitle, gateText::kTwice);
         return Recorded::AlreadyToday;
     }
     LUMHOLD_TRY(ws_.flush());
@@ -276,7 +275,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
     }
     if (field.compare(u"intime", Qt::CaseInsensitive) == 0) {
         if (!isTime(text::trimBlanks(typed))) {
-            lib::ui().stop(lib::kBoxTitle, gateText::kBadTime);
+            ui_.stop(lib::kBoxTitle, gateText::kBadTime);
             return false;
         }
         LUMHOLD_TRY(lib::writeField(&ws_, c, n, index, text::trimBlanks(typed)));
@@ -287,7 +286,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
     }
     Result<QDate> date = text::parseDate(typed);
     if (!date || !date->isValid()) {
-        lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
+        ui_.stop(lib::kBoxTitle, gateText::kBadDate);
         return false;
     }
     // The test and the write as one step: no other workstation records the student
@@ -310,7 +309,7 @@ Result<bool> Gate::edit(RecNo n, const QString& field, const QString& typed) {
             break;
         }
         if (other != n && !t.isDeleted(other)) {
-            lib::ui().stop(lib::kBoxTitle, gateText::kTwiceOnEdit);
+            ui_.stop(lib::kBoxTitle, gateText::kTwiceOnEdit);
             return false;
         }
     }
@@ -322,7 +321,7 @@ Result<bool> Gate::deleteRecord(RecNo n) {
     if (n == 0 || !late().visible(n)) {
         return false;
     }
-    if (!lib::ui().askYesNo(lib::kBoxTitle, gateText::kAskDeleteOne)) {
+    if (!ui_.askYesNo(lib::kBoxTitle, gateText::kAskDeleteOne)) {
         return false;
     }
     Cursor& c = late();
@@ -337,7 +336,7 @@ Result<int> Gate::deleteStudent() {
     if (!student_) {
         return 0;
     }
-    if (!lib::ui().askYesNo(lib::kBoxTitle, gateText::kAskDeleteAll)) {
+    if (!ui_.askYesNo(lib::kBoxTitle, gateText::kAskDeleteAll)) {
         return 0;
     }
     Cursor& c = late();

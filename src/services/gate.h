@@ -91,14 +91,15 @@ QString gateTitle(const lib::TermKeys& term, const QString& ending);
 // The form's state over the shared tables.
 class Gate {
   public:
-    // Creates `late` when it is missing, then opens it and the other tables. The
-    // engine's error (naming the file) when one cannot be made or opened.
-    static text::Result<std::unique_ptr<Gate>> open(engine::Workspace& ws);
+    // Creates `late` when it is missing, then opens it and the other tables; its boxes go
+    // to `ui`. The engine's error (naming the file) when one cannot be made or opened.
+    static text::Result<std::unique_ptr<Gate>> open(engine::Workspace& ws, lib::Ui& ui);
     ~Gate();
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
 
     engine::Workspace& workspace() const { return ws_; }
+    lib::Ui& ui() const { return ui_; }
     // The `late` cursor the record list shows.
     engine::Cursor& late() const;
 
@@ -146,11 +147,12 @@ class Gate {
     void close();
 
   private:
-    explicit Gate(engine::Workspace& ws) : ws_(ws) {}
+    Gate(engine::Workspace& ws, lib::Ui& ui) : ws_(ws), ui_(ui) {}
     text::Status showStudentRecords();
     text::Status tablesAgain();
 
     engine::Workspace& ws_;
+    lib::Ui& ui_;
     std::optional<GateStudent> student_;
     QString status_;
 };

@@ -32,7 +32,7 @@ void RightClickButton::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 std::unique_ptr<QWidget> GateWindow::create(engine::Workspace& ws) {
-    text::Result<std::unique_ptr<Gate>> gate = Gate::open(ws);
+    text::Result<std::unique_ptr<Gate>> gate = Gate::open(ws, lib::ui());
     if (!gate) {
         lib::showFailure(gate.status());
         return nullptr;
@@ -299,7 +299,7 @@ std::optional<GateRange> GateWindow::range() {
         text::Result<QDate> start = text::parseDate(start_->text());
         text::Result<QDate> end = text::parseDate(end_->text());
         if (!start || !end) {
-            lib::ui().stop(lib::kBoxTitle, gateText::kBadDate);
+            gate_->ui().stop(lib::kBoxTitle, gateText::kBadDate);
             return std::nullopt;
         }
         r.start = *start;
@@ -327,7 +327,7 @@ void GateWindow::printCounts() {
 }
 
 void GateWindow::exitForm() {
-    if (lib::ui().askYesNo(lib::kBoxTitle, T::kAskExit)) {
+    if (gate_->ui().askYesNo(lib::kBoxTitle, T::kAskExit)) {
         close();
     }
 }

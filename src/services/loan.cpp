@@ -75,11 +75,11 @@ QString fullWidth(QStringView text) {
     return out;
 }
 
-Result<std::unique_ptr<Loan>> Loan::open(engine::Workspace& ws) {
+Result<std::unique_ptr<Loan>> Loan::open(engine::Workspace& ws, lib::Ui& ui) {
     for (const engine::TableDef& def : {mb::table(), mb::workTable(), mb::summaryTable()}) {
         LUMHOLD_TRY(createWhenMissing(ws.folder(), def));
     }
-    std::unique_ptr<Loan> loan(new Loan(ws));
+    std::unique_ptr<Loan> loan(new Loan(ws, ui));
     const QString seatsU = data::seatTableFor(u"1");
     const QString seatsL = data::seatTableFor(u"2");
     const std::pair<QString, QString> opens[] = {
@@ -193,7 +193,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
         return found.status();
     }
     if (!*found) {
-        lib::ui().stop(lib::kBoxTitle, loanText::kNoStudent + decoded(key));
+        ui_.stop(lib::kBoxTitle, loanText::kNoStudent + decoded(key));
         return Filled::NotFound;
     }
     const engine::Record person = people.table().copyRecord(people.recno());
@@ -203,7 +203,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
 
     // An empty identity number is no identity: such a student is not filled in.
     if (pid.trimmed().isEmpty()) {
-        lib::ui().stop(lib::kBoxTitle, loanText::kNoId + decoded(key).trimmed());
+        ui_.stop(lib::kBoxTitle, loanText::kNoId + decoded(key).trimmed());
         return Filled::NoId;
     }
     // One application a student and term: the current one filled already, or another.
@@ -217,7 +217,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
         if (r.field(u"a31") == wanted &&
             r.field(u"a3") == QByteArrayView(text::fitBytes(pid, 10))) {
             if (n != current) {
-                lib::ui().stop(lib::kBoxTitle, loanText::kHasApplication + decoded(key).trimmed());
+                ui_.stop(lib::kBoxTitle, loanText::kHasApplication + decoded(key).trimmed());
                 return Filled::AlreadyHas;
             }
             return Filled::Nothing;
@@ -289,7 +289,7 @@ Result<Loan::Filled> Loan::lookUp(const QString& typed) {
 
 bool Loan::checkGraduation(const QString& typed) {
     if (text::trimBlanks(typed).size() < 5) {
-        lib::ui().stop(lib::kBoxTitle, loanText::kGraduationExample);
+        ui_.stop(lib::kBoxTitle, loanText::kGraduationExample);
         return false;
     }
     return true;
@@ -304,7 +304,7 @@ Result<std::optional<int>> Loan::copyPreviousTerm() {
                              QString::number(first ? term.year - 1 : term.year) +
                              (first ? QStringLiteral("學年度下學期的資料複製一份至本學期")
                                     : QStringLiteral("學年度上學期的資料複製一份至本學期"));
-    if (!lib::ui().askYesNo(lib::kBoxTitle, question)) {
+    if (!ui_.askYesNo(lib::kBoxTitle, question)) {
         return std::optional<int>();
     }
     const QByteArray source = (first ? mb::loanYear(term.year - 1) + QStringLiteral("2")
@@ -383,10 +383,10 @@ Result<std::optional<int>> Loan::copyPreviousTerm() {
         }
         ++count;
     }
-    lib::ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
-                       loanText::kCopied.arg(count)});
+    ui_.message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
+                 loanText::kCopied.arg(count)});
     if (!skipped.isEmpty()) {
-        lib::ui().info(lib::kBoxTitle, loanText::kCopySkipped + skipped.join(QStringLiteral("、")));
+        ui_.info(lib::kBoxTitle, loanText::kCopySkipped + skipped.join(QStringLiteral("、")));
     }
     Cursor& sum = summary();
     LUMHOLD_TRY(sum.first());
@@ -427,8 +427,8 @@ Status Loan::fullWidthAddresses() {
     c.restore(at);
     LUMHOLD_TRY(ws_.flush());
     if (!refused.isEmpty()) {
-        lib::ui().stop(lib::kBoxTitle, loanText::kAddressTooLong + QLatin1Char('\n') +
-                                           refused.join(QLatin1Char('\n')));
+        ui_.stop(lib::kBoxTitle,
+                 loanText::kAddressTooLong + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
     }
     return {};
 }

@@ -7,8 +7,8 @@
 // It works on the shared tables of the workspace: `minbank` (limited to the current
 // term, order `st_no`, while the form is open), `sumbank` (one record), `minbanktmp`
 // (held exclusively while the form is open), `perdata` (`p_no`), `studata` (`studata`),
-// `deptno` (`deptno`), `class` (`gradept`), `scou` and `scol` (`scoul`). Boxes go through
-// lib::ui().
+// `deptno` (`deptno`), `class` (`gradept`), `scou` and `scol` (`scoul`). Boxes go to the
+// lib::Ui it is given.
 #pragma once
 
 #include "engine/workspace.h"
@@ -43,12 +43,13 @@ class Loan {
     // limits `minbank` to the current term on its last application. The engine's error
     // when one cannot be made or opened; Busy when another workstation holds the work
     // table.
-    static text::Result<std::unique_ptr<Loan>> open(engine::Workspace& ws);
+    static text::Result<std::unique_ptr<Loan>> open(engine::Workspace& ws, lib::Ui& ui);
     ~Loan();
     Loan(const Loan&) = delete;
     Loan& operator=(const Loan&) = delete;
 
     engine::Workspace& workspace() const { return ws_; }
+    lib::Ui& ui() const { return ui_; }
     engine::Cursor& applications() const;
     engine::Cursor& summary() const;
 
@@ -68,7 +69,7 @@ class Loan {
 
     // Leaving "畢業年度": false, after the box "正確格式範例：【09206】", when the trimmed
     // text is shorter than five characters.
-    static bool checkGraduation(const QString& typed);
+    bool checkGraduation(const QString& typed);
 
     // "複製一份": asks, then copies the previous term's applications (students who have
     // one this term already skipped and named). The number copied; nothing when the
@@ -81,9 +82,10 @@ class Loan {
     text::Status fullWidthAddresses();
 
   private:
-    explicit Loan(engine::Workspace& ws) : ws_(ws) {}
+    Loan(engine::Workspace& ws, lib::Ui& ui) : ws_(ws), ui_(ui) {}
 
     engine::Workspace& ws_;
+    lib::Ui& ui_;
 };
 
 }  // namespace lumhold::services

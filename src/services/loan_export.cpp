@@ -55,7 +55,7 @@ const Case kCases[] = {{mb::LoanCase::InterestFree, "minbank.txt", "sumbank.txt"
                        {mb::LoanCase::HalfPaid, "halfbank.txt", "shfbank.txt"}};
 
 // Where the files for drive A: go: the drive map's A:, or a folder the person picks.
-std::optional<QString> diskFolder() {
+std::optional<QString> diskFolder(lib::Ui& ui) {
     const lib::ExportPlaces places = lib::exportPlacesFor(lib::session().rootFolder);
     if (places.drives.folder(u'A')) {
         Result<QString> a = places.drives.toLinuxPath(u"A:\\", places.defaultFolder);
@@ -63,7 +63,7 @@ std::optional<QString> diskFolder() {
             return *a;
         }
     }
-    return lib::ui().chooseFolder({exportText::kPickDisk, QDir::homePath()});
+    return ui.chooseFolder({exportText::kPickDisk, QDir::homePath()});
 }
 
 double amountOf(const engine::RecordView& r) {
@@ -157,7 +157,7 @@ Result<ExportEnd> runExport(Loan& loan) {
         (c.table().record(n).field(u"a3").trimmed().isEmpty() ? withoutId : withId).push_back(n);
     }
     if (!withoutId.empty()) {
-        if (!lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskDeleteNoId.arg(withoutId.size()))) {
+        if (!loan.ui().askYesNo(lib::kBoxTitle, exportText::kAskDeleteNoId.arg(withoutId.size()))) {
             return ExportEnd::Refused;
         }
         for (RecNo n : withoutId) {
@@ -206,10 +206,10 @@ Result<ExportEnd> runExport(Loan& loan) {
         LUMHOLD_TRY(sum.replaceText(u"s6", term.gvarul.toLatin1()));
         if (!diskAsked) {
             diskAsked = true;
-            if (lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskBankDisk)) {
-                lib::ui().message({exportText::kOutputTitle, lib::Icon::Information,
+            if (loan.ui().askYesNo(lib::kBoxTitle, exportText::kAskBankDisk)) {
+                loan.ui().message({exportText::kOutputTitle, lib::Icon::Information,
                                    lib::Buttons::Ok, exportText::kInsertDisk});
-                disk = diskFolder();
+                disk = diskFolder(loan.ui());
             }
         }
         QByteArray bank;
@@ -225,7 +225,7 @@ Result<ExportEnd> runExport(Loan& loan) {
                 if (Status s =
                         writePrivateFile(lib::filePathInFolder(*disk, files[f]), contents[f]);
                     !s.ok()) {
-                    lib::showFailure(s);
+                    lib::showFailure(loan.ui(), s);
                     disk.reset();  // the medium failed: the data folder still gets the files
                 }
             }
@@ -250,19 +250,19 @@ Result<ExportEnd> runExport(Loan& loan) {
     LUMHOLD_TRY(sum.replaceNumber(u"s7", double(withId.size())));
     LUMHOLD_TRY(sum.replaceNumber(u"s8", total));
     LUMHOLD_TRY(ws.flush());
-    if (lib::ui().askYesNo(lib::kBoxTitle, exportText::kAskFiscalDisk)) {
-        lib::ui().message({exportText::kOutputTitle, lib::Icon::Information, lib::Buttons::Ok,
+    if (loan.ui().askYesNo(lib::kBoxTitle, exportText::kAskFiscalDisk)) {
+        loan.ui().message({exportText::kOutputTitle, lib::Icon::Information, lib::Buttons::Ok,
                            exportText::kInsertDisk});
-        if (std::optional<QString> folder = diskFolder()) {
+        if (std::optional<QString> folder = diskFolder(loan.ui())) {
             if (Status s = writePrivateFile(lib::filePathInFolder(*folder, diskName), fiscal);
                 !s.ok()) {
-                lib::showFailure(s);
+                lib::showFailure(loan.ui(), s);
             }
         }
     }
     const QString fiscalPath = lib::filePathInFolder(dataFolder, dataName);
     LUMHOLD_TRY(writePrivateFile(fiscalPath, fiscal));
-    lib::ui().info(lib::kBoxTitle, QStringLiteral("已輸出至") +
+    loan.ui().info(lib::kBoxTitle, QStringLiteral("已輸出至") +
                                        QDir::toNativeSeparators(dataFolder + QLatin1Char('/')) +
                                        QStringLiteral("minbank.txt、twobank.txt、halfbank.txt\n 與 "
                                                       "sumbank.txt、stwbank.txt、shfbank.txt\n與") +

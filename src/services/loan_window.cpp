@@ -107,7 +107,7 @@ lib::FieldEdit* makeBox(engine::Workspace& ws, const QString& alias, const char*
 }  // namespace
 
 std::unique_ptr<LoanWindow> LoanWindow::create(engine::Workspace& ws) {
-    text::Result<std::unique_ptr<Loan>> loan = Loan::open(ws);
+    text::Result<std::unique_ptr<Loan>> loan = Loan::open(ws, lib::ui());
     if (!loan) {
         lib::showFailure(loan.status());
         return nullptr;
@@ -342,7 +342,7 @@ bool LoanWindow::eventFilter(QObject* watched, QEvent* event) {
                 studentNumberLeft();
             } else if (watched == box(QStringLiteral("a13")) && frame().actions()->mode == 1) {
                 box(QStringLiteral("a13"))->store();
-                Loan::checkGraduation(box(QStringLiteral("a13"))->text());
+                loan_->checkGraduation(box(QStringLiteral("a13"))->text());
             }
         }
     }

@@ -26,7 +26,7 @@ class Gate_ : public GateSchool {
   protected:
     void SetUp() override {
         GateSchool::SetUp();
-        auto g = Gate::open(*ws_);
+        auto g = Gate::open(*ws_, ui_);
         ASSERT_TRUE(g.ok()) << g.status().message().toStdString();
         gate_ = std::move(*g);
     }

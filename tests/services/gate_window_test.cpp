@@ -22,7 +22,7 @@ class GateWindowTest : public testing::GateSchool {
   protected:
     void SetUp() override {
         GateSchool::SetUp();
-        auto g = Gate::open(*ws_);
+        auto g = Gate::open(*ws_, ui_);
         ASSERT_TRUE(g.ok());
         w_ = std::make_unique<GateWindow>(std::move(*g));
         w_->show();

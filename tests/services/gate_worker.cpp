@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     lib::ScopedSession session(s);
     lib::ScopedScriptedUi ui;
     engine::Workspace ws(QDir(s.rootFolder).filePath(QStringLiteral("data")));
-    auto gate = services::Gate::open(ws);
+    auto gate = services::Gate::open(ws, ui);
     if (!gate) {
         std::fprintf(stderr, "%s\n", qPrintable(gate.status().message()));
         return 1;

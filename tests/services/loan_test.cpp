@@ -53,7 +53,7 @@ class LoanTest : public testing::GateSchool {
     }
 
     std::unique_ptr<Loan> open() {
-        auto l = Loan::open(*ws_);
+        auto l = Loan::open(*ws_, ui_);
         EXPECT_TRUE(l.ok()) << l.status().message().toStdString();
         return l.ok() ? std::move(*l) : nullptr;
     }
@@ -153,10 +153,11 @@ TEST_F(LoanTest, EightCharacterNumberFindsTheStudent) {
 }
 
 TEST_F(LoanTest, GraduationMonthNeedsFiveCharacters) {
+    auto loan = open();
     for (const QString& typed : {QString(), QStringLiteral("0920"), QStringLiteral(" 092 ")}) {
-        EXPECT_FALSE(Loan::checkGraduation(typed));
+        EXPECT_FALSE(loan->checkGraduation(typed));
     }
-    EXPECT_TRUE(Loan::checkGraduation(QStringLiteral("09206")));
+    EXPECT_TRUE(loan->checkGraduation(QStringLiteral("09206")));
     EXPECT_EQ(ui_.messageTexts().size(), 3);
     EXPECT_EQ(ui_.messageTexts()[0], QStringLiteral("正確格式範例：【09206】"));
 }
