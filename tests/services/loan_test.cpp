@@ -391,6 +391,23 @@ TEST_F(LoanExport, WritesTheSevenFilesByteForByte) {
         QStringLiteral("本學期有1筆助學貸款資料沒有身份證字號，輸出時將刪除這些資料，要繼續嗎?"));
 }
 
+TEST_F(LoanExport, DriveAIsTheDriveMapsFolderWhenItHasOne) {
+    {
+        QFile map(QDir(root_.path()).filePath(QStringLiteral("drives")));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write(QStringLiteral("A=%1\n").arg(disk_->path()).toUtf8());
+    }
+    ui_.answers = {lib::Answer::Yes, lib::Answer::Yes, lib::Answer::Ok,
+                   lib::Answer::Yes, lib::Answer::Ok,  lib::Answer::Ok};
+    ASSERT_EQ(*runExport(*loan_), ExportEnd::Written);
+    EXPECT_TRUE(ui_.callsOf<lib::FolderRequest>().empty());
+    for (const char* name : {"minbank.txt", "sumbank.txt", "shfbank.txt", "F031401.115"}) {
+        EXPECT_EQ(file(disk_->path(), QString::fromLatin1(name)),
+                  file(dataFolder(), QString::fromLatin1(name)))
+            << name;
+    }
+}
+
 TEST_F(LoanExport, FilesReadBackThroughCp950) {
     LUMHOLD_NEED_PYTHON_MODULE("json");
     ui_.answers = {lib::Answer::Yes, lib::Answer::No, lib::Answer::No, lib::Answer::Ok};
