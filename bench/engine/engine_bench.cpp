@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -198,7 +199,8 @@ QByteArray seatText(int seat) {
 
 // One class-day saved as the daily entry forms save it: for each of the 50 seats the
 // record of date, class and seat is found or made (find-or-create in dateclnono, under
-// the table's lock), then its first code rewritten. The class-days saved run over 60
+// the table's lock, taken once for the class-day), then its first code rewritten. The
+// class-days saved run over 60
 // classes of one school day, so the first saves make records and the later ones find
 // them.
 void classDaySave(benchmark::State& state, bool flush) {
@@ -219,6 +221,10 @@ void classDaySave(benchmark::State& state, bool flush) {
     for (auto _ : state) {
         const QByteArray cls = classCode(save % classes);
         const QByteArray code = save % 2 ? "A " : "B ";
+        // One lock for the class-day, as the forms take it.
+        std::optional<Result<Table::BatchLock>> held((*t)->lockBatch());
+        if (!*held)
+            std::abort();
         for (int seat = 1; seat <= 50; ++seat) {
             const QByteArray no = seatText(seat);
             auto found = c.findOrCreate(u"dateclnono", dayKey + cls + no, [&](Record& r) {
@@ -237,6 +243,7 @@ void classDaySave(benchmark::State& state, bool flush) {
             if (!c.replace(r).ok())
                 state.SkipWithError("replace failed");
         }
+        held.reset();
         if (flush && !(*t)->flush().ok())
             state.SkipWithError("flush failed");
         ++save;
@@ -342,7 +349,10 @@ std::size_t cleanUp(Cursor& c) {
     std::size_t duplicates = 0;
     (void)c.setOrder(u"dateclnono");
     IndexedTable& table = c.source();
-    (void)table.refresh();
+    // One lock for the whole clean-up, as the form takes it.
+    auto held = table.lockBatch();
+    if (!held)
+        std::abort();
     const Tag& tag = *c.orderTag();
     std::vector<RecNo> rows;
     rows.reserve(tag.size());

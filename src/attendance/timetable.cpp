@@ -308,11 +308,12 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         Cursor& c = **opened;
         c.clearFilter();
         const Cursor::Position at = c.position();
-        Result<std::vector<RecNo>> all = c.rows();
-        if (!all) {
-            return all.status();
-        }
         engine::IndexedTable& table = c.source();
+        // One lock for the check's writes; it catches up with the file too.
+        Result<engine::Table::BatchLock> held = table.lockBatch();
+        if (!held) {
+            return held.status();
+        }
         const int dateField = c.fieldIndex(u"ab_date");
         const int seatField = c.fieldIndex(u"ab_no");
         const int classField = c.fieldIndex(u"ab_clno");
@@ -323,9 +324,15 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         }
         const QByteArray year = termBytes(term.year, 2);
         const QByteArray semester = termBytes(term.semester, 1);
-
-        for (RecNo n : *all) {
+        // Every record is looked at once, in stored order (each on its own: the order
+        // does not matter). Records come a class-day at a time, so the class's row and
+        // the date's weekday are looked up again only when they change.
+        const RecNo count = table.table().recordCount();
+        for (RecNo n = 1; n <= count; ++n) {
             const engine::RecordView r = table.table().record(n);
+            if (r.isDeleted()) {
+                continue;
+            }
             if (ab::isBlank(r.field(seatField)) || ab::isBlank(r.field(dateField))) {
                 LUMHOLD_TRY(table.setDeleted(n, true));
                 ++counts.keyless;
@@ -333,28 +340,39 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         }
         // The class code of a record: the term's year, its class5, the term's semester.
         QByteArray key = year + QByteArray(data::kClass5Width, ' ') + semester;
-        for (RecNo n : *all) {
+        QByteArray lastClass;
+        const ClassRow* row = nullptr;
+        QByteArray lastDate;
+        int weekday = -1;
+        for (RecNo n = 1; n <= count; ++n) {
             if (table.table().isDeleted(n)) {
                 continue;
             }
             const engine::RecordView r = table.table().record(n);
             const QByteArrayView class5 = r.field(classField);
-            std::copy_n(class5.data(), std::min<qsizetype>(class5.size(), data::kClass5Width),
-                        key.data() + year.size());
-            const auto row = rows.find(key);
-            if (row == rows.end()) {
+            if (lastClass.isNull() || class5 != lastClass) {
+                lastClass = class5.toByteArray();
+                std::copy_n(class5.data(), std::min<qsizetype>(class5.size(), data::kClass5Width),
+                            key.data() + year.size());
+                const auto found = rows.find(key);
+                row = found == rows.end() ? nullptr : &found->second;
+            }
+            if (row == nullptr) {
                 continue;
             }
-            if (!row->second.lessons) {
+            if (!row->lessons) {
                 ++counts.passedOver;
                 continue;
             }
-            const Result<QDate> date = r.date(dateField);
-            if (!date) {
-                return date.status();
+            if (lastDate.isNull() || r.field(dateField) != lastDate) {
+                const Result<QDate> date = r.date(dateField);
+                if (!date) {
+                    return date.status();
+                }
+                lastDate = r.field(dateField).toByteArray();
+                weekday = text::weekdayDigit(*date);
             }
-            const int weekday = text::weekdayDigit(*date);
-            const engine::RecordView lessonsOf = wt.record(row->second.record);
+            const engine::RecordView lessonsOf = wt.record(row->record);
             std::optional<engine::Record> changed;
             for (int p = 1; p <= kCheckedPeriods; ++p) {
                 const int f = periods[static_cast<std::size_t>(p - 1)];

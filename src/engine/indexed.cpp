@@ -24,8 +24,7 @@ Status IndexedTable::makeTags(std::vector<TagDef> defs) {
             return invalidError(table_->path(), t.status().message());
         tags_.push_back(std::move(*t));
     }
-    for (Tag& t : tags_)
-        t.build(*table_);
+    Tag::buildAll(tags_, *table_);
     return Status();
 }
 
@@ -77,12 +76,13 @@ const Tag* IndexedTable::tag(QStringView name) const {
 }
 
 void IndexedTable::rebuildTags() {
-    for (Tag& t : tags_)
-        t.build(*table_);
+    Tag::buildAll(tags_, *table_);
     ++rebuilds_;
 }
 
 void IndexedTable::applyForeign() {
+    if (!table_->hasForeignChanges())
+        return;
     Table::ForeignChanges c = table_->takeForeignChanges();
     if (c.empty())
         return;
@@ -168,6 +168,12 @@ Result<IndexedTable::Found> IndexedTable::findOrCreate(QStringView tagName, QByt
     if (!n)
         return n.status();
     return Found{*n, true};
+}
+
+Result<Table::BatchLock> IndexedTable::lockBatch() {
+    Result<Table::BatchLock> held = table_->lockBatch();
+    applyForeign();
+    return held;
 }
 
 Status IndexedTable::pack() {

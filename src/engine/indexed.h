@@ -78,6 +78,10 @@ class IndexedTable {
     Result<Found> findOrCreate(QStringView tag, QByteArrayView key,
                                const std::function<Status(Record&)>& init);
 
+    // Table::lockBatch, with the tags brought up to date with what it caught up with:
+    // one lock for a user action that writes many records (hold it for the action).
+    Result<Table::BatchLock> lockBatch();
+
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.

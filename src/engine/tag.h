@@ -108,6 +108,9 @@ class Tag {
 
     // Builds the tag over records 1..table.recordCount().
     void build(const Table& table);
+    // Builds every tag of a table in one pass over its records: a date in several tags'
+    // keys is turned into key text once per record.
+    static void buildAll(std::vector<Tag>& tags, const Table& table);
     // Record n was rewritten, or appended (n = the next record number): puts it at its
     // new place. Records must be appended in number order.
     void update(RecNo n, const RecordView& r);
@@ -142,7 +145,19 @@ class Tag {
     std::uint64_t version() const { return version_; }
 
   private:
+    // A record number with 8 bytes of its key, big-endian (complemented in a descending
+    // tag), for the sort.
+    struct SortEntry {
+        std::uint64_t word;
+        RecNo n;
+    };
+
     Tag() = default;
+    static void buildTags(Tag* const* tags, std::size_t count, const Table& table);
+    void sortOrder(std::vector<RecNo>& order) const;
+    void sortRun(SortEntry* e, std::size_t count, std::size_t from,
+                 std::vector<SortEntry>& scratch) const;
+    std::uint64_t wordAt(RecNo n, std::size_t from) const;
     bool less(RecNo a, RecNo b) const;
     void insert(RecNo n);
     void erase(RecNo n);
