@@ -511,20 +511,41 @@ void handWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(hand::countPerStudent(f, orders[0]));
 }
 
-// The floor of catching up: the header read with pread, and one record.
-void handRefresh(benchmark::State& state) {
-    const std::string path = attendanceTable(recordsOf(state)).toStdString();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    unsigned char buf[64];
+// The floors of catching up: the same changes by another open of the file, then the
+// hand-written catching up (hand.h) timed.
+void handRefresh(benchmark::State& state, int rewrites, int appends) {
+    const std::string path = freshCopy(recordsOf(state), "hand_refresh").toStdString();
+    hand::Watcher mine(path);
+    hand::File other;
+    hand::read(path, other, true);
+    std::mt19937 rng(3);
     for (auto _ : state) {
-        if (::pread(fd, buf, 32, 0) != 32 || ::pread(fd, buf, 51, 32 + 18 * 32 + 1 + 51 * 7) != 51)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(buf[0]);
+        std::uint32_t rewritten = 0;
+        for (int k = 0; k < rewrites; ++k) {
+            rewritten = 1 + static_cast<std::uint32_t>(rng() % other.count);
+            unsigned char* r = other.rec(rewritten);
+            r[hand::kSeat] = static_cast<unsigned char>('0' + rng() % 5);
+            hand::pwriteAll(other.fd, r, other.recLen, other.offsetOf(rewritten));
+        }
+        for (int k = 0; k < appends; ++k) {
+            const std::uint32_t n = ++other.count;
+            other.bytes.resize(other.header + std::size_t(n) * other.recLen);
+            std::memcpy(other.rec(n), other.rec(1 + k), other.recLen);
+            hand::pwriteAll(other.fd, other.rec(n), other.recLen, other.offsetOf(n));
+            unsigned char c[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                  static_cast<unsigned char>(n >> 16),
+                                  static_cast<unsigned char>(n >> 24)};
+            hand::pwriteAll(other.fd, c, 4, 4);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        mine.catchUp(rewritten);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    ::close(fd);
 }
 
-// The floor of a flush: one record written with pwrite and fdatasync.
+// The floor of a flush: one record written with pwrite and the header's change stamp
+// (how other workstations learn of the rewrite), then fdatasync.
 void handFsync(benchmark::State& state) {
     const std::string path = freshCopy(recordsOf(state), "hand_fsync").toStdString();
     hand::File f;
@@ -535,13 +556,15 @@ void handFsync(benchmark::State& state) {
         const std::uint32_t n = 1 + i++ % 1000;
         f.rec(n)[hand::kCodes] = i % 2 ? 'A' : 'B';
         hand::pwriteAll(f.fd, f.rec(n), f.recLen, f.offsetOf(n));
+        const std::uint64_t stamp = i;
+        hand::pwriteAll(f.fd, &stamp, sizeof stamp, 12);
         state.ResumeTiming();
         if (::fdatasync(f.fd) != 0)
             state.SkipWithError("flush failed");
     }
 }
 
-// The floor of appending: each record written, then the count.
+// The floor of appending: under the header's lock, each record written, then the count.
 void handAppend(benchmark::State& state) {
     const int records = recordsOf(state);
     const std::string path = (benchFolder() + QStringLiteral("/hand_append.dbf")).toStdString();
@@ -555,11 +578,13 @@ void handAppend(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < records; ++i) {
             const std::uint32_t n = static_cast<std::uint32_t>(i) + 1;
+            hand::lockByte(fd, hand::kHeaderLock, true);
             hand::pwriteAll(fd, model.rec(n), model.recLen, model.header + std::uint64_t(i) * model.recLen);
             unsigned char c[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                   static_cast<unsigned char>(n >> 16),
                                   static_cast<unsigned char>(n >> 24)};
             hand::pwriteAll(fd, c, 4, 4);
+            hand::lockByte(fd, hand::kHeaderLock, false);
         }
         ::close(fd);
     }
@@ -653,10 +678,10 @@ void printSummary(const std::map<std::string, double>& s) {
         {"cleanup_walk", "clean-up's walk", "hand/walk", 0},
         {"cleanup", "clean-up: open, writes, flush", "hand/cleanup", 0},
         {"pack", "pack + tags rebuilt", "hand/pack", 0},
-        {"refresh_none", "catch up: nothing changed", "hand/refresh", 0},
-        {"refresh_one_rewrite", "catch up: one rewrite", "hand/refresh", 0},
+        {"refresh_none", "catch up: nothing changed", "hand/refresh_none", 0},
+        {"refresh_one_rewrite", "catch up: one rewrite", "hand/refresh_one_rewrite", 0},
         {"refresh_two_rewrites", "catch up: two rewrites", "floor/read", 0},
-        {"refresh_classday", "catch up: 50 appends", "hand/refresh", 0},
+        {"refresh_classday", "catch up: 50 appends", "hand/refresh_classday", 0},
         {"fsync_record", "flush after one rewrite", "hand/fsync", 0},
     };
     auto find = [&](const std::string& name, int records) -> double {
@@ -739,7 +764,25 @@ BENCHMARK(handCleanup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(handPack)->Name("hand/pack")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(handRefresh)->Name("hand/refresh")->Arg(45000)->Arg(450000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(handRefresh, none, 0, 0)
+    ->Name("hand/refresh_none")
+    ->Arg(45000)
+    ->Arg(450000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(handRefresh, one, 1, 0)
+    ->Name("hand/refresh_one_rewrite")
+    ->Arg(45000)
+    ->Arg(450000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(handRefresh, classday, 0, 50)
+    ->Name("hand/refresh_classday")
+    ->Arg(45000)
+    ->Arg(450000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 BENCHMARK(handFsync)->Name("hand/fsync")->Arg(45000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 BENCHMARK(openRead)->Name("open_read")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);

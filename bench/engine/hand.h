@@ -9,6 +9,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,17 +51,15 @@ struct File {
     std::uint64_t offsetOf(std::uint32_t n) const { return header + std::uint64_t(n - 1) * recLen; }
 };
 
-// Opens and reads the whole file.
+// Opens and reads the whole file with one read().
 inline void read(const std::string& path, File& f, bool write = false) {
     f.fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
-    if (f.fd < 0)
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0)
         std::abort();
-    f.bytes.clear();
+    f.bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t at = 0;
-    f.bytes.resize(1 << 20);
-    for (;;) {
-        if (f.bytes.size() - at < (1 << 19))
-            f.bytes.resize(f.bytes.size() * 2);
+    while (at < f.bytes.size()) {
         const ssize_t n = ::read(f.fd, f.bytes.data() + at, f.bytes.size() - at);
         if (n <= 0)
             break;
@@ -71,6 +70,20 @@ inline void read(const std::string& path, File& f, bool write = false) {
     f.header = f.bytes[8] | (f.bytes[9] << 8);
     f.recLen = f.bytes[10] | (f.bytes[11] << 8);
 }
+
+// Takes or drops an open-file-description lock on one byte far past the data, as every
+// program sharing the file must.
+inline void lockByte(int fd, long long at, bool take) {
+    struct flock l {};
+    l.l_type = take ? F_WRLCK : F_UNLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = at;
+    l.l_len = 1;
+    if (::fcntl(fd, take ? F_OFD_SETLKW : F_OFD_SETLK, &l) != 0)
+        std::abort();
+}
+inline constexpr long long kHeaderLock = 0x4000000000000101LL;
+inline constexpr long long kTableLock = 0x4000000000000102LL;
 
 // yy/mm/dd of a stored YYYYMMDD (the ROC year modulo 100).
 inline void dateKey(const unsigned char* d, char* out) {
@@ -276,13 +289,7 @@ struct SaveTable {
     // rewritten, or a record appended (record first, then the count).
     void saveClassDay(const char* date8, const char* dayKey, const char* cls, const char* code,
                       int seats) {
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = 0x4000000000000102LL;
-        l.l_len = 1;
-        if (::fcntl(f.fd, F_OFD_SETLKW, &l) != 0)
-            std::abort();
+        lockByte(f.fd, kTableLock, true);
         unsigned char head[32];
         if (::pread(f.fd, head, sizeof head, 0) != 32)
             std::abort();
@@ -300,6 +307,7 @@ struct SaveTable {
                 pwriteAll(f.fd, r, f.recLen, f.offsetOf(n));
                 continue;
             }
+            lockByte(f.fd, kHeaderLock, true);
             n = ++f.count;
             f.bytes.resize(f.header + n * f.recLen);
             unsigned char* r = f.rec(n);
@@ -313,6 +321,7 @@ struct SaveTable {
                                   static_cast<unsigned char>(n >> 16),
                                   static_cast<unsigned char>(n >> 24)};
             pwriteAll(f.fd, c, 4, 4);
+            lockByte(f.fd, kHeaderLock, false);
             Entry e;
             std::memcpy(e.key.data(), key, 16);
             e.n = n;
@@ -322,8 +331,92 @@ struct SaveTable {
                                           }),
                          e);
         }
-        l.l_type = F_UNLCK;
-        (void)::fcntl(f.fd, F_OFD_SETLK, &l);
+        lockByte(f.fd, kTableLock, false);
+    }
+};
+
+}  // namespace lumhold::bench::hand
+
+namespace lumhold::bench::hand {
+
+// Puts entry e into its place in a sorted order (a plain vector insert).
+inline void insertSorted(Order& o, const Entry& e) {
+    const std::size_t L = o.length;
+    auto at = std::upper_bound(o.entries.begin(), o.entries.end(), e,
+                               [L](const Entry& x, const Entry& y) {
+                                   const int c = std::memcmp(x.key.data(), y.key.data(), L);
+                                   return c != 0 ? c < 0 : x.n < y.n;
+                               });
+    o.entries.insert(at, e);
+}
+
+// The three keys of record n.
+inline std::array<Entry, 3> keysOf(const File& f, std::uint32_t n) {
+    const unsigned char* r = f.rec(n);
+    char date[8];
+    dateKey(r + kDate, date);
+    std::array<Entry, 3> k{};
+    std::memcpy(k[0].key.data(), date, 8);
+    std::memcpy(k[0].key.data() + 8, r + kClass, 5);
+    std::memcpy(k[0].key.data() + 13, r + kSeat, 3);
+    std::memcpy(k[1].key.data(), r + kStudent, 8);
+    std::memcpy(k[1].key.data() + 8, date, 8);
+    std::memcpy(k[2].key.data(), date, 8);
+    std::memcpy(k[2].key.data() + 8, r + kClass, 5);
+    std::memcpy(k[2].key.data() + 13, r + kStudent, 8);
+    for (Entry& e : k)
+        e.n = n;
+    return k;
+}
+
+// Catching up with another workstation: the header read; when records were appended,
+// they are read and put into the three orders; when one record was rewritten (named by
+// the header's change stamp), it is read again and moved in the orders.
+struct Watcher {
+    File f;
+    std::array<Order, 3> orders;
+
+    explicit Watcher(const std::string& path) {
+        read(path, f);
+        buildOrders(f, orders);
+    }
+    void catchUp(std::uint32_t rewritten) {
+        unsigned char head[32];
+        if (::pread(f.fd, head, sizeof head, 0) != 32)
+            std::abort();
+        const std::uint32_t count = le32(head + 4);
+        if (rewritten != 0) {
+            std::array<Entry, 3> old = keysOf(f, rewritten);
+            if (::pread(f.fd, f.rec(rewritten), f.recLen,
+                        static_cast<off_t>(f.offsetOf(rewritten))) != static_cast<ssize_t>(f.recLen))
+                std::abort();
+            std::array<Entry, 3> now = keysOf(f, rewritten);
+            for (std::size_t i = 0; i < 3; ++i) {
+                Order& o = orders[i];
+                const std::size_t L = o.length;
+                auto at = std::lower_bound(o.entries.begin(), o.entries.end(), old[i],
+                                           [L](const Entry& x, const Entry& y) {
+                                               const int c = std::memcmp(x.key.data(), y.key.data(), L);
+                                               return c != 0 ? c < 0 : x.n < y.n;
+                                           });
+                o.entries.erase(at);
+                insertSorted(o, now[i]);
+            }
+        }
+        if (count > f.count) {
+            const std::uint32_t from = f.count + 1;
+            f.bytes.resize(f.header + std::size_t(count) * f.recLen);
+            const std::size_t bytes = std::size_t(count - f.count) * f.recLen;
+            if (::pread(f.fd, f.rec(from), bytes, static_cast<off_t>(f.offsetOf(from))) !=
+                static_cast<ssize_t>(bytes))
+                std::abort();
+            f.count = count;
+            for (std::uint32_t n = from; n <= count; ++n) {
+                const std::array<Entry, 3> k = keysOf(f, n);
+                for (std::size_t i = 0; i < 3; ++i)
+                    insertSorted(orders[i], k[i]);
+            }
+        }
     }
 };
 

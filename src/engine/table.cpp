@@ -199,7 +199,7 @@ Status Table::readHeaderAndRecords(bool first) {
     }
 
     const std::size_t bytes = static_cast<std::size_t>(h->recordCount) * recLen_;
-    std::vector<std::uint8_t> image(bytes);
+    BigVector<std::uint8_t> image(bytes);
     LUMHOLD_TRY(file_->readAt(headerLength_, bytes, image.data(), &got));
     if (got < bytes)
         return corruptionError(path_, QStringLiteral("is cut short while being read (%1 of %2 "
@@ -663,7 +663,7 @@ Status Table::pack() {
         file_->readAt(0, headerLength_, reinterpret_cast<std::uint8_t*>(bytes.data()), &got));
     if (got < headerLength_)
         return corruptionError(path_, "is cut short: the header is incomplete");
-    std::vector<std::uint8_t> image;
+    BigVector<std::uint8_t> image;
     image.reserve(image_.size());
     RecNo live = 0;
     for (RecNo n = 1; n <= count_; ++n) {

@@ -27,6 +27,7 @@
 // Not thread-safe: the program is single-threaded.
 #pragma once
 
+#include "engine/bigbuffer.h"
 #include "engine/env.h"
 #include "engine/record.h"
 
@@ -242,7 +243,7 @@ class Table {
     Share share_ = Share::Shared;
     bool readOnly_ = false;
 
-    std::vector<std::uint8_t> image_;
+    BigVector<std::uint8_t> image_;  // every record, as read and written
     RecNo count_ = 0;
     // The header as mapped into memory (nullptr when the Env cannot map), and the change
     // stamp and record count it held when this table last matched the file.

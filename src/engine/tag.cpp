@@ -159,39 +159,57 @@ void Tag::buildAll(std::vector<Tag>& tags, const Table& table) {
 void Tag::buildTags(Tag* const* tags, std::size_t count, const Table& table) {
     const RecNo records = table.recordCount();
     const Layout& layout = table.layout();
-    // The date fields of the keys, each turned into key text once per record; per tag
-    // and part, the slot of its date (-1 for other parts).
+    // How each tag's key is made from a record: byte copies from the record and the key
+    // texts of its date fields, each date turned into key text once per record (and not
+    // again while the records keep the same date, as a school's records do for a day).
+    struct Copy {
+        int from;   // offset in the record, or -1 - the date's slot
+        int width;
+    };
     std::vector<int> dateFields;
-    std::vector<std::vector<int>> partSlots(count);
+    std::vector<std::vector<Copy>> copies(count);
     bool anyCustom = false;
     for (std::size_t t = 0; t < count; ++t) {
         const Tag& tag = *tags[t];
         for (std::size_t i = 0; i < tag.def_.parts.size(); ++i) {
-            int slot = -1;
+            const KeyPart& p = tag.def_.parts[i];
+            if (p.kind == KeyPart::Kind::Custom) {
+                anyCustom = true;
+                continue;
+            }
             if (tag.partIsDate_[i]) {
                 auto at = std::find(dateFields.begin(), dateFields.end(), tag.fieldIndex_[i]);
-                slot = static_cast<int>(at - dateFields.begin());
+                const int slot = static_cast<int>(at - dateFields.begin());
                 if (at == dateFields.end())
                     dateFields.push_back(tag.fieldIndex_[i]);
+                copies[t].push_back({-1 - slot, 8});
+            } else {
+                copies[t].push_back(
+                    {layout.field(tag.fieldIndex_[i]).offset + p.start, tag.partWidth_[i]});
             }
-            anyCustom = anyCustom || tag.def_.parts[i].kind == KeyPart::Kind::Custom;
-            partSlots[t].push_back(slot);
         }
     }
-    std::vector<std::vector<RecNo>> orders(count);
     for (std::size_t t = 0; t < count; ++t) {
         Tag& tag = *tags[t];
         tag.count_ = records;
-        tag.keys_.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(tag.keyLength_));
+        tag.keys_.resize(static_cast<std::size_t>(records) *
+                         static_cast<std::size_t>(tag.keyLength_));
         tag.in_.assign(records, 0);
-        orders[t].reserve(records);
     }
     std::vector<char> dates(dateFields.size() * 8);
+    std::vector<std::uint64_t> lastDate(dateFields.size(), ~std::uint64_t{0});
     for (RecNo n = 1; n <= records; ++n) {
         const RecordView r = table.record(n);
         const std::uint8_t* rec = reinterpret_cast<const std::uint8_t*>(r.bytes().data());
-        for (std::size_t d = 0; d < dateFields.size(); ++d)
-            dateKeyBytes(rec + layout.field(dateFields[d]).offset, dates.data() + 8 * d);
+        for (std::size_t d = 0; d < dateFields.size(); ++d) {
+            const std::uint8_t* stored = rec + layout.field(dateFields[d]).offset;
+            std::uint64_t raw;
+            std::memcpy(&raw, stored, 8);
+            if (raw != lastDate[d]) {
+                dateKeyBytes(stored, dates.data() + 8 * d);
+                lastDate[d] = raw;
+            }
+        }
         for (std::size_t t = 0; t < count; ++t) {
             Tag& tag = *tags[t];
             const std::size_t L = static_cast<std::size_t>(tag.keyLength_);
@@ -199,40 +217,43 @@ void Tag::buildTags(Tag* const* tags, std::size_t count, const Table& table) {
             if (anyCustom) {
                 tag.computeKey(r, out);
             } else {
-                for (std::size_t i = 0; i < partSlots[t].size(); ++i) {
-                    const std::size_t w = static_cast<std::size_t>(tag.partWidth_[i]);
-                    if (partSlots[t][i] >= 0)
-                        std::memcpy(out, dates.data() + 8 * partSlots[t][i], 8);
+                for (const Copy& c : copies[t]) {
+                    if (c.from < 0)
+                        std::memcpy(out, dates.data() + 8 * (-1 - c.from), 8);
                     else
-                        std::memcpy(out, rec + layout.field(tag.fieldIndex_[i]).offset +
-                                             tag.def_.parts[i].start,
-                                    w);
-                    out += w;
+                        std::memcpy(out, rec + c.from, static_cast<std::size_t>(c.width));
+                    out += c.width;
                 }
             }
-            if (!tag.def_.condition || tag.def_.condition(r)) {
-                tag.in_[n - 1] = 1;
-                orders[t].push_back(n);
-            }
+            tag.in_[n - 1] = !tag.def_.condition || tag.def_.condition(r) ? 1 : 0;
         }
     }
-    for (std::size_t t = 0; t < count; ++t) {
-        Tag& tag = *tags[t];
-        std::vector<RecNo>& order = orders[t];
-        tag.sortOrder(order);
-        tag.blocks_.clear();
-        tag.blocks_.reserve(order.size() / kBuildBlock + 1);
-        for (std::size_t i = 0; i < order.size(); i += kBuildBlock) {
-            const std::size_t end = std::min(order.size(), i + kBuildBlock);
-            std::vector<RecNo> block;
-            block.reserve(kMaxBlock);
-            block.insert(block.end(), order.begin() + static_cast<std::ptrdiff_t>(i),
-                         order.begin() + static_cast<std::ptrdiff_t>(end));
-            tag.blocks_.push_back(std::move(block));
-        }
-        tag.size_ = order.size();
-        ++tag.version_;
+    // One pair of sort buffers for every tag.
+    BigVector<SortEntry> entries, scratch;
+    entries.reserve(records);
+    for (std::size_t t = 0; t < count; ++t)
+        tags[t]->sortInto(entries, scratch);
+}
+
+void Tag::sortInto(BigVector<SortEntry>& entries, BigVector<SortEntry>& scratch) {
+    entries.clear();
+    for (RecNo n = 1; n <= count_; ++n)
+        if (in_[n - 1] != 0)
+            entries.push_back({0, n});
+    if (entries.size() > 1)
+        sortRun(entries.data(), entries.size(), 0, scratch);
+    blocks_.clear();
+    blocks_.reserve(entries.size() / kBuildBlock + 1);
+    for (std::size_t i = 0; i < entries.size(); i += kBuildBlock) {
+        const std::size_t end = std::min(entries.size(), i + kBuildBlock);
+        std::vector<RecNo> block;
+        block.reserve(kMaxBlock);
+        for (std::size_t j = i; j < end; ++j)
+            block.push_back(entries[j].n);
+        blocks_.push_back(std::move(block));
     }
+    size_ = entries.size();
+    ++version_;
 }
 
 std::uint64_t Tag::wordAt(RecNo n, std::size_t from) const {
@@ -257,20 +278,8 @@ std::uint64_t Tag::wordAt(RecNo n, std::size_t from) const {
 // key shares), then each run of equal first bytes is put in order of the next 8 bytes
 // the same way, and so on to the end of the key. Stable throughout, so records with equal
 // keys keep their number order, as the tag promises.
-void Tag::sortOrder(std::vector<RecNo>& order) const {
-    if (order.size() < 2)
-        return;
-    std::vector<SortEntry> entries(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        entries[i].n = order[i];
-    std::vector<SortEntry> scratch;
-    sortRun(entries.data(), entries.size(), 0, scratch);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = entries[i].n;
-}
-
 void Tag::sortRun(SortEntry* e, std::size_t count, std::size_t from,
-                  std::vector<SortEntry>& scratch) const {
+                  BigVector<SortEntry>& scratch) const {
     for (std::size_t i = 0; i < count; ++i)
         e[i].word = wordAt(e[i].n, from);
     bool sorted = true;

@@ -18,6 +18,7 @@
 // records stay in a tag; cursors skip them.
 #pragma once
 
+#include "engine/bigbuffer.h"
 #include "engine/record.h"
 
 #include <QByteArray>
@@ -154,9 +155,9 @@ class Tag {
 
     Tag() = default;
     static void buildTags(Tag* const* tags, std::size_t count, const Table& table);
-    void sortOrder(std::vector<RecNo>& order) const;
+    void sortInto(BigVector<SortEntry>& entries, BigVector<SortEntry>& scratch);
     void sortRun(SortEntry* e, std::size_t count, std::size_t from,
-                 std::vector<SortEntry>& scratch) const;
+                 BigVector<SortEntry>& scratch) const;
     std::uint64_t wordAt(RecNo n, std::size_t from) const;
     bool less(RecNo a, RecNo b) const;
     void insert(RecNo n);
@@ -169,7 +170,7 @@ class Tag {
     int keyLength_ = 0;
 
     RecNo count_ = 0;                         // records known
-    std::vector<std::uint8_t> keys_;          // key of record n at (n - 1) * keyLength_
+    BigVector<std::uint8_t> keys_;            // key of record n at (n - 1) * keyLength_
     std::vector<std::uint8_t> in_;            // 1 when record n is in the tag
     std::vector<std::vector<RecNo>> blocks_;  // the order, in blocks of bounded size
     std::size_t size_ = 0;
