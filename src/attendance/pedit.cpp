@@ -6,10 +6,10 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <algorithm>
 
@@ -47,10 +47,10 @@ Result<std::unique_ptr<PersonalEditor>> PersonalEditor::open(engine::Workspace& 
     }
     e->hold_ = std::move(*hold);
     if (Status s = e->openTables(); !s.ok()) {
-        return e->failed(s);
+        return lib::showFailure(ui, s);
     }
     if (Status s = e->readOptions(); !s.ok()) {
-        return e->failed(s);
+        return lib::showFailure(ui, s);
     }
     e->setCaption(true);
     if (Status s = e->load(); !s.ok()) {
@@ -63,11 +63,10 @@ Status PersonalEditor::openTables() {
     if (Result<Cursor*> c = absenceCursor(); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = seatCursor(QStringLiteral("sc_stno")); !c) {
+    if (Result<Cursor*> c = seatCursor(data::seats::kTagStudent); !c) {
         return c.status();
     }
     return {};
@@ -90,18 +89,11 @@ Status PersonalEditor::readOptions() {
 }
 
 Result<Cursor*> PersonalEditor::absenceCursor() {
-    return useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    return data::use(ws_, ab::table(), ab::kTagDateClassSeat);
 }
 
-Result<Cursor*> PersonalEditor::seatCursor(const QString& order) {
-    return useTable(ws_, seatTableDef(lib::session().term.gvarul), order);
-}
-
-Status PersonalEditor::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(entryText::kTitle, s.message());
-    }
-    return s;
+Result<Cursor*> PersonalEditor::seatCursor(QAnyStringView order) {
+    return data::use(ws_, seatTableDef(lib::session().term.gvarul), order);
 }
 
 void PersonalEditor::setCaption(bool withNumber) {
@@ -122,7 +114,7 @@ void PersonalEditor::setCurrentRow(int row) {
 Status PersonalEditor::load() {
     Result<int> n = settingsPeriods()();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     periods_ = *n;
     rows_.clear();
@@ -132,7 +124,7 @@ Status PersonalEditor::load() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     const engine::RecordPredicate filter = c.filter();
@@ -154,7 +146,7 @@ Status PersonalEditor::load() {
         s = back;
     }
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const engine::Table& t = c.table();
     const int dateField = c.fieldIndex(u"ab_date");
@@ -167,7 +159,7 @@ Status PersonalEditor::load() {
         const engine::RecordView v = t.record(r);
         const Result<QDate> d = v.date(dateField);
         if (!d) {
-            return failed(d.status());
+            return lib::showFailure(ui_, d.status());
         }
         ordered.emplace_back(ab::recordKey(*d, v.field(classField), v.field(seatField)), r);
     }
@@ -239,17 +231,17 @@ Status PersonalEditor::deleteRow() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     const DayCells day{row.date, row.class5, row.seat, row.student, row.cells};
     Result<std::optional<RecNo>> found = findDayRecord(**opened, day, RecordMatch::StudentsOfKey);
     if (!found) {
-        return failed(found.status());
+        return lib::showFailure(ui_, found.status());
     }
     if (!*found) {
         return {};
     }
-    const lib::Message ask{entryText::kTitle, lib::Icon::Question, lib::Buttons::YesNo,
+    const lib::Message ask{lib::kBoxTitle, lib::Icon::Question, lib::Buttons::YesNo,
                            peditText::kAskDelete};
     if (ui_.message(ask) != lib::Answer::Yes) {
         return {};
@@ -260,7 +252,7 @@ Status PersonalEditor::deleteRow() {
         s = flushed;
     }
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     rows_.erase(rows_.begin() + current_);
     current_ = std::min(current_, static_cast<int>(rows_.size()) - 1);
@@ -276,9 +268,9 @@ Status PersonalEditor::leaveNumberBox() {
         return {};
     }
     const Result<QByteArray> number = text::encodeBig5(typed);
-    Result<Cursor*> opened = seatCursor(QStringLiteral("sc_stno"));
+    Result<Cursor*> opened = seatCursor(data::seats::kTagStudent);
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& sc = **opened;
     const lib::TermKeys& keys = lib::session().term;
@@ -308,16 +300,16 @@ Status PersonalEditor::leaveNumberBox() {
         }
         sc.setFilter(filter);
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (!found) {
-        ui_.stop(entryText::kTitle, peditText::kNotOnList + typed);
+        ui_.stop(lib::kBoxTitle, peditText::kNotOnList + typed);
         return {};
     }
-    Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
+    Result<Cursor*> people = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber);
     if (!people) {
-        return failed(people.status());
+        return lib::showFailure(ui_, people.status());
     }
     // "?????" stands for a student `perdata` has no row for; a query or mark filter that
     // the student forms left on the shared table must not hide the name.
@@ -329,7 +321,7 @@ Status PersonalEditor::leaveNumberBox() {
         person && *person ? pc.current().field(u"p_name").toByteArray() : QByteArray();
     pc.setFilter(peopleFilter);
     if (!person) {
-        return failed(person.status());
+        return lib::showFailure(ui_, person.status());
     }
     found->name = *person ? text::trimBlanks(shownText(name)) : peditText::kNoName;
     student_ = *found;
@@ -349,7 +341,7 @@ Status PersonalEditor::save() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     Status error;
@@ -365,7 +357,7 @@ Status PersonalEditor::save() {
             break;
         }
         for (const auto& [cell, code] : written->refused) {
-            ui_.stop(entryText::kTitle,
+            ui_.stop(lib::kBoxTitle,
                      entryText::refusedCode(shownText(row.seat), student_.name,
                                             code.leftJustified(ab::kCodeWidth, u' ')));
         }
@@ -378,7 +370,7 @@ Status PersonalEditor::save() {
     if (error.ok()) {
         error = flushed;
     }
-    return failed(error);
+    return lib::showFailure(ui_, error);
 }
 
 Status PersonalEditor::exit() {
@@ -387,7 +379,7 @@ Status PersonalEditor::exit() {
         // Told already; the editor stays open so that nothing typed is lost.
         return s;
     }
-    if (Result<Cursor*> sc = seatCursor(QStringLiteral("sc_noclno")); !sc) {
+    if (Result<Cursor*> sc = seatCursor(data::seats::kTagClassSeat); !sc) {
         s = sc.status();
     }
     if (Result<Cursor*> c = absenceCursor(); c) {

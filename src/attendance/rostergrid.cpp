@@ -86,11 +86,11 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib:
     }
     g->hold_ = std::move(*hold);
     if (Status s = g->openTables(); !s.ok()) {
-        return g->failed(s);
+        return lib::showFailure(ui, s);
     }
     Result<std::vector<GridClass>> classes = termClasses(ws, g->term(), WhichClasses::Running);
     if (!classes) {
-        return g->failed(classes.status());
+        return lib::showFailure(ui, classes.status());
     }
     g->classes_ = std::move(*classes);
     g->listPos_ = g->classes_.empty() ? -1 : 0;
@@ -99,27 +99,25 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib:
     g->spinMonth_ = g->date_.month();
     g->spinDay_ = g->date_.day();
     if (Status s = g->readOptions(); !s.ok()) {
-        return g->failed(s);
+        return lib::showFailure(ui, s);
     }
     return g;
 }
 
 Status RosterGrid::openTables() {
-    if (Result<Cursor*> c = useTable(ws_, classTableDef(), QStringLiteral("gradept")); !c) {
+    if (Result<Cursor*> c = data::use(ws_, classTableDef(), data::classes::kTagGradept); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, ab::table(), ab::kTagDateClassSeat); !c) {
         return c.status();
     }
     for (const QString& semester : {QStringLiteral("1"), QStringLiteral("2")}) {
-        if (Result<Cursor*> c = useTable(ws_, seatTableDef(semester), QStringLiteral("sc_noclno"));
+        if (Result<Cursor*> c = data::use(ws_, seatTableDef(semester), data::seats::kTagClassSeat);
             !c) {
             return c.status();
         }
     }
-    if (Result<Cursor*> c = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber); !c) {
         return c.status();
     }
     if (Result<Cursor*> c = data::use(ws_, QString::fromLatin1(data::timetable::kLessonsTable));
@@ -144,13 +142,6 @@ Status RosterGrid::readOptions() {
         return s;
     }
     return {};
-}
-
-Status RosterGrid::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(rosterText::kTitle, s.message());
-    }
-    return s;
 }
 
 data::Term RosterGrid::term() const {
@@ -180,12 +171,12 @@ void RosterGrid::setClassBox(const QString& text) {
 
 Status RosterGrid::setJudgePeriods(bool on) {
     judge_ = on;
-    return failed(lib::setFlag(kJudgeOption, on));
+    return lib::showFailure(ui_, lib::setFlag(kJudgeOption, on));
 }
 
 Status RosterGrid::setAutoAbcd(bool on) {
     abcd_ = on;
-    return failed(lib::setFlag(kAbcdOption, on));
+    return lib::showFailure(ui_, lib::setFlag(kAbcdOption, on));
 }
 
 Status RosterGrid::setSlotBox(int i, bool on) {
@@ -193,7 +184,7 @@ Status RosterGrid::setSlotBox(int i, bool on) {
         return {};
     }
     slots_[static_cast<std::size_t>(i)] = on;
-    return failed(lib::setFlag(slotOptions()[static_cast<std::size_t>(i)], on));
+    return lib::showFailure(ui_, lib::setFlag(slotOptions()[static_cast<std::size_t>(i)], on));
 }
 
 void RosterGrid::setCurrentRow(int row) {
@@ -207,21 +198,21 @@ void RosterGrid::setCurrentRow(int row) {
 Status RosterGrid::load() {
     Result<int> periods = settingsPeriods()();
     if (!periods) {
-        return failed(periods.status());
+        return lib::showFailure(ui_, periods.status());
     }
     const GridClass* k = current();
     if (k == nullptr) {
-        ui_.stop(rosterText::kTitle, rosterText::kNoClass);
+        ui_.stop(lib::kBoxTitle, rosterText::kNoClass);
         return {};
     }
     if (!date_.isValid()) {
-        ui_.stop(rosterText::kTitle, rosterText::impossibleDate(spinYear_, spinMonth_, spinDay_));
+        ui_.stop(lib::kBoxTitle, rosterText::impossibleDate(spinYear_, spinMonth_, spinDay_));
         return {};
     }
     if (judge_) {
         Result<std::optional<int>> n = attendance::periodCount(ws_, k->clNo, date_);
         if (!n) {
-            return failed(n.status());
+            return lib::showFailure(ui_, n.status());
         }
         if (n->has_value()) {
             periodCount_ = **n;
@@ -234,18 +225,17 @@ Status RosterGrid::load() {
     currentRow_ = -1;
     changed();
     Result<Cursor*> seats =
-        useTable(ws_, seatTableDef(lib::session().term.gvarul), QStringLiteral("sc_noclno"));
+        data::use(ws_, seatTableDef(lib::session().term.gvarul), data::seats::kTagClassSeat);
     if (!seats) {
-        return failed(seats.status());
+        return lib::showFailure(ui_, seats.status());
     }
-    Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
+    Result<Cursor*> people = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber);
     if (!people) {
-        return failed(people.status());
+        return lib::showFailure(ui_, people.status());
     }
-    Result<Cursor*> absence =
-        useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    Result<Cursor*> absence = data::use(ws_, ab::table(), ab::kTagDateClassSeat);
     if (!absence) {
-        return failed(absence.status());
+        return lib::showFailure(ui_, absence.status());
     }
     Cursor& sc = **seats;
     const engine::RecordPredicate filter = sc.filter();
@@ -260,7 +250,7 @@ Status RosterGrid::load() {
     }
     sc.setFilter(filter);
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const int seatField = sc.fieldIndex(u"sc_clno");
     const int stnoField = sc.fieldIndex(u"sc_stno");
@@ -291,7 +281,7 @@ Status RosterGrid::load() {
         row.student = r.field(stnoField).toByteArray();
         Result<bool> person = pc.seek(row.student);
         if (!person) {
-            return failed(person.status());
+            return lib::showFailure(ui_, person.status());
         }
         row.name = *person
                        ? pc.current().field(u"p_name").toByteArray()
@@ -299,7 +289,7 @@ Status RosterGrid::load() {
         const QByteArray key = ab::recordKey(date_, k->class5, row.seat);
         Result<bool> day = ac.seek(key);
         if (!day) {
-            return failed(day.status());
+            return lib::showFailure(ui_, day.status());
         }
         if (*day && dayTag->keyBeginsWith(ac.recno(), key)) {
             const engine::RecordView v = ac.current();
@@ -321,10 +311,9 @@ Status RosterGrid::save() {
     if (k == nullptr || !date_.isValid()) {
         return {};
     }
-    Result<Cursor*> absence =
-        useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    Result<Cursor*> absence = data::use(ws_, ab::table(), ab::kTagDateClassSeat);
     if (!absence) {
-        return failed(absence.status());
+        return lib::showFailure(ui_, absence.status());
     }
     Status error;
     // One lock for the class-day's records, let go while a message is shown.
@@ -347,7 +336,7 @@ Status RosterGrid::save() {
             held.reset();
         }
         for (const auto& [cell, code] : written->refused) {
-            ui_.stop(rosterText::kTitle,
+            ui_.stop(lib::kBoxTitle,
                      entryText::refusedCode(shownText(row.seat), shownText(row.name),
                                             code.leftJustified(ab::kCodeWidth, u' ')));
         }
@@ -357,7 +346,7 @@ Status RosterGrid::save() {
     if (error.ok()) {
         error = flushed;
     }
-    return failed(error);
+    return lib::showFailure(ui_, error);
 }
 
 Status RosterGrid::autoSaveFirst() {
@@ -385,7 +374,7 @@ void RosterGrid::rightClick(int row, int cell) {
 
 void RosterGrid::wholeDay(WholeDay action) {
     if (current() == nullptr) {
-        ui_.stop(rosterText::kTitle, rosterText::kNoClass);
+        ui_.stop(lib::kBoxTitle, rosterText::kNoClass);
         return;
     }
     if (currentRow_ < 0 || currentRow_ >= static_cast<int>(rows_.size())) {
@@ -436,7 +425,7 @@ Status RosterGrid::leaveClassBox() {
     }
     const int found = findTypedClass(classes_, typed);
     if (found < 0) {
-        ui_.stop(rosterText::kTitle, seatGridText::classNotFound(typed));
+        ui_.stop(lib::kBoxTitle, seatGridText::classNotFound(typed));
         return {};
     }
     return moveTo(found);
@@ -448,8 +437,7 @@ Status RosterGrid::previousClass() {
     }
     int index = listPos_ - 1;
     if (index < 0) {
-        ui_.message(
-            {rosterText::kTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kFirst});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kFirst});
         index = classes_.empty() ? -1 : 0;
     }
     if (index < 0) {
@@ -464,7 +452,7 @@ Status RosterGrid::nextClass() {
     }
     int index = listPos_ + 1;
     if (index >= static_cast<int>(classes_.size())) {
-        ui_.message({rosterText::kTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kLast});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kLast});
         index = static_cast<int>(classes_.size()) - 1;
     }
     if (index < 0) {
@@ -485,7 +473,7 @@ Status RosterGrid::changeDate(int rocYear, int month, int day) {
     if (!d.isValid()) {
         // Neither loaded nor saved until the spinners name a real day again; the grid stays.
         date_ = QDate();
-        ui_.stop(rosterText::kTitle, rosterText::impossibleDate(rocYear, month, day));
+        ui_.stop(lib::kBoxTitle, rosterText::impossibleDate(rocYear, month, day));
         return {};
     }
     date_ = d;

@@ -4,6 +4,7 @@
 #include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "text/big5.h"
 
@@ -27,8 +28,6 @@ namespace T = rosterText;
 
 namespace {
 
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
 enum LeadColumn { SeatColumn, NameColumn };
 
 }  // namespace
@@ -51,7 +50,7 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
 
 RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
@@ -66,7 +65,7 @@ void RosterGridWidget::build() {
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
+    classBox_ = gridform::classBox(this, this);
     top->addWidget(classBox_);
 
     auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
@@ -82,19 +81,14 @@ void RosterGridWidget::build() {
     tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
          [this] { refresh(logic_->nextClass()); });
 
-    auto spinner = [&](const QString& label, const QString& tip, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        s->setToolTip(tip);
-        s->setKeyboardTracking(false);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(seatGridText::kYearLabel, T::kYearTooltip, kFirstYear, kLastYear);
-    month_ = spinner(seatGridText::kMonthLabel, T::kMonthTooltip, 1, 12);
-    day_ = spinner(seatGridText::kDayLabel, T::kDayTooltip, 1, 31);
+    const lib::RocDateBoxes date = lib::addRocDateBoxes(
+        top, this,
+        {seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
+         T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
+        Qt::WheelFocus, [this] { dateChanged(); });
+    year_ = date.year;
+    month_ = date.month;
+    day_ = date.day;
     weekday_ = new QLabel;
     top->addWidget(weekday_);
     tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
@@ -195,9 +189,9 @@ void RosterGridWidget::build() {
 
 void RosterGridWidget::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
-    gridform::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->spinYear(), logic_->spinMonth(),
-                       logic_->spinDay());
+    lib::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
+    lib::RocDateBoxes{year_, month_, day_}.show(logic_->spinYear(), logic_->spinMonth(),
+                                                logic_->spinDay());
     weekday_->setText(logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
@@ -263,7 +257,7 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
-        gridform::leftByPerson(event)) {
+        lib::leftByPerson(event)) {
         logic_->setClassBox(classBox_->text().trimmed());
         refresh(logic_->leaveClassBox());
     }
@@ -273,7 +267,7 @@ bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
 void RosterGridWidget::closeEvent(QCloseEvent* event) {
     // The person closes the form only by "離開"; when the program closes it, the grid is
     // saved first as "離開" would, and the hold on the work table ends.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
         QWidget::closeEvent(event);
     }
 }

@@ -4,6 +4,7 @@
 #include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 
 #include <QCheckBox>
@@ -25,18 +26,10 @@ namespace lumhold::attendance {
 
 namespace T = seatGridText;
 
-namespace {
-
-// The rows of the year spinner: the full ROC year.
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
-
-}  // namespace
-
 std::unique_ptr<QWidget> SeatGridWidget::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
-        lib::ui().stop(T::kTitle, logic.status().message());
+        lib::showFailure(logic.status());
         return nullptr;
     }
     return std::make_unique<SeatGridWidget>(std::move(*logic));
@@ -45,7 +38,7 @@ std::unique_ptr<QWidget> SeatGridWidget::create() {
 SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
@@ -61,7 +54,7 @@ void SeatGridWidget::build() {
     top->addWidget(classList_);
 
     top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
+    classBox_ = gridform::classBox(this, this);
     classBox_->setMaxLength(data::kClass5Width);
     connect(classBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
@@ -83,21 +76,12 @@ void SeatGridWidget::build() {
     connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
     top->addWidget(next_);
 
-    auto spinner = [&](const QString& label, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        // A typed value counts when the box is left or Enter is pressed, so that the
-        // digits on the way to it are no date changes of their own.
-        s->setKeyboardTracking(false);
-        s->setFocusPolicy(Qt::ClickFocus);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(T::kYearLabel, kFirstYear, kLastYear);
-    month_ = spinner(T::kMonthLabel, 1, 12);
-    day_ = spinner(T::kDayLabel, 1, 31);
+    const lib::RocDateBoxes date =
+        lib::addRocDateBoxes(top, this, {T::kYearLabel, T::kMonthLabel, T::kDayLabel},
+                             Qt::ClickFocus, [this] { dateChanged(); });
+    year_ = date.year;
+    month_ = date.month;
+    day_ = date.day;
     weekday_ = new QLabel;
     top->addWidget(weekday_);
 
@@ -218,9 +202,9 @@ QPushButton* SeatGridWidget::periodButton(int k) const {
 
 void SeatGridWidget::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    gridform::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->rocYear(), logic_->date().month(),
-                       logic_->date().day());
+    lib::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
+    lib::RocDateBoxes{year_, month_, day_}.show(logic_->rocYear(), logic_->date().month(),
+                                                logic_->date().day());
     weekday_->setText(T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
@@ -258,7 +242,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
         // place wherever the click landed.
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
-        if (!gridform::leftByPerson(event) || closing_) {
+        if (!lib::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
         if (edit == classBox_) {
@@ -277,7 +261,7 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
 void SeatGridWidget::closeEvent(QCloseEvent* event) {
     // The person closes the form only by its exit button; when the program closes it, the
     // boxes are saved first as the exit button would.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
+    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
         QWidget::closeEvent(event);
     }
 }

@@ -6,6 +6,7 @@
 #include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/templates.h"
+#include "lib/window_parts.h"
 #include "shell/formhost.h"
 #include "text/big5.h"
 
@@ -54,13 +55,8 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
     posts_ = new QComboBox(this);
     posts_->setObjectName(QStringLiteral("posts"));
     posts_->setToolTip(kPostTip);
-    posts_->setModel(new QStandardItemModel(0, 2, posts_));
-    auto* postView = new QTableView(posts_);
-    postView->horizontalHeader()->hide();
-    postView->verticalHeader()->hide();
-    postView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    postView->horizontalHeader()->setStretchLastSection(true);
-    posts_->setView(postView);
+    lib::setUpCodeDropDown(posts_, new QStandardItemModel(0, 2, posts_));
+    static_cast<QTableView*>(posts_->view())->horizontalHeader()->setStretchLastSection(true);
     posts_->setMinimumContentsLength(2);
     postLabel->setBuddy(posts_);
 
@@ -113,8 +109,9 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
 ClassCadreForm::~ClassCadreForm() = default;
 
 std::unique_ptr<QWidget> ClassCadreForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, QString::fromLatin1(data::stutask::kTable),
-                     QString::fromLatin1(data::stutask::kTable))) {
+    if (!lib::showFailure(
+             data::use(ws, data::stutask::kTable, data::stutask::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     std::unique_ptr<ClassRoster> roster = openRoster(ws);
@@ -135,7 +132,8 @@ void ClassCadreForm::reloadPosts() {
     engine::Workspace& ws = roster_->workspace();
     engine::Cursor* before = ws.current();
     text::Result<engine::Cursor*> tasks = data::use(ws, u"stutask");
-    text::Status s = tasks ? (*tasks)->setOrder(u"stutask") : tasks.status();
+    text::Status s =
+        tasks ? (*tasks)->setOrder(QString::fromLatin1(data::stutask::kTag)) : tasks.status();
     text::Result<std::vector<engine::RecNo>> rows =
         s.ok() ? (*tasks)->rows() : text::Result<std::vector<engine::RecNo>>(s);
     if (before != nullptr) {

@@ -3,8 +3,8 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
+#include "text/result.h"
 
 namespace lumhold::basedata {
 
@@ -26,8 +26,8 @@ QString gradeTip(int grade) {
 
 namespace {
 
-const QString kClassAlias = QStringLiteral("class");
-const QString kGradept = QStringLiteral("gradept");
+const QString kClassAlias = QString::fromLatin1(data::classes::kTable);
+const QString kGradept = QString::fromLatin1(data::classes::kTagGradept);
 constexpr char kBlank[] = " ";
 
 bool isMarkChar(QChar c) {
@@ -129,6 +129,10 @@ Result<std::unique_ptr<ClassMarkSelector>> ClassMarkSelector::open(engine::Works
         new ClassMarkSelector(ws, variant, term ? std::move(term) : TermSource(runningTerm)));
     LUMHOLD_TRY(s->setLimit(ClassLimit::Opening));
     return s;
+}
+
+QString ClassMarkSelector::alias() {
+    return kClassAlias;
 }
 
 Result<Cursor*> ClassMarkSelector::classes() {
@@ -336,8 +340,7 @@ Result<bool> StudentMarks::typeKey(Cursor& view, RecNo n, const QString& keyText
 }
 
 Result<bool> StudentMarks::clearAll(QStringView semester, lib::Ui& ui) {
-    if (!ui.askYesNo(clmarkselText::kTitle, clmarkselText::kStudentClearAsk,
-                     lib::Icon::Information)) {
+    if (!ui.askYesNo(lib::kBoxTitle, clmarkselText::kStudentClearAsk, lib::Icon::Information)) {
         return false;
     }
     Result<Cursor*> seats = data::use(ws_, data::seatTableFor(semester));

@@ -68,7 +68,6 @@ inline const QString kNumlHeading = QStringLiteral("(下)");
 inline const QString kStudentListTip = QStringLiteral("按兩下可以看見學生個人資料");
 inline const QString kStudentClearTip = QStringLiteral("消除所有學生記號");
 inline const QString kStudentClearAsk = QStringLiteral("確定要消除所有學生記號");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 }  // namespace clmarkselText
 
 // --- marks ---
@@ -135,6 +134,8 @@ class ClassMarkSelector {
     // in the workspace at each call and opened again when a form closed it (the order is
     // set then, and the limitation put back).
     text::Result<engine::Cursor*> classes();
+    // The alias classes() opens the shared class table under.
+    static QString alias();
     // The limitation last set, and the check box's state.
     ClassLimit limit() const { return limit_; }
     bool ticked() const { return ticked_; }

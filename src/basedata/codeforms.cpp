@@ -12,6 +12,7 @@
 #include "lib/caption.h"
 #include "lib/inputmask.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "shell/formhost.h"
@@ -34,27 +35,7 @@ using lib::CursorGrid;
 using lib::GridColumn;
 using lib::SltBtn;
 
-bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag) {
-    text::Result<engine::Cursor*> c = openCodeTable(ws, table, tag);
-    if (!c) {
-        lib::ui().stop(codesText::kBoxTitle, c.status().message());
-        return false;
-    }
-    return true;
-}
-
 namespace {
-
-// A window without a close box: left only through the action group's exit button.
-void dropCloseBox(QWidget* w) {
-    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    w->setProperty(shell::kFormClosableProperty, false);
-}
-
-// Opened in the middle of the application window.
-void centre(QWidget* w) {
-    w->setProperty(shell::kFormCentredProperty, true);
-}
 
 // 列印 over the form's own table as the form shows it (its order and filter).
 void printOver(lib::FormFrame& frame, const QString& alias) {
@@ -125,7 +106,9 @@ class SemesterOptions : public QStyledItemDelegate {
 // --- the department form ---------------------------------------------------------------
 
 std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"deptno", u"deptno")) {
+    if (!lib::showFailure(
+             data::use(ws, data::deptno::kTable, data::deptno::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<DeptForm>(new DeptForm(ws));
@@ -133,7 +116,7 @@ std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
 
 DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
     setObjectName(QStringLiteral("deptno"));
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kDeptTitle);
     const QString alias = QStringLiteral("deptno");
     auto* fields = new QWidget(body());
@@ -179,7 +162,9 @@ void DeptForm::viewAll() {
 // --- the phrase pickers ----------------------------------------------------------------
 
 std::unique_ptr<PhraseForm> PhraseForm::create(engine::Workspace& ws, PhraseKind kind) {
-    if (!openForForm(ws, phraseTableName(kind), QString::fromLatin1(data::phrase::kTag))) {
+    if (!lib::showFailure(
+             data::use(ws, phraseTableName(kind), data::phrase::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<PhraseForm>(new PhraseForm(ws, kind));
@@ -191,8 +176,8 @@ PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
     setObjectName(alias);
     setWindowTitle(kind == PhraseKind::Reward ? codesText::kRewardCaption
                                               : codesText::kPunishmentCaption);
-    centre(this);
-    dropCloseBox(this);
+    lib::centreInArea(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     grid_ = codeGrid(
         *this, alias,
@@ -242,7 +227,9 @@ QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent) {
 // --- the comment form ------------------------------------------------------------------
 
 std::unique_ptr<CommentForm> CommentForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"comment", QString::fromLatin1(data::comment::kTag))) {
+    if (!lib::showFailure(
+             data::use(ws, data::comment::kTable, data::comment::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<CommentForm>(new CommentForm(ws));
@@ -252,7 +239,7 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
     const QString alias = QStringLiteral("comment");
     setObjectName(alias);
     setWindowTitle(codesText::kCommentCaption);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCommentTitle);
     grid_ = codeGrid(*this, alias,
                      {{QStringLiteral("cm_no"), codesText::kCodeHeader},
@@ -266,14 +253,14 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
 // --- the school calendar ---------------------------------------------------------------
 
 std::unique_ptr<CalendarForm> CalendarForm::create(engine::Workspace& ws) {
-    text::Result<engine::Cursor*> c = data::use(ws, u"weekday");
-    text::Status s = c ? (*c)->setOrder(QString::fromLatin1(data::weekday::kTag)) : c.status();
+    text::Result<engine::Cursor*> c = data::use(ws, data::weekday::kTable, data::weekday::kTag);
+    text::Status s = c.status();
     if (s.ok()) {
         setTermFilter(**c, lib::session().term);
         s = (*c)->first();
     }
     if (!s.ok()) {
-        lib::ui().stop(codesText::kBoxTitle, s.message());
+        lib::showFailure(s);
         return nullptr;
     }
     return std::unique_ptr<CalendarForm>(new CalendarForm(ws));
@@ -285,7 +272,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     setObjectName(alias);
     setWindowTitle(codesText::kCalendarCaption);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCalendarTitle);
     std::vector<GridColumn> columns{{QStringLiteral("w_year"), QStringLiteral("年")},
                                     {QStringLiteral("w_ul"), QStringLiteral("上下學期別")},
@@ -310,7 +297,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
         const QString padded = data::weekday::padWeek(shown);
         if (padded != shown) {
             if (text::Status s = m->write(row, c, padded); !s.ok()) {
-                lib::ui().stop(codesText::kBoxTitle, s.message());
+                lib::showFailure(s);
             }
         }
     });
@@ -338,7 +325,7 @@ void CalendarForm::addWeek() {
     if (c == nullptr) {
         return;
     }
-    frame().failed(basedata::addWeek(*c, term_));
+    lib::showFailure(basedata::addWeek(*c, term_));
     frame().flush();
     refreshForm();
     if (grid_->isEnabled()) {
@@ -353,7 +340,7 @@ void CalendarForm::fill() {
     }
     text::Result<FillEnd> end = fillCalendar(*c, term_);
     if (!end) {
-        frame().failed(end.status());
+        lib::showFailure(end.status());
     }
     frame().flush();
     refreshForm();
@@ -363,9 +350,12 @@ void CalendarForm::fill() {
 // --- the cadre code forms --------------------------------------------------------------
 
 std::unique_ptr<CadreCodeForm> CadreCodeForm::create(engine::Workspace& ws, Kind kind) {
-    const QString table =
-        QString::fromLatin1(kind == Kind::Class ? data::stutask::kTable : data::grptask::kTable);
-    if (!openForForm(ws, table, table)) {
+    const bool classes = kind == Kind::Class;
+    if (!lib::showFailure(data::use(ws, classes ? data::stutask::kTable : data::grptask::kTable,
+                                    classes ? data::stutask::kTag : data::grptask::kTag,
+                                    data::At::First)
+                              .status())
+             .ok()) {
         return nullptr;
     }
     return std::unique_ptr<CadreCodeForm>(new CadreCodeForm(ws, kind));
@@ -380,7 +370,7 @@ CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
                                       : QStringLiteral("grptask_ph"));
     setWindowTitle(kind == Kind::Class ? codesText::kClassCadreCaption
                                        : codesText::kClubCadreCaption);
-    dropCloseBox(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     const QString code = kind == Kind::Class ? QStringLiteral("tk_no") : QStringLiteral("grp_no");
     const QString name =

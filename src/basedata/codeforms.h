@@ -18,10 +18,6 @@ class QPushButton;
 
 namespace lumhold::basedata {
 
-// Opens a code table for a form; a stop box with the engine's report and false when it
-// cannot be opened.
-bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag);
-
 // The department form `deptno`: the seven fields of the current department in boxes,
 // the navigation and action groups, "看看(V)" and the search box over the code.
 class DeptForm : public lib::BasForm {

@@ -15,20 +15,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-Result<Cursor*> openCodeTable(engine::Workspace& ws, QStringView name, QStringView tag) {
-    Result<Cursor*> c = data::use(ws, name);
-    if (!c) {
-        return c;
-    }
-    if (Status s = (*c)->setOrder(tag); !s.ok()) {
-        return s;
-    }
-    if (Status s = (*c)->first(); !s.ok()) {
-        return s;
-    }
-    return c;
-}
-
 QString phraseTableName(PhraseKind kind) {
     return QString::fromLatin1(kind == PhraseKind::Reward ? data::phrase::kRewardTable
                                                           : data::phrase::kPunishmentTable);
@@ -103,7 +89,7 @@ Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {
         return rows.status();
     }
     if (rows->empty()) {
-        lib::ui().stop(codesText::kBoxTitle, codesText::kNoWeek);
+        lib::ui().stop(lib::kBoxTitle, codesText::kNoWeek);
         return FillEnd::NoWeek;
     }
     if (Status s = calendar.goTo(rows->front()); !s.ok()) {
@@ -121,7 +107,7 @@ Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {
                 return date.status();
             }
             if (date->isNull()) {
-                lib::ui().stop(codesText::kBoxTitle, codesText::kFirstWeekIncomplete);
+                lib::ui().stop(lib::kBoxTitle, codesText::kFirstWeekIncomplete);
                 return FillEnd::FirstWeekEmpty;
             }
             first[size_t(d - 1)] = *date;

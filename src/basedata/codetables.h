@@ -33,17 +33,11 @@ inline const QString kFill = QStringLiteral("自動編曆");
 inline const QString kFillTip = QStringLiteral("會自動排滿24週的資料哦!");
 inline const QString kNoWeek = QStringLiteral("請先新增一週資料");
 inline const QString kFirstWeekIncomplete = QStringLiteral("請先新補齊第一週的日期資料");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 inline const QString kClassCadreCaption = QStringLiteral("班級幹部片語視窗");
 inline const QString kClubCadreCaption = QStringLiteral("社團幹部片語視窗");
 inline const QString kCadreHeader = QStringLiteral("幹部名稱");
 inline const QString kCadrePrompt = QStringLiteral("請輸入您要查詢代碼的資料");
 }  // namespace codesText
-
-// Opens the catalog's table `name` (or takes the alias open already), sets the order
-// `tag` and stands on its first row. The engine's error when it cannot be opened.
-text::Result<engine::Cursor*> openCodeTable(engine::Workspace& ws, QStringView name,
-                                            QStringView tag);
 
 // The two phrase tables the pickers run over.
 enum class PhraseKind { Reward, Punishment };

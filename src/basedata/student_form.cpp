@@ -2,9 +2,9 @@
 
 #include "data/catalog.h"
 #include "data/student.h"
-#include "engine/errors.h"
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,7 @@ QString editorNotStarted(const QString& program, const QString& why) {
 
 namespace {
 
-const QString kNumber = QStringLiteral("p_no");
+const QString kNumber = QString::fromLatin1(data::perdata::kTagNumber);
 const QString kPicture = QStringLiteral("pict");
 const QString kEditorSetting = QStringLiteral("s_picedit");
 const QString kDefaultEditor = QStringLiteral("gimp");
@@ -168,7 +168,7 @@ Result<bool> StudentData::open(const std::optional<QString>& number, lib::Ui& ui
     if (*found || kind_ == StudentFormKind::Contact) {
         return true;
     }
-    if (!ui.askYesNo(studentFormText::kTitle, studentFormText::notFoundQuestion(*number),
+    if (!ui.askYesNo(lib::kBoxTitle, studentFormText::notFoundQuestion(*number),
                      lib::Icon::Information)) {
         return false;
     }
@@ -269,12 +269,11 @@ Result<int> StudentData::postCodePass() {
     }
     Cursor& c = **per;
     // The post-code areas in name order, read once.
-    Result<Cursor*> zipOpen = data::use(ws_, u"zip");
+    Result<Cursor*> zipOpen = data::use(ws_, data::zip::kTable, data::zip::kTagName);
     if (!zipOpen) {
         return zipOpen.status();
     }
     Cursor& zip = **zipOpen;
-    LUMHOLD_TRY(zip.setOrder(u"zip_name"));
     zip.clearFilter();
     Result<std::vector<RecNo>> zipRows = zip.rows();
     if (!zipRows) {
@@ -372,7 +371,7 @@ Result<bool> StudentData::insertPhoto(lib::Ui& ui) {
         return per.status();
     }
     if ((*per)->eof()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoStudent);
+        ui.info(lib::kBoxTitle, studentFormText::kNoStudent);
         return false;
     }
     const RecNo row = (*per)->recno();
@@ -387,7 +386,7 @@ Result<bool> StudentData::insertPhoto(lib::Ui& ui) {
         return bytes.status();
     }
     if (!acceptedPhoto(*bytes)) {
-        ui.stop(studentFormText::kTitle, studentFormText::notAPhoto(*file));
+        ui.stop(lib::kBoxTitle, studentFormText::notAPhoto(*file));
         return false;
     }
     // The dialog may have let other work move the table: the photo goes to the row the
@@ -403,7 +402,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return per.status();
     }
     if ((*per)->eof()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoStudent);
+        ui.info(lib::kBoxTitle, studentFormText::kNoStudent);
         return false;
     }
     const RecNo row = (*per)->recno();
@@ -412,7 +411,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return before.status();
     }
     if (before->isEmpty()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoPhoto);
+        ui.info(lib::kBoxTitle, studentFormText::kNoPhoto);
         return false;
     }
     QTemporaryDir dir;
@@ -439,8 +438,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
     const lib::ProgramResult ran =
         ui.runProgram({editor.program, editor.arguments + QStringList{path}, dir.path(), true});
     if (!ran.started) {
-        ui.stop(studentFormText::kTitle,
-                studentFormText::editorNotStarted(editor.program, ran.error));
+        ui.stop(lib::kBoxTitle, studentFormText::editorNotStarted(editor.program, ran.error));
         return false;
     }
     Result<QByteArray> after = readFile(path);
@@ -449,7 +447,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return false;
     }
     if (!acceptedPhoto(*after)) {
-        ui.stop(studentFormText::kTitle, studentFormText::notAPhoto(path));
+        ui.stop(lib::kBoxTitle, studentFormText::notAPhoto(path));
         return false;
     }
     LUMHOLD_TRY((*per)->goTo(row));

@@ -10,6 +10,7 @@
 #include "lib/session.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "text/big5.h"
 #include "text/winpath.h"
 
@@ -154,15 +155,7 @@ QComboBox* StudentForm::addTablePicker(const QString& field, const QString& tabl
     }
     auto* box = new QComboBox(body());
     box->setObjectName(field + QStringLiteral("_list"));
-    auto* view = new QTableView(box);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    box->setModel(model);
-    box->setView(view);
-    box->setModelColumn(1);
-    view->resizeColumnsToContents();
+    lib::setUpCodeDropDown(box, model, 1);
     box->setCurrentIndex(-1);
     connect(box, &QComboBox::activated, this, [this, field, names](int i) {
         if (!refreshing_ && i >= 0 && i < names.size()) {

@@ -4,8 +4,8 @@
 #include "data/cursor_state.h"
 #include "data/seat.h"
 #include "data/student.h"
-#include "engine/errors.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 namespace lumhold::data {
 
@@ -35,8 +35,8 @@ Status addSeatRows(engine::Workspace& ws, const QString& seatTable, QByteArrayVi
     KeepCursorState keepPerson(person);
     seat.clearFilter();
     person.clearFilter();
-    LUMHOLD_TRY(seat.setOrder(u"sc_noclno"));
-    LUMHOLD_TRY(person.setOrder(u"p_no"));
+    LUMHOLD_TRY(seat.setOrder(QString::fromLatin1(seats::kTagClassSeat)));
+    LUMHOLD_TRY(person.setOrder(QString::fromLatin1(perdata::kTagNumber)));
 
     const engine::Layout& l = seat.layout();
     const Columns from{l.indexOf(u"sc_mark"), l.indexOf(u"sc_stno"), l.indexOf(u"sc_clno"), -1,

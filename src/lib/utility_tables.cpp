@@ -3,6 +3,9 @@
 #include "lib/utility_tables.h"
 
 #include "data/awrec.h"
+#include "data/classcode.h"
+#include "data/grpbase.h"
+#include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/utility.h"
 #include "text/big5.h"
@@ -82,12 +85,12 @@ Result<QByteArray> Fdcl_name(Workspace& ws, QByteArrayView classCode) {
         return opened.status();
     }
     Cursor& c = **opened;
-    if (Status s = c.setOrder(u"class"); !s.ok()) {
+    if (Status s = c.setOrder(QString::fromLatin1(data::classes::kTagClNo)); !s.ok()) {
         return s;
     }
     const Result<bool> found = find(c, classCode, "cl_no");
     // The order goes to the listing order whatever the outcome, as the forms expect.
-    const Status ordered = c.setOrder(u"gradept");
+    const Status ordered = c.setOrder(QString::fromLatin1(data::classes::kTagGradept));
     if (!found) {
         return found.status();
     }
@@ -107,7 +110,7 @@ Result<QByteArray> FdTask(Workspace& ws, QByteArrayView cadreCode) {
         return opened.status();
     }
     Cursor& c = **opened;
-    if (Status s = c.setOrder(u"stutask"); !s.ok()) {
+    if (Status s = c.setOrder(QString::fromLatin1(data::stutask::kTag)); !s.ok()) {
         return s;
     }
     const Result<bool> found = find(c, cadreCode, "tk_no");
@@ -152,7 +155,7 @@ Result<QByteArray> FdGrp(Workspace& ws, QByteArrayView clubNumber, QByteArrayVie
     }
     Cursor& c = **opened;
     c.clearFilter();
-    if (Status s = c.setOrder(u"grpbase"); !s.ok()) {
+    if (Status s = c.setOrder(QString::fromLatin1(data::grpbase::kTag)); !s.ok()) {
         return s;
     }
     const Result<bool> found = find(c, yrul.toByteArray() + clubNumber.toByteArray(), "gp_yrul");

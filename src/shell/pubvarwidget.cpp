@@ -28,8 +28,8 @@ namespace {
 
 using lib::SettingValue;
 
-constexpr int kYearFrom = 89;
-constexpr int kYearTo = 199;
+constexpr int kYearFrom = text::kFirstFullRocYear;
+constexpr int kYearTo = text::kLastFullRocYear;
 
 // Limits a text box to the Big5 byte width of the value it was given.
 class ByteWidthValidator : public QValidator {
@@ -224,7 +224,7 @@ void PubvarWidget::dateEdited(const QString& setting) {
     text::Result<QDate> d = text::parseDate(edit->text());
     if (!d) {
         edit->setText(dateShown_[setting]);
-        lib::ui().stop(pubvartext::kBoxTitle, d.status().message());
+        lib::showFailure(d.status());
         return;
     }
     form_.setValue(setting, *d);
@@ -245,7 +245,7 @@ QButtonGroup* PubvarWidget::options(const QString& setting) const {
 std::unique_ptr<QWidget> PubvarWidget::create(ApplyTerm applyTerm) {
     text::Result<PubvarForm> form = PubvarForm::open(std::move(applyTerm));
     if (!form) {
-        lib::ui().stop(pubvartext::kBoxTitle, form.status().message());
+        lib::showFailure(form.status());
         return nullptr;
     }
     return std::make_unique<PubvarWidget>(std::move(*form));
