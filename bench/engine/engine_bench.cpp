@@ -10,6 +10,8 @@
 //
 //   open_tag           open the table and build the three tags of the catalog's absence
 //                      (dateclnono, absence = student + date, dateclnost)
+//   open_order         open it with the three tags and go to the first record of
+//                      dateclnono, as a form does (a tag is built when first used)
 //   classday_save      one class-day saved as the forms save it: for each of 50 seats a
 //                      find-or-create in dateclnono under the table's lock, then the
 //                      record's codes rewritten; _flush ends with the one flush of the
@@ -161,13 +163,29 @@ void openRead(benchmark::State& state) {
     }
 }
 
+// Open with the three tags, all three built.
 void openTag(benchmark::State& state) {
     const QString path = attendanceTable(recordsOf(state));
     for (auto _ : state) {
         auto t = IndexedTable::open(path, catalogTags());
         if (!t)
             state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(t->get());
+        benchmark::DoNotOptimize((*t)->tags().data());
+    }
+}
+
+// Open with the three tags and walk to the first record of dateclnono, as a form does:
+// only the tag in use is built.
+void openOrder(benchmark::State& state) {
+    const QString path = attendanceTable(recordsOf(state));
+    for (auto _ : state) {
+        auto t = IndexedTable::open(path, catalogTags());
+        if (!t)
+            state.SkipWithError("open failed");
+        Cursor c(QStringLiteral("absence"), *t);
+        if (!c.setOrder(u"dateclnono").ok() || !c.first().ok())
+            state.SkipWithError("order failed");
+        benchmark::DoNotOptimize(c.recno());
     }
 }
 
@@ -502,6 +520,17 @@ void handOpenTag(benchmark::State& state) {
     }
 }
 
+void handOpenOrder(benchmark::State& state) {
+    const std::string path = attendanceTable(recordsOf(state)).toStdString();
+    for (auto _ : state) {
+        hand::File f;
+        hand::read(path, f);
+        std::array<hand::Order, 3> orders;
+        hand::buildOrders(f, orders, 1);
+        benchmark::DoNotOptimize(orders[0].entries.data());
+    }
+}
+
 void handWalk(benchmark::State& state) {
     hand::File f;
     hand::read(attendanceTable(recordsOf(state)).toStdString(), f);
@@ -670,6 +699,7 @@ void printSummary(const std::map<std::string, double>& s) {
     } figures[] = {
         {"open_read", "open + read every record", "hand/open_read", 0},
         {"open_tag", "open + build three tags", "hand/open_tag", 0},
+        {"open_order", "open, first of dateclnono", "hand/open_order", 0},
         {"append", "append, no flush", "hand/append", 0},
         {"classday_save", "class-day save, no flush", "hand/classday_save", 1.0},
         {"classday_save_flush", "class-day save + flush", "hand/classday_save_flush", 0},
@@ -743,6 +773,7 @@ void printSummary(const std::map<std::string, double>& s) {
 BENCHMARK(floorRead)->Name("floor/read")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
 BENCHMARK(handOpenRead)->Name("hand/open_read")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
 BENCHMARK(handOpenTag)->Name("hand/open_tag")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
+BENCHMARK(handOpenOrder)->Name("hand/open_order")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
 BENCHMARK(handAppend)->Name("hand/append")->Arg(45000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(handClassDaySave, noflush, false)
     ->Name("hand/classday_save")
@@ -787,6 +818,7 @@ BENCHMARK(handFsync)->Name("hand/fsync")->Arg(45000)->Unit(benchmark::kMilliseco
 
 BENCHMARK(openRead)->Name("open_read")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openTag)->Name("open_tag")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
+BENCHMARK(openOrder)->Name("open_order")->Arg(45000)->Arg(450000)->Unit(benchmark::kMillisecond);
 BENCHMARK(append)->Name("append")->Arg(45000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(classDaySave, noflush, false)
     ->Name("classday_save")

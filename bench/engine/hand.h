@@ -116,7 +116,7 @@ struct Order {
 
 // The three orders of the catalog's absence: dateclnono (date, class, seat), absence
 // (student, date) and dateclnost (date, class, student), the date formatted once a record.
-inline void buildOrders(const File& f, std::array<Order, 3>& orders) {
+inline void buildOrders(const File& f, std::array<Order, 3>& orders, std::size_t count = 3) {
     orders[0].length = 16;
     orders[1].length = 16;
     orders[2].length = 21;
@@ -141,7 +141,8 @@ inline void buildOrders(const File& f, std::array<Order, 3>& orders) {
         std::memcpy(c.key.data() + 13, r + kStudent, 8);
         c.n = n;
     }
-    for (Order& o : orders) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Order& o = orders[i];
         const std::size_t L = o.length;
         std::sort(o.entries.begin(), o.entries.end(), [L](const Entry& x, const Entry& y) {
             const int c = std::memcmp(x.key.data(), y.key.data(), L);

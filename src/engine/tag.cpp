@@ -156,6 +156,24 @@ void Tag::buildAll(std::vector<Tag>& tags, const Table& table) {
     buildTags(all.data(), all.size(), table);
 }
 
+void Tag::rebuildBuilt(std::vector<Tag>& tags, const Table& table) {
+    std::vector<Tag*> built;
+    for (Tag& t : tags)
+        if (t.built_)
+            built.push_back(&t);
+    if (!built.empty())
+        buildTags(built.data(), built.size(), table);
+}
+
+void Tag::buildMissing(std::vector<Tag>& tags, const Table& table) {
+    std::vector<Tag*> missing;
+    for (Tag& t : tags)
+        if (!t.built_)
+            missing.push_back(&t);
+    if (!missing.empty())
+        buildTags(missing.data(), missing.size(), table);
+}
+
 void Tag::buildTags(Tag* const* tags, std::size_t count, const Table& table) {
     const RecNo records = table.recordCount();
     const Layout& layout = table.layout();
@@ -254,6 +272,7 @@ void Tag::sortInto(BigVector<SortEntry>& entries, BigVector<SortEntry>& scratch)
     }
     size_ = entries.size();
     ++version_;
+    built_ = true;
 }
 
 std::uint64_t Tag::wordAt(RecNo n, std::size_t from) const {

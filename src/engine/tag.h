@@ -13,8 +13,9 @@
 // may be descending. Records with equal keys keep their stored order (record number
 // ascending), in descending tags too.
 //
-// Tags live in memory: built when the table is opened, kept current on every write and
-// updated when another process's change is noticed (IndexedTable does both). Deleted
+// Tags live in memory: built the first time they are used after the table is opened (an
+// order, a seek, find-or-create), kept current on every write and updated when another
+// process's change is noticed (IndexedTable does both). Deleted
 // records stay in a tag; cursors skip them.
 #pragma once
 
@@ -112,6 +113,13 @@ class Tag {
     // Builds every tag of a table in one pass over its records: a date in several tags'
     // keys is turned into key text once per record.
     static void buildAll(std::vector<Tag>& tags, const Table& table);
+    // The same for the tags that are built already (after a pack, or when another
+    // process changed too much to follow).
+    static void rebuildBuilt(std::vector<Tag>& tags, const Table& table);
+    // Builds the tags that are not built yet, in one pass.
+    static void buildMissing(std::vector<Tag>& tags, const Table& table);
+    // Whether the tag has been built (until then it holds nothing and follows no write).
+    bool built() const { return built_; }
     // Record n was rewritten, or appended (n = the next record number): puts it at its
     // new place. Records must be appended in number order.
     void update(RecNo n, const RecordView& r);
@@ -175,6 +183,7 @@ class Tag {
     std::vector<std::vector<RecNo>> blocks_;  // the order, in blocks of bounded size
     std::size_t size_ = 0;
     std::uint64_t version_ = 0;
+    bool built_ = false;
 };
 
 }  // namespace lumhold::engine

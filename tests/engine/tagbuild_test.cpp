@@ -5,7 +5,8 @@
 // in key order, nearly (a school's save order: day by day, class by class, seats as
 // typed), or not at all, with many equal keys and long shared prefixes. The reference is
 // a plain stable sort of the records by the keys the tag holds, and the order the tag
-// reaches when the same records are appended one at a time.
+// reaches when the same records are appended one at a time. A tag is built the first
+// time it is used; one first used after writes holds them all.
 #include "engine/cursor.h"
 #include "engine/env.h"
 #include "engine/indexed.h"
@@ -113,6 +114,7 @@ TEST(TagBuild, GivesTheKeyOrderWhateverOrderTheRecordsArriveIn) {
         // Appended one at a time: each record put into its place in the tags as it comes.
         auto grown = IndexedTable::create(path, absenceFields(), sortTags());
         ASSERT_TRUE(grown.ok());
+        ASSERT_EQ((*grown)->tags().size(), sortTags().size());  // built, empty, from here on kept
         for (const auto& rec : records(c.arrival, c.count)) {
             Record r = (*grown)->table().blankRecord();
             ASSERT_TRUE(r.setDate(0, QDate::fromString(QString::fromLatin1(rec[0]), u"yyyyMMdd")).ok());
@@ -134,6 +136,39 @@ TEST(TagBuild, GivesTheKeyOrderWhateverOrderTheRecordsArriveIn) {
             EXPECT_EQ(order, referenceOrder(tag, count));
             EXPECT_EQ(order, orderOf((*grown)->tags()[i]));
         }
+    }
+}
+
+TEST(TagBuild, ATagFirstUsedAfterWritesHereAndElsewhereHoldsThemAll) {
+    DataFolder dir;
+    const QString path = dir.path("absence.dbf");
+    auto mine = IndexedTable::create(path, absenceFields(), sortTags());
+    auto other = IndexedTable::open(path, sortTags());
+    ASSERT_TRUE(mine.ok() && other.ok());
+    // One tag in use on this workstation; the others not built yet.
+    ASSERT_NE((*mine)->tag(u"dateclnono"), nullptr);
+    int i = 0;
+    for (const auto& rec : records(Arrival::Shuffled, 600)) {
+        IndexedTable& t = *(i++ % 2 ? *mine : *other);
+        Record r = t.table().blankRecord();
+        ASSERT_TRUE(r.setDate(0, QDate::fromString(QString::fromLatin1(rec[0]), u"yyyyMMdd")).ok());
+        ASSERT_TRUE(r.setText(1, rec[1]).ok());
+        ASSERT_TRUE(r.setText(2, rec[2]).ok());
+        ASSERT_TRUE(r.setText(3, rec[3]).ok());
+        ASSERT_TRUE(r.setText(4, rec[4]).ok());
+        ASSERT_TRUE(t.append(r).ok());
+    }
+    // A rewrite elsewhere that moves a record in every order.
+    Record moved = (*other)->table().copyRecord(5);
+    ASSERT_TRUE(moved.setText(3, "00000000").ok());
+    ASSERT_TRUE(moved.setText(1, "30100").ok());
+    ASSERT_TRUE((*other)->update(5, moved).ok());
+    ASSERT_TRUE((*mine)->refresh().ok());
+    const RecNo count = (*mine)->table().recordCount();
+    ASSERT_EQ(count, 600u);
+    for (const Tag& tag : (*mine)->tags()) {
+        SCOPED_TRACE(tag.name().toStdString());
+        EXPECT_EQ(orderOf(tag), referenceOrder(tag, count));
     }
 }
 
