@@ -6,8 +6,8 @@
 // (1 or 10) as their argument.
 //
 // Each figure is printed beside its floor: one plain read() of the school's attendance
-// file in the same cache state, and for a save also one flush (pwrite of a record and
-// fdatasync) of that file. After the run a summary gives every figure against the goals:
+// file in the same cache state, and for a save also one flush of that file after what a
+// class-day save writes (fifty records and the header, pwrite and fdatasync). After the run a summary gives every figure against the goals:
 // under 20 ms on the demo school and 50 ms at ten times it for an interactive action, a
 // class-day save under 1 ms plus its one flush, and the ten-times school no worse than
 // ten times the demo school.
@@ -56,7 +56,8 @@ inline double readOnceMs(const QString& path) {
     return best;
 }
 
-// The best of five flushes of one record written into a copy of the file.
+// The best of five flushes of what a class-day save writes into a copy of the file: its
+// fifty records (side by side, as a class-day's records are stored) and the header.
 inline double flushOnceMs(const QString& path) {
     const QString copy = path + QStringLiteral(".flush");
     QFile::remove(copy);
@@ -65,15 +66,19 @@ inline double flushOnceMs(const QString& path) {
     }
     const QByteArray name = copy.toLocal8Bit();
     const int fd = ::open(name.constData(), O_RDWR);
-    char rec[51];
+    std::vector<char> day(50 * 51);
+    char head[32];
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
-        if (::pread(fd, rec, sizeof rec, 2048) != static_cast<ssize_t>(sizeof rec)) {
+        const off_t at = 4096 + 8192 * i;
+        if (::pread(fd, day.data(), day.size(), at) != static_cast<ssize_t>(day.size()) ||
+            ::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) {
             std::abort();
         }
         QElapsedTimer t;
         t.start();
-        if (::pwrite(fd, rec, sizeof rec, 2048) != static_cast<ssize_t>(sizeof rec) ||
+        if (::pwrite(fd, day.data(), day.size(), at) != static_cast<ssize_t>(day.size()) ||
+            ::pwrite(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
             ::fdatasync(fd) != 0) {
             std::abort();
         }

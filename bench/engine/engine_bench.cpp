@@ -474,6 +474,7 @@ void pack(benchmark::State& state) {
             std::abort();
         for (RecNo n = 1; n <= (*t)->table().recordCount(); n += 10)
             (void)(*t)->setDeleted(n, true);
+        (void)(*t)->tags();  // all three built, so the pack rebuilds all three
         state.ResumeTiming();
         if (!(*t)->pack().ok())
             state.SkipWithError("pack failed");
@@ -627,6 +628,7 @@ void refresh(benchmark::State& state, int rewrites, int appends) {
     auto other = IndexedTable::open(path, catalogTags());
     if (!mine || !other)
         std::abort();
+    (void)(*mine)->tags();  // all three built, so catching up keeps all three
     std::mt19937 rng(3);
     int round = 0;
     for (auto _ : state) {

@@ -3,9 +3,10 @@
 // do it, with nothing general: the file read with read() into one buffer, the keys built
 // into fixed arrays and sorted with std::sort (ties by record number), records found by
 // binary search, changes written with pwrite and flushed with fdatasync. They keep the
-// guarantees the engine keeps where they cost the job something: the three orders of the
-// catalog built at open, one lock around a class-day save, the record count written
-// after the record.
+// guarantees the engine keeps where they cost the job something: the orders the job
+// needs (or all three of the catalog where the job keeps them all), one lock around a
+// class-day save, the header's lock around an append, the record count written after
+// the record.
 #pragma once
 
 #include <fcntl.h>
@@ -180,14 +181,14 @@ inline void pwriteAll(int fd, const void* p, std::size_t n, std::uint64_t at) {
         std::abort();
 }
 
-// The clean-up: open, orders, one walk of dateclnono deleting blank and duplicate records
+// The clean-up: open, dateclnono sorted, one walk of it deleting blank and duplicate records
 // and mending the extra slots (13..16: "B?" becomes "A?"), each change one pwrite, one
 // fdatasync at the end. Returns the duplicates.
 inline std::size_t cleanUp(const std::string& path) {
     File f;
     read(path, f, true);
     std::array<Order, 3> orders;
-    buildOrders(f, orders);
+    buildOrders(f, orders, 1);  // the clean-up needs dateclnono alone
     std::size_t duplicates = 0;
     const Entry* kept = nullptr;
     for (const Entry& e : orders[0].entries) {
@@ -270,7 +271,7 @@ struct SaveTable {
 
     explicit SaveTable(const std::string& path) {
         read(path, f, true);
-        buildOrders(f, orders);
+        buildOrders(f, orders, 1);  // the save needs dateclnono alone
     }
 
     // The first record of the 16-byte key, or 0.

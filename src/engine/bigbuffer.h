@@ -64,7 +64,7 @@ class BigBufferAllocator {
     }
 
   private:
-    static constexpr std::size_t kLarge = std::size_t{2} << 20;
+    static constexpr std::size_t kLarge = std::size_t{4} << 20;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static std::size_t rounded(std::size_t bytes) {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;
