@@ -5,9 +5,8 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
-#include "attendance/forms.h"
+#include "attendance/attendanceforms.h"
 #include "basedata/basedataforms.h"
-#include "basedata/codeforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -17,7 +16,6 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
-    basedata::registerCodeForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -15,7 +15,7 @@
 
 namespace lumhold::basedata {
 
-AppClassDialog::AppClassDialog(std::unique_ptr<AddClass> logic, std::vector<Teacher> teachers,
+AppClassDialog::AppClassDialog(std::unique_ptr<AppClass> logic, std::vector<Teacher> teachers,
                                QWidget* parent)
     : QDialog(parent), logic_(std::move(logic)), teacherRows_(std::move(teachers)) {
     setWindowTitle(appclassText::kCaption);
@@ -93,8 +93,8 @@ void AppClassDialog::run(engine::Workspace& ws, lib::Ui& ui, SemesterDigitSource
         lib::showFailure(ui, teachers.status());
         return;
     }
-    text::Result<std::unique_ptr<AddClass>> logic =
-        AddClass::open(ws, ui, std::move(semesterDigit));
+    text::Result<std::unique_ptr<AppClass>> logic =
+        AppClass::open(ws, ui, std::move(semesterDigit));
     if (!logic) {
         lib::showFailure(ui, logic.status());
         return;

@@ -192,10 +192,10 @@ void ClassBaseGrid::redrawFromFirst() {
     setFocus();
 }
 
-// --- ClassBaseForm ---
+// --- ClassBaseWindow ---
 
-ClassBaseForm::ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
-                             QWidget* parent)
+ClassBaseWindow::ClassBaseWindow(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
+                                 QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     using namespace classbaseText;
     setWindowTitle(kCaption);
@@ -258,9 +258,9 @@ ClassBaseForm::ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teach
     resize(980, 560);
 }
 
-ClassBaseForm::~ClassBaseForm() = default;
+ClassBaseWindow::~ClassBaseWindow() = default;
 
-std::unique_ptr<QWidget> ClassBaseForm::create(engine::Workspace& ws) {
+std::unique_ptr<QWidget> ClassBaseWindow::create(engine::Workspace& ws) {
     text::Result<std::vector<Teacher>> teachers = teacherList(ws);
     if (!teachers) {
         lib::showFailure(teachers.status());
@@ -271,10 +271,10 @@ std::unique_ptr<QWidget> ClassBaseForm::create(engine::Workspace& ws) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<ClassBaseForm>(std::move(*logic), std::move(*teachers));
+    return std::make_unique<ClassBaseWindow>(std::move(*logic), std::move(*teachers));
 }
 
-void ClassBaseForm::closeEvent(QCloseEvent* event) {
+void ClassBaseWindow::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         if (text::Status s = logic_->close(); !s.ok()) {

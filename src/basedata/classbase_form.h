@@ -1,5 +1,5 @@
-// The term class set-up form's window: the grid over the class table, the selector's
-// check box and buttons beside it, and the form's buttons, bound to ClassBase.
+// The window of the term class set-up form `classbase`: the grid over the class table, the
+// selector's check box and buttons beside it, and the form's buttons, bound to ClassBase.
 #pragma once
 
 #include "basedata/classbase.h"
@@ -71,12 +71,12 @@ class ClassBaseGrid : public lib::Grid {
     ClassBaseModel* model_;
 };
 
-class ClassBaseForm : public QWidget {
+class ClassBaseWindow : public QWidget {
     Q_OBJECT
   public:
-    ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
-                  QWidget* parent = nullptr);
-    ~ClassBaseForm() override;
+    ClassBaseWindow(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
+                    QWidget* parent = nullptr);
+    ~ClassBaseWindow() override;
 
     // Opens the form over the workspace, or shows why it cannot in a stop box and gives
     // null.

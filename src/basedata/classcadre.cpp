@@ -119,6 +119,26 @@ Status recountWithWithdrawn(engine::Workspace& ws, const lib::TermKeys& term, Cu
     return ws.flush();
 }
 
+Result<std::vector<Post>> postList(engine::Workspace& ws) {
+    engine::Cursor* before = ws.current();
+    Result<Cursor*> tasks = data::use(ws, data::stutask::kTable, data::stutask::kTag);
+    Result<std::vector<RecNo>> rows =
+        tasks ? (*tasks)->rows() : Result<std::vector<RecNo>>(tasks.status());
+    if (before != nullptr) {
+        (void)ws.select(before->alias());
+    }
+    if (!rows) {
+        return rows.status();
+    }
+    std::vector<Post> posts;
+    for (RecNo n : *rows) {
+        const engine::RecordView r = (*tasks)->table().record(n);
+        posts.push_back({text::decodeBig5(r.field(u"tk_no")).valueOr(QString()),
+                         text::decodeBig5(r.field(u"tk_name")).valueOr(QString()).trimmed()});
+    }
+    return posts;
+}
+
 Result<std::vector<CadreLine>> cadreList(engine::Workspace& ws, const lib::TermKeys& term,
                                          QByteArrayView post) {
     Result<Cursor*> seats = seatTable(ws, term);

@@ -17,7 +17,7 @@
 //
 //     auto sel = ClassMarkSelector::open(lib::workspace());   // the opening limitation
 //     if (!sel) { lib::showFailure(sel.status()); return nullptr; }
-//     auto* panel = new ClassMarkSelectorWidget(**sel, {classListColumns(), true}, this);
+//     auto* panel = new ClassMarkSelectorWindow(**sel, {classListColumns(), true}, this);
 //     ...
 //     // the run: the classes whose mark is the mark box's, in the listing order
 //     auto classes = (*sel)->classesMarked(panel->controls()->mark());

@@ -72,6 +72,13 @@ Status addWeek(Cursor& calendar, const lib::TermKeys& term) {
     return n ? Status() : n.status();
 }
 
+Result<Cursor*> openCalendar(engine::Workspace& ws, const lib::TermKeys& term) {
+    LUMHOLD_TRY_ASSIGN(Cursor * c, data::use(ws, data::weekday::kTable, data::weekday::kTag));
+    setTermFilter(*c, term);
+    LUMHOLD_TRY(c->first());
+    return c;
+}
+
 Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {
     const QString order = calendar.order();
     if (Status s = calendar.setOrder(QString::fromLatin1(data::weekday::kTag)); !s.ok()) {

@@ -54,6 +54,10 @@ QByteArray currentPhrase(const engine::Workspace& ws, PhraseKind kind);
 // the semester. The cursor does not move.
 void setTermFilter(engine::Cursor& calendar, const lib::TermKeys& term);
 
+// Opens `weekday` as the calendar form shows it: in order `weekday`, limited to the
+// term's weeks (setTermFilter), on the first of them.
+text::Result<engine::Cursor*> openCalendar(engine::Workspace& ws, const lib::TermKeys& term);
+
 // 新增: a week of the term with every other field empty, made current.
 text::Status addWeek(engine::Cursor& calendar, const lib::TermKeys& term);
 

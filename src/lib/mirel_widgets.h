@@ -5,9 +5,9 @@
 //
 // A record form on the classes:
 //
-//     class DeptForm : public BasForm {
+//     class DeptWindow : public BasForm {
 //       public:
-//         explicit DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
+//         explicit DeptWindow(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
 //             setTitle(QStringLiteral("科別代碼"));
 //             auto* no = new FieldEdit(ws, QStringLiteral("deptno"), QStringLiteral("dp_no"));
 //             body()->layout()->addWidget(no);
