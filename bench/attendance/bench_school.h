@@ -120,11 +120,25 @@ struct BenchSchool {
         floorMs = readOnceMs(absence);
         flushMs = flushOnceMs(absence);
     }
+    // A school whose tables `make` writes alone, with its session held for the school's
+    // life (benchmarks of one school).
+    explicit BenchSchool(const std::function<bool(const QString& data)>& make) {
+        data = dir.filePath(QStringLiteral("data"));
+        if (!make(data)) {
+            std::abort();
+        }
+        session.rootFolder = dir.path();
+        session.term = *lib::makeTermKeys(115, 1, 1);
+        held = enter();
+        floorMs = readOnceMs(absencePath());
+    }
     // The session over this school while the result lives.
     std::unique_ptr<lib::ScopedSession> enter() const {
         return std::make_unique<lib::ScopedSession>(session);
     }
     QString absencePath() const { return QDir(data).filePath(QStringLiteral("absence.dbf")); }
+
+    std::unique_ptr<lib::ScopedSession> held;  // the one-school constructor's session
 };
 
 // The figures' floors and goals, filled by the benchmarks.
@@ -204,12 +218,15 @@ inline void printSummary(const std::map<std::string, double>& seconds) {
         missed);
 }
 
-// The benchmarks' main.
-inline int runBenchmarks(int argc, char** argv) {
+// The benchmarks' main; `prepare` runs before the first figure is taken.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
+    if (prepare) {
+        prepare();
     }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

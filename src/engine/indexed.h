@@ -84,6 +84,11 @@ class IndexedTable {
     // one lock for a user action that writes many records (hold it for the action).
     Result<Table::BatchLock> lockBatch();
 
+    // Takes the table's whole-table lock (Table::lockWhole) for a step that must see and
+    // change the table as one across workstations, such as handing out the next number
+    // of a sequence: catch up with refresh() under it, then read and append.
+    Result<Table::WholeLock> lockWhole() { return table_->lockWhole(); }
+
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.
