@@ -14,6 +14,8 @@
 
 #include <zip.h>
 
+#include <functional>
+
 using namespace lumhold::output;
 using lumhold::testing::folderEntries;
 using lumhold::testing::freshFolder;
@@ -490,3 +492,86 @@ TEST_F(TemplateFill, TextsXmlCannotHoldAreEscapedNotBroken) {
 }
 
 }  // namespace
+
+// A page of a template repeated down the sheet by copying its rows, with sums over the
+// pages' scattered total cells, read back by openpyxl.
+TEST_F(TemplateFill, CopiedPagesKeepTheirLookAndMoveTheirFormulas) {
+    const QString pageTemplate = out_->filePath(QStringLiteral("page.xltx"));
+    const QJsonObject made = runPythonReader(QStringLiteral("make_page_template.py"), {pageTemplate});
+    ASSERT_FALSE(made.contains(QStringLiteral("error")))
+        << S(made.value(QStringLiteral("error")).toString());
+    OoxmlSpreadsheet xl(outFolder, viewer);
+    ASSERT_OK(xl.start());
+    ASSERT_OK(xl.addWorkbook(pageTemplate));
+    ASSERT_OK(xl.copyRows(1, 5, 6));
+    ASSERT_OK(xl.copyRows(1, 5, 11));
+    ASSERT_OK(xl.writeCell(8, 2, 20.0));
+    ASSERT_OK(xl.writeSumOfCells(17, 2, {QStringLiteral("B5"), QStringLiteral("B10"),
+                                         QStringLiteral("R15C2")}));
+    ASSERT_OK(xl.show());
+    const QJsonObject sheet = sheetNamed(readBack(xl.savedPath()), QStringLiteral("Sheet1"));
+
+    const struct {
+        const char* cell;
+        QVariant value;
+        const char* font;
+        bool bold;
+    } cells[] = {
+        {"A1", QStringLiteral("本頁標題"), "標楷體", true},
+        {"A6", QStringLiteral("本頁標題"), "標楷體", true},
+        {"A11", QStringLiteral("本頁標題"), "標楷體", true},
+        {"B7", 1, "新細明體", false},  // the 99 that stood there is replaced
+        {"B8", 20, "新細明體", false},
+        {"B14", 3, "新細明體", false},
+        {"A15", QStringLiteral("本頁合計："), "Calibri", false},
+        {"B5", QStringLiteral("=SUM(B2:B4)"), "新細明體", true},
+        {"B10", QStringLiteral("=SUM(B7:B9)"), "新細明體", true},
+        {"B15", QStringLiteral("=SUM(B12:B14)"), "新細明體", true},
+        {"C10", QStringLiteral("=$B$2+B$3+$B9"), "Calibri", false},
+        {"D15", QStringLiteral("=\"A1\"&LOG10(100)"), "Calibri", false},
+        {"B17", QStringLiteral("=SUM(B5,B10,$B$15)"), "Calibri", false},
+    };
+    for (const auto& c : cells) {
+        const QJsonObject cell = cellOf(sheet, c.cell);
+        EXPECT_EQ(cell[QStringLiteral("value")].toVariant().toString(), c.value.toString())
+            << c.cell;
+        EXPECT_EQ(cell[QStringLiteral("font")].toString(), QString::fromUtf8(c.font)) << c.cell;
+        EXPECT_EQ(cell[QStringLiteral("bold")].toBool(), c.bold) << c.cell;
+    }
+    EXPECT_EQ(sheet[QStringLiteral("merged")].toArray(),
+              QJsonArray({QStringLiteral("A11:C11"), QStringLiteral("A1:C1"),
+                          QStringLiteral("A6:C6")}));
+    const QJsonObject heights = sheet[QStringLiteral("heights")].toObject();
+    for (const char* row : {"1", "6", "11"}) {
+        EXPECT_EQ(heights[QString::fromLatin1(row)].toDouble(), 30) << row;
+    }
+    EXPECT_EQ(heights.size(), 3);
+    EXPECT_EQ(sheet[QStringLiteral("rowBreaks")].toArray(), QJsonArray({5, 10, 15}));
+}
+
+TEST_F(TemplateFill, CopiesAndScatteredSumsThatCannotBeAreRefused) {
+    const struct {
+        const char* what;
+        std::function<Status(OoxmlSpreadsheet&)> call;
+    } cases[] = {
+        {"onto itself", [](OoxmlSpreadsheet& x) { return x.copyRows(1, 5, 5); }},
+        {"upwards", [](OoxmlSpreadsheet& x) { return x.copyRows(6, 8, 1); }},
+        {"reversed", [](OoxmlSpreadsheet& x) { return x.copyRows(5, 1, 9); }},
+        {"row 0", [](OoxmlSpreadsheet& x) { return x.copyRows(0, 2, 9); }},
+        {"past the last row", [](OoxmlSpreadsheet& x) { return x.copyRows(1, 5, kMaxRows - 3); }},
+        {"no cells", [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {}); }},
+        {"no cell",
+         [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {QStringLiteral("B")}); }},
+        {"above the sheet",
+         [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {QStringLiteral("R[-9]C")}); }},
+    };
+    for (const auto& c : cases) {
+        OoxmlSpreadsheet xl(outFolder, viewer);
+        ASSERT_OK(xl.start());
+        ASSERT_OK(xl.addWorkbook(templatePath));
+        const Status s = c.call(xl);
+        EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument) << c.what;
+        EXPECT_FALSE(xl.show().ok()) << c.what;
+    }
+    EXPECT_TRUE(folderEntries(outFolder).isEmpty());
+}
