@@ -575,3 +575,42 @@ TEST_F(TemplateFill, CopiesAndScatteredSumsThatCannotBeAreRefused) {
     }
     EXPECT_TRUE(folderEntries(outFolder).isEmpty());
 }
+
+// The loan list's own template: its one page copied past thirty pages keeps each page's
+// totals over that page's rows, and the grand total sums them all.
+TEST_F(TemplateFill, AListTemplatesPageRepeatsWithItsOwnPageTotals) {
+    OoxmlSpreadsheet xl(outFolder, viewer);
+    ASSERT_OK(xl.start());
+    ASSERT_OK(xl.addWorkbook(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/minbank1.xltx")));
+    QStringList counts;
+    for (int p = 0; p < 32; ++p) {
+        if (p > 0) {
+            ASSERT_OK(xl.copyRows(1, 29, p * 29 + 1));
+        }
+        ASSERT_OK(xl.writeCell(p * 29 + 7, 2, QStringLiteral("A100000001")));
+        counts << cellName(p * 29 + 27, 17);
+    }
+    ASSERT_OK(xl.writeSumOfCells(930, 17, counts));
+    ASSERT_OK(xl.show());
+    const QJsonObject sheet = sheetNamed(readBack(xl.savedPath()), QStringLiteral("Sheet1"));
+    const struct {
+        const char* cell;
+        const char* value;
+    } cells[] = {
+        {"Q27", "=COUNTA(B7:B26)"},   {"Q28", "=SUM(K7:K26)"},
+        {"Q926", "=COUNTA(B906:B925)"}, {"Q927", "=SUM(K906:K925)"},
+        {"B6", "身分證字號"},          {"B905", "身分證字號"},
+        {"P926", "本頁人數："},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(cellOf(sheet, c.cell)[QStringLiteral("value")].toString(),
+                  QString::fromUtf8(c.value))
+            << c.cell;
+    }
+    const QString total = cellOf(sheet, "Q930")[QStringLiteral("value")].toString();
+    EXPECT_TRUE(total.startsWith(QStringLiteral("=SUM(Q27,Q56,"))) << S(total);
+    EXPECT_TRUE(total.endsWith(QStringLiteral(",Q926)"))) << S(total);
+    const QJsonArray breaks = sheet[QStringLiteral("rowBreaks")].toArray();
+    ASSERT_EQ(breaks.size(), 32);
+    EXPECT_EQ(breaks.last().toInt(), 928);
+}
