@@ -136,8 +136,7 @@ Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& 
     }
 
     // The lessons, by class, in stored order.
-    engine::UseOptions lessonOptions;
-    Result<Cursor*> lessons = ws.use(lessonsDef(), {}, lessonOptions);
+    Result<Cursor*> lessons = data::use(ws, lessonsDef());
     if (!lessons) {
         return lessons.status();
     }

@@ -1,5 +1,6 @@
 #include "lib/browse.h"
 
+#include "lib/inputmask.h"
 #include "lib/ui.h"
 #include "text/big5.h"
 #include "text/rocdate.h"
@@ -175,6 +176,11 @@ QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             defOf(model->cursor()->table(), model->fieldOf(index.column()));
         if (def.type != FieldType::Date) {
             line->setValidator(new ByteWidthValidator(def.width, line));
+        }
+    }
+    if (model && line) {
+        if (const QString& mask = model->column(index.column()).mask; !mask.isEmpty()) {
+            line->setInputMask(qtInputMask(mask, MaskPositions::Optional));
         }
     }
     return editor;

@@ -65,7 +65,8 @@ class BrowseModel : public CursorModel {
     int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
 };
 
-// Limits typing in a text cell to the field's width in Big5 bytes.
+// Limits typing in a text cell to the field's width in Big5 bytes, under the column's
+// input mask when it has one (GridColumn::mask).
 class BrowseDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:

@@ -103,9 +103,13 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
         checked.push_back(QStringLiteral("%1,%2:%3").arg(row).arg(column).arg(typed));
         return column != MemoColumn || typed != QStringLiteral("bad");
     });
+    auto* other = new QLineEdit(grid.get());  // a box of the form beside the grid
+    other->setGeometry(0, 280, 100, 20);
+    other->show();
     struct Leave {
         const char* how;
         std::function<void(QLineEdit*)> leave;
+        bool movesOn = true;  // the grid goes to another cell once the value passes
     } leaves[] = {
         {"Tab", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }},
         {"an arrow", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Down); }},
@@ -113,6 +117,8 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
          [this](QLineEdit*) {
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, MarkColumn));
          }},
+        {"the focus going to another box",
+         [other](QLineEdit*) { other->setFocus(Qt::MouseFocusReason); }, false},
     };
     for (const Leave& l : leaves) {
         SCOPED_TRACE(l.how);
@@ -136,7 +142,7 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
         QApplication::processEvents();
         EXPECT_EQ(grid->indexWidget(at(0, MemoColumn)), nullptr);
         EXPECT_EQ(field(grid->model()->cache().recordAt(0), 3), QStringLiteral("good"));
-        EXPECT_NE(grid->currentIndex(), at(0, MemoColumn));
+        EXPECT_EQ(grid->currentIndex() != at(0, MemoColumn), l.movesOn);
         // Give the next round a clean cell.
         if (grid->editing()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
