@@ -89,7 +89,7 @@ AbsenceTransferWindow::AbsenceTransferWindow(std::unique_ptr<AbsenceTransfer> lo
             box->addItem(QString::fromLatin1(k.clNo) + QLatin1Char(' ') + k.name);
         }
         box->setCurrentIndex(-1);
-        box->setMinimumContentsLength(16);
+        box->setMinimumContentsLength(20);
         return box;
     };
     fromClass_ = makeClassList();

@@ -60,7 +60,7 @@ ReconcileWindow::ReconcileWindow(ReconcileForm form, std::unique_ptr<RosterRecon
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(exit_);
     layout->addLayout(buttons);
-    resize(640, 480);
+    setMinimumSize(620, 460);
 }
 
 ReconcileWindow::~ReconcileWindow() = default;

@@ -157,6 +157,12 @@ Result<std::unique_ptr<LeaveForm>> LeaveForm::open(engine::Workspace& ws, lib::U
     return f;
 }
 
+LeaveForm::~LeaveForm() {
+    if (engine::Cursor* v = ws_.cursor(QString::fromLatin1(kDspabsView)); v != nullptr && v->view()) {
+        ws_.close(QString::fromLatin1(kDspabsView));
+    }
+}
+
 Status LeaveForm::readOptions() {
     for (std::size_t i = 0; i < kSlotOptions.size(); ++i) {
         LUMHOLD_TRY_ASSIGN(slots_[i], lib::readFlag(kSlotOptions[i]));

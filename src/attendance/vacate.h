@@ -126,6 +126,10 @@ class LeaveForm {
     // Opens the tables and reads the options (saving the missing ones the catalog saves
     // at once). Errors are returned; the caller shows them.
     static text::Result<std::unique_ptr<LeaveForm>> open(engine::Workspace& ws, lib::Ui& ui);
+    // Closing the form releases the student of `dspabs`: the view is closed.
+    ~LeaveForm();
+    LeaveForm(const LeaveForm&) = delete;
+    LeaveForm& operator=(const LeaveForm&) = delete;
 
     engine::Workspace& workspace() const { return ws_; }
     lib::Ui& ui() const { return ui_; }

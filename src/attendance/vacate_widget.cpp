@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -243,12 +244,20 @@ void VacateWindow::build() {
     list_->verticalHeader()->hide();
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setFocusPolicy(Qt::NoFocus);
-    const int cell = fontMetrics().horizontalAdvance(QStringLiteral("曠")) + 10;
-    list_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("115/10/05")) + 12);
+    const int cell = fontMetrics().horizontalAdvance(QStringLiteral("曠")) + 12;
+    list_->horizontalHeader()->setMinimumSectionSize(cell);
+    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("115/10/05")) + 14);
+    int width = list_->columnWidth(0);
     for (int c = 1; c < 14; ++c) {
         list_->setColumnWidth(c, cell);
+        width += list_->columnWidth(c);
     }
-    list_->setMinimumWidth(list_->columnWidth(0) + 13 * cell + 24);
+    // Every column in sight, with room for the vertical scroll bar.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setMinimumWidth(width + list_->verticalScrollBar()->sizeHint().width() +
+                           2 * list_->frameWidth() + 2);
     listBox->addWidget(list_, 1);
     auto* tallyGrid = new QGridLayout;
     for (int i = 0; i < 10; ++i) {

@@ -391,6 +391,10 @@ TEST_F(VacateTest, ResetPutsTheDatesBackAndClearsTheStudentButKeepsTheList) {
     EXPECT_EQ(f->classIndex(), -1);
     ASSERT_EQ(f->rows().size(), 1u);
     EXPECT_EQ(f->tallies().sick, 2);
+    // Closing the form releases the view of the student's records.
+    ASSERT_NE(ws_->cursor(u"dspabs"), nullptr);
+    f.reset();
+    EXPECT_EQ(ws_->cursor(u"dspabs"), nullptr);
 }
 
 }  // namespace
