@@ -206,8 +206,17 @@ QString LeaveForm::classText() const {
 }
 
 void LeaveForm::setStart(const RocDay& d) {
+    // Each start box left copies its value into the matching end box only.
+    if (d.year != start_.year) {
+        end_.year = d.year;
+    }
+    if (d.month != start_.month) {
+        end_.month = d.month;
+    }
+    if (d.day != start_.day) {
+        end_.day = d.day;
+    }
     start_ = d;
-    end_ = d;
 }
 
 void LeaveForm::setPeriods(int first, int last) {

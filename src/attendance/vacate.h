@@ -154,7 +154,8 @@ class LeaveForm {
     // --- dates, periods, kind and options ---
     RocDay start() const { return start_; }
     RocDay end() const { return end_; }
-    // A start box left: its value is copied into the matching end box.
+    // A start box left with a new value: that value is copied into the matching end box
+    // (the other end boxes stay).
     void setStart(const RocDay& d);
     void setEnd(const RocDay& d) { end_ = d; }
     int firstPeriod() const { return p1_; }

@@ -88,6 +88,10 @@ TEST_F(VacateWidgetTest, TypesAStudentAndASpanAndRunsIt) {
     setSpin(w_->startBoxes().day, 2);
     EXPECT_EQ(w_->endBoxes().day->value(), 2);  // copied into the end box
     setSpin(w_->endBoxes().day, 5);
+    setSpin(w_->endBoxes().month, 11);
+    setSpin(w_->startBoxes().month, 10);  // unchanged: the end month stays
+    EXPECT_EQ(w_->endBoxes().month->value(), 11);
+    setSpin(w_->endBoxes().month, 10);
     w_->wholeDayBox()->click();
     EXPECT_TRUE(w_->firstPeriodBox()->isEnabled());
     setSpin(w_->firstPeriodBox(), 2);
