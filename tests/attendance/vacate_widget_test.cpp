@@ -4,7 +4,6 @@
 // the main menu's entries that open the six forms of leave and record maintenance.
 #include "attendance/vacate_widget.h"
 
-#include "app/allforms.h"
 #include "attendance/attendanceforms.h"
 #include "school_fixture.h"
 #include "settings_file.h"
@@ -133,7 +132,7 @@ TEST_F(VacateWidgetTest, TypesAStudentAndASpanAndRunsIt) {
 
 TEST(LeaveMenuEntries, TheMenuOpensTheSixForms) {
     shell::FormRegistry registry;
-    app::registerAllForms(registry);
+    registerAttendanceForms(registry);
     const std::pair<int, const char*> entries[] = {{18, "vacate"}, {54, "n_admit"}, {55, "delabs"},
                                                    {56, "abstran"}, {58, "chgabs"}, {59, "chgaw"}};
     for (const auto& [number, form] : entries) {
