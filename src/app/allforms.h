@@ -7,6 +7,7 @@
 
 #include "attendance/attendanceforms.h"
 #include "basedata/basedataforms.h"
+#include "clubs/clubsforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -16,6 +17,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    clubs::registerClubForms(registry);
 }
 
 }  // namespace lumhold::app
