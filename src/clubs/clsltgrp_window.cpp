@@ -7,6 +7,7 @@
 #include "data/classcode.h"
 #include "data/clubseatview.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "text/big5.h"
 
 #include <QComboBox>
@@ -226,17 +227,22 @@ ClsltgrpWindow::ClsltgrpWindow(engine::Workspace& ws, lib::TermKeys term,
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("message"));
 
-    auto* buttons = new QHBoxLayout;
+    // Two rows: the club actions, then the other forms and the exit.
+    auto* actions = new QHBoxLayout;
+    auto* others = new QHBoxLayout;
     for (const ButtonText& b : kButtons) {
         auto* push = new QPushButton(b.caption, this);
         push->setObjectName(QString::fromLatin1(b.name));
         push->setToolTip(b.tip);
         push->setAutoDefault(false);
-        buttons->addWidget(push);
+        const bool action = others->count() == 0 && QLatin1String(b.name) != QLatin1String("strips1");
+        (action ? actions : others)->addWidget(push);
         if (QLatin1String(b.name) == QLatin1String("withdraw")) {
-            buttons->addWidget(cadre_);
+            actions->addWidget(cadre_);
         }
     }
+    actions->addStretch();
+    others->addStretch();
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(clsltgrpText::kClassListTitle, this));
@@ -248,7 +254,8 @@ ClsltgrpWindow::ClsltgrpWindow(engine::Workspace& ws, lib::TermKeys term,
     lists->addLayout(right, 3);
     auto* page = new QVBoxLayout(this);
     page->addLayout(lists);
-    page->addLayout(buttons);
+    page->addLayout(actions);
+    page->addLayout(others);
     page->addWidget(message_);
 
     connect(selectorWindow_->list(), &basedata::ClassMarkList::classChanged, this,
@@ -290,7 +297,9 @@ ClsltgrpWindow::ClsltgrpWindow(engine::Workspace& ws, lib::TermKeys term,
     };
     draw_ = clockDraws();
     showClass();
+    setMinimumSize(1000, 560);
     resize(1100, 620);
+    lib::centreInArea(this);
 }
 
 ClsltgrpWindow::~ClsltgrpWindow() = default;

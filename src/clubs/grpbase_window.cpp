@@ -85,7 +85,9 @@ GrpbaseWindow::GrpbaseWindow(engine::Workspace& ws, lib::TermKeys term, QWidget*
     });
     connect(button("exit"), &QPushButton::clicked, this, &QWidget::close);
     redraw();
-    resize(900, 520);
+    setMinimumSize(900, 480);
+    resize(1040, 560);
+    lib::centreInArea(this);
 }
 
 std::unique_ptr<QWidget> GrpbaseWindow::create(engine::Workspace& ws) {
