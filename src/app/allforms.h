@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/attendanceforms.h"
+#include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
 #include "shell/formregistry.h"
@@ -17,6 +18,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    awards::registerAwardsForms(registry);
     clubs::registerClubForms(registry);
 }
 

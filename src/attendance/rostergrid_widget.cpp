@@ -9,7 +9,6 @@
 #include "text/big5.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +18,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumhold::attendance {
@@ -49,7 +47,7 @@ std::unique_ptr<QWidget> RosterGridWindow::create() {
 }
 
 RosterGridWindow::RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
@@ -59,39 +57,16 @@ RosterGridWindow::~RosterGridWindow() = default;
 
 void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = gridform::classBox(this, this);
-    top->addWidget(classBox_);
-
-    auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
-        auto* b = new QToolButton;
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        connect(b, &QToolButton::clicked, this, action);
-        top->addWidget(b);
-        return b;
-    };
-    tool(QStyle::SP_ArrowLeft, seatGridText::kPreviousTooltip,
-         [this] { refresh(logic_->previousClass()); });
-    tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
-         [this] { refresh(logic_->nextClass()); });
-
-    const lib::RocDateBoxes date = lib::addRocDateBoxes(
-        top, this,
-        {seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
-         T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
-        Qt::WheelFocus, [this] { dateChanged(); });
-    year_ = date.year;
-    month_ = date.month;
-    day_ = date.day;
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
-    tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
+    nav_ = new DayNavigation(
+        this, logic_->classes(),
+        {{seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
+          T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
+         Qt::WheelFocus},
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); }), closing_);
+    nav_->addClassPart(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
+    nav_->addLoad(top);
     periods_ = new QLineEdit;
     periods_->setReadOnly(true);
     periods_->setToolTip(T::kPeriodCountTooltip);
@@ -169,13 +144,7 @@ void RosterGridWindow::build() {
     bottom->addStretch();
     exit_ = new QPushButton(T::kExit);
     exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -189,10 +158,8 @@ void RosterGridWindow::build() {
 
 void RosterGridWindow::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
-    lib::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
-    lib::RocDateBoxes{year_, month_, day_}.show(logic_->spinYear(), logic_->spinMonth(),
-                                                logic_->spinDay());
-    weekday_->setText(logic_->weekday());
+    nav_->show(logic_->currentClass(), logic_->classBox(), logic_->spinYear(), logic_->spinMonth(),
+               logic_->spinDay(), logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
         {judge_, logic_->judgePeriods()}, {abcd_, logic_->autoAbcd()},
@@ -215,10 +182,6 @@ void RosterGridWindow::refresh(const text::Status&) {
             grid_->setCurrentIndex(model_->index(row, model_->columnCount() > 2 ? 2 : 0));
         }
     }
-}
-
-void RosterGridWindow::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
 int RosterGridWindow::rowCount() const {
@@ -251,25 +214,8 @@ void RosterGridWindow::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-bool RosterGridWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == classBox_ && event->type() == QEvent::FocusIn) {
-        // The class box's text is selected on entry, so that typing replaces it.
-        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
-    }
-    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
-        lib::leftByPerson(event)) {
-        logic_->setClassBox(classBox_->text().trimmed());
-        refresh(logic_->leaveClassBox());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void RosterGridWindow::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by "離開"; when the program closes it, the grid is
-    // saved first as "離開" would, and the hold on the work table ends.
-    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status RosterGridWindow::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

@@ -8,7 +8,6 @@
 #include "lib/workspace.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +34,7 @@ std::unique_ptr<QWidget> SeatGridWindow::create() {
 }
 
 SeatGridWindow::SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
     lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
@@ -48,42 +46,18 @@ SeatGridWindow::~SeatGridWindow() = default;
 void SeatGridWindow::build() {
     auto* top = new QHBoxLayout;
 
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = gridform::classBox(this, this);
-    classBox_->setMaxLength(data::kClass5Width);
-    connect(classBox_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
-    top->addWidget(classBox_);
-
-    load_ = new QToolButton;
-    load_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    load_->setToolTip(T::kLoadTooltip);
-    connect(load_, &QToolButton::clicked, this, [this] { refresh(logic_->load()); });
-    top->addWidget(load_);
-    previous_ = new QToolButton;
-    previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    previous_->setToolTip(T::kPreviousTooltip);
-    connect(previous_, &QToolButton::clicked, this, [this] { refresh(logic_->previousClass()); });
-    top->addWidget(previous_);
-    next_ = new QToolButton;
-    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    next_->setToolTip(T::kNextTooltip);
-    connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
-    top->addWidget(next_);
-
-    const lib::RocDateBoxes date =
-        lib::addRocDateBoxes(top, this, {T::kYearLabel, T::kMonthLabel, T::kDayLabel},
-                             Qt::ClickFocus, [this] { dateChanged(); });
-    year_ = date.year;
-    month_ = date.month;
-    day_ = date.day;
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
+    DayNavigation::Actions actions =
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); });
+    actions.typeClass = [this](const QString& t) { logic_->setClassBox(t); };
+    actions.enterInClassBox = [this] { focusNextChild(); };
+    nav_ = new DayNavigation(this, logic_->classes(),
+                             {{T::kYearLabel, T::kMonthLabel, T::kDayLabel}, Qt::ClickFocus},
+                             std::move(actions), closing_);
+    nav_->addClassPart(top);
+    nav_->classBox()->setMaxLength(data::kClass5Width);
+    nav_->addLoad(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
 
     autoLoad_ = new QCheckBox(T::kAutoLoad);
     connect(autoLoad_, &QCheckBox::toggled, this, [this](bool on) { logic_->setAutoLoad(on); });
@@ -153,14 +127,7 @@ void SeatGridWindow::build() {
     connect(cleanup_, &QPushButton::clicked, this, [this] { refresh(logic_->cleanUp()); });
     bottom->addWidget(cleanup_);
     exit_ = new QPushButton(T::kExit);
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        // A save that failed has told why; the window stays so that nothing typed is lost.
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -170,13 +137,13 @@ void SeatGridWindow::build() {
 
     // Tab runs: class box, load, arrows, check boxes, then the grid row by row with each
     // row's button first, then the buttons below.
-    QWidget* previous = classBox_;
+    QWidget* previous = classBox();
     auto chain = [&previous](QWidget* w) {
         setTabOrder(previous, w);
         previous = w;
     };
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{load_, previous_, next_, autoLoad_, autoSave_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{loadButton(), previousButton(), nextButton(),
+                                                      autoLoad_, autoSave_}) {
         chain(w);
     }
     for (int row = 0; row < kGridRows; ++row) {
@@ -202,10 +169,8 @@ QPushButton* SeatGridWindow::periodButton(int k) const {
 
 void SeatGridWindow::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    lib::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
-    lib::RocDateBoxes{year_, month_, day_}.show(logic_->rocYear(), logic_->date().month(),
-                                                logic_->date().day());
-    weekday_->setText(T::weekdayName(logic_->date()));
+    nav_->show(logic_->shownClass(), logic_->classBox(), logic_->rocYear(), logic_->date().month(),
+               logic_->date().day(), T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
         const QSignalBlocker b(autoSave_);
@@ -220,10 +185,6 @@ void SeatGridWindow::refresh(const text::Status&) {
             }
         }
     }
-}
-
-void SeatGridWindow::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
 }
 
 bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -245,25 +206,16 @@ bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!lib::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
-        if (edit == classBox_) {
-            logic_->setClassBox(classBox_->text().trimmed());
-            refresh(logic_->leaveClassBox());
-        } else {
-            const int row = edit->property("gridRow").toInt();
-            const int b = edit->property("gridBox").toInt();
-            logic_->setBox(row, b, edit->text().trimmed());
-            logic_->leaveBox(row, b);
-        }
+        const int row = edit->property("gridRow").toInt();
+        const int b = edit->property("gridBox").toInt();
+        logic_->setBox(row, b, edit->text().trimmed());
+        logic_->leaveBox(row, b);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatGridWindow::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by its exit button; when the program closes it, the
-    // boxes are saved first as the exit button would.
-    if (lib::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status SeatGridWindow::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

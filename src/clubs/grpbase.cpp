@@ -83,6 +83,7 @@ Result<QByteArray> addClub(engine::Workspace& ws, const lib::TermKeys& term, Cur
     // The highest number is read and the next appended under one lock, so two
     // workstations adding at once never get the same number.
     LUMHOLD_TRY_ASSIGN(engine::Table::WholeLock lock, clubs.source().lockWhole());
+    LUMHOLD_TRY(clubs.refresh());
     const QByteArray key = termKey(term);
     const engine::Table& table = clubs.table();
     int last = 0;

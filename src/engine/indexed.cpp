@@ -135,14 +135,6 @@ Status IndexedTable::setDeleted(RecNo n, bool deleted) {
     return s;
 }
 
-Result<Table::WholeLock> IndexedTable::lockWhole() {
-    Result<Table::WholeLock> lock = table_->lockWhole();
-    if (!lock)
-        return lock.status();
-    LUMHOLD_TRY(refresh());
-    return lock;
-}
-
 Result<IndexedTable::Found> IndexedTable::findOrCreate(QStringView tagName, QByteArrayView key,
                                                        const std::function<Status(Record&)>& init) {
     const Tag* t = tag(tagName);

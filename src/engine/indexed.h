@@ -78,12 +78,10 @@ class IndexedTable {
     Result<Found> findOrCreate(QStringView tag, QByteArrayView key,
                                const std::function<Status(Record&)>& init);
 
-    // Takes the whole-table lock (Table::lockWhole) and catches up with the file under it,
-    // for a read followed by a write that no other process may come between (a number
-    // read as the highest and the next one appended). The lock holds until the guard goes.
-    // Errors as Table::lockWhole and refresh.
-    Result<Table::WholeLock> lockWhole();
-
+    // Takes the table's whole-table lock (Table::lockWhole) for a step that must see and
+    // change the table as one across workstations, such as handing out the next number
+    // of a sequence: catch up with refresh() under it, then read and append.
+    Result<Table::WholeLock> lockWhole() { return table_->lockWhole(); }
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.

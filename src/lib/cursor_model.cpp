@@ -11,8 +11,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-namespace {}  // namespace
-
 Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed) {
     if (Status s = browseWrite(cursor, n, field, typed); !s.ok()) {

@@ -1,6 +1,5 @@
 #include "lib/grid.h"
 
-#include "lib/inputmask.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
 
@@ -28,20 +27,6 @@ QString editorText(const QWidget* editor) {
 
 }  // namespace
 
-// --- GridDelegate ---------------------------------------------------------------------
-
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
-    QWidget* editor = BrowseDelegate::createEditor(parent, option, index);
-    const auto* model = qobject_cast<const CursorModel*>(index.model());
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && model) {
-        if (const QString& mask = model->column(index.column()).mask; !mask.isEmpty()) {
-            line->setInputMask(qtInputMask(mask, MaskPositions::Optional));
-        }
-    }
-    return editor;
-}
-
 // --- Grid -----------------------------------------------------------------------------
 
 Grid::Grid(engine::Workspace& workspace, const QString& alias, std::vector<GridColumn> columns,
@@ -59,7 +44,7 @@ Grid::Grid(CursorModel* model, QWidget* parent) : QTableView(parent), model_(mod
 
 void Grid::setUp() {
     setModel(model_);
-    setItemDelegate(new GridDelegate(this));  // text cells take at most the field's bytes
+    setItemDelegate(new BrowseDelegate(this));  // the field's bytes, the column's mask
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

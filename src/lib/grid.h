@@ -21,8 +21,10 @@
 // - a cell check runs when the person leaves a cell whose box was open (Enter, Tab, an
 //   arrow, a click elsewhere, the focus going to another control): false keeps the box
 //   open with the focus in it and the grid on that cell, and nothing is stored; the check
-//   says why itself (a stop box). True lets the typed value be stored as usual.
-// - a column's mask (GridColumn::mask) is set on its cell box through qtInputMask.
+//   says why itself (a stop box). True lets the typed value be stored as usual. A check
+//   may fill other cells of the row, but not read the rows again (that closes the box).
+// - a column's mask (GridColumn::mask) is set on its cell box through qtInputMask
+//   (BrowseDelegate, the grid's cell boxes).
 // - the Enter direction: with Right, Enter or Tab accepting a cell goes on to the next
 //   cell of the row that takes input (the first of the next row after the last); with
 //   Down, to the same column of the next row. None (the default) leaves Enter and Tab to
@@ -55,16 +57,6 @@ enum class EnterMove {
     None,   // as the view does: the cell is stored and the grid stays on it
     Right,  // the next cell of the row that takes input
     Down,   // the same column of the next row
-};
-
-// The cell boxes of the grid: the field's width in Big5 bytes (BrowseDelegate) and the
-// column's input mask.
-class GridDelegate : public BrowseDelegate {
-    Q_OBJECT
-  public:
-    using BrowseDelegate::BrowseDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
 };
 
 class Grid : public QTableView {

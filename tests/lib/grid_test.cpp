@@ -103,9 +103,13 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
         checked.push_back(QStringLiteral("%1,%2:%3").arg(row).arg(column).arg(typed));
         return column != MemoColumn || typed != QStringLiteral("bad");
     });
+    auto* other = new QLineEdit(grid.get());  // a box of the form beside the grid
+    other->setGeometry(0, 280, 100, 20);
+    other->show();
     struct Leave {
         const char* how;
         std::function<void(QLineEdit*)> leave;
+        bool movesOn = true;  // the grid goes to another cell once the value passes
     } leaves[] = {
         {"Tab", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }},
         {"an arrow", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Down); }},
@@ -113,6 +117,8 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
          [this](QLineEdit*) {
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, MarkColumn));
          }},
+        {"the focus going to another box",
+         [other](QLineEdit*) { other->setFocus(Qt::MouseFocusReason); }, false},
     };
     for (const Leave& l : leaves) {
         SCOPED_TRACE(l.how);
@@ -136,7 +142,7 @@ TEST_F(AwardGrid, ARefusedCellKeepsTheFocusUntilItsValuePassesAndIsOnlyThenStore
         QApplication::processEvents();
         EXPECT_EQ(grid->indexWidget(at(0, MemoColumn)), nullptr);
         EXPECT_EQ(field(grid->model()->cache().recordAt(0), 3), QStringLiteral("good"));
-        EXPECT_NE(grid->currentIndex(), at(0, MemoColumn));
+        EXPECT_EQ(grid->currentIndex() != at(0, MemoColumn), l.movesOn);
         // Give the next round a clean cell.
         if (grid->editing()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -161,6 +167,22 @@ TEST_F(AwardGrid, AColumnsMaskIsSetOnItsCellBox) {
     QLineEdit* memo = typeInto(0, MemoColumn, QString());
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->inputMask().isEmpty());
+}
+
+// A masked cell over an empty field took no key: the field's blanks filled every place
+// of the mask. The box now shows the field without them, selected.
+TEST_F(AwardGrid, AMaskedCellOverABlankFieldTakesWhatIsTyped) {
+    ASSERT_TRUE(grid->model()->write(1, StnoColumn, QString()).ok());
+    const RecNo n = grid->model()->cache().recordAt(1);
+    grid->setCurrentIndex(at(1, StnoColumn));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at(1, StnoColumn)));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, QStringLiteral("15a00007"));
+    EXPECT_EQ(box->text(), QStringLiteral("15A00007"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(field(n, 1), QStringLiteral("15A00007"));
 }
 
 TEST_F(AwardGrid, EnterGoesRightOrDownByTheDirectionAndPastTheLastRowAddsAFootRow) {
