@@ -1,10 +1,11 @@
 // The club choice form on the demo school, pressed as a person would: a class chosen in the
 // class list, three students selected and placed directly in a club through the club-code
-// dialog, the list showing the club, withdrawal, the cadre box, and the dialog's refusal of
-// a code the term lacks.
+// dialog, the list showing the club, withdrawal, the cadre box, the dialog's refusal of a
+// code the term lacks, and wishes entered then placed by "開票".
 #include "clubs/clsltgrp_window.h"
 
 #include "basedata/clmarksel_widgets.h"
+#include "clubs/grpslt10.h"
 #include "data/catalog.h"
 #include "engine/table.h"
 #include "lib/session.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -154,6 +156,52 @@ TEST_F(ClubChoiceForm, ClubCodeDialogRefusesACodeTheTermLacks) {
     d.codeBox()->setText(QStringLiteral("001"));
     d.codeLeft();
     EXPECT_EQ(d.result(), QByteArray("001"));
+}
+
+}  // namespace
+}  // namespace lumhold::clubs
+
+namespace lumhold::clubs {
+namespace {
+
+TEST_F(ClubChoiceForm, WishesEnteredThenTheLotteryPlacesThem) {
+    ClsltgrpWindow& f = open();
+    chooseClass(kClass);
+    // Three students name club 001 first; one names nothing.
+    std::vector<QString> arguments;
+    f.setWishAsk([&](const QString& argument) {
+        arguments.push_back(argument);
+        const WishStudent who = splitWishArgument(argument);
+        auto row = wishRow(*ws_, who);
+        EXPECT_TRUE(row.ok());
+        const bool none = arguments.size() == 4;
+        EXPECT_TRUE(setWish(*ws_, *row, 1, none ? QString() : QStringLiteral("001")).ok());
+        return QByteArray(none ? "   " : "001");
+    });
+    selectStudents({0, 1, 2, 3});
+    f.enterWishes();
+    ASSERT_EQ(arguments.size(), 4U);
+    EXPECT_TRUE(arguments[0].startsWith(QLatin1String(kClass)));
+    EXPECT_EQ(clubsOfClass(4), (std::vector<QByteArray>{"***", "***", "***", "   "}));
+
+    // Club 001 has no capacity in its remark: nobody is placed; with "2人" two are.
+    ui_.answers = {lib::Answer::Yes};
+    f.setDraws([] { return 0.5; });
+    f.runLotteryAssignment();
+    EXPECT_EQ(f.messageLine()->text(), QStringLiteral("排入完畢!"));
+    EXPECT_EQ(clubsOfClass(4), (std::vector<QByteArray>{"***", "***", "***", "   "}));
+    {
+        auto t = engine::Table::open(QDir(dir_.path()).filePath(QStringLiteral("grpbase.dbf")));
+        engine::Record r = (*t)->copyRecord(1);
+        ASSERT_TRUE(r.setText(u"gp_memo", testsupport::big5(u"2人")).ok());
+        ASSERT_TRUE((*t)->update(1, r).ok());
+    }
+    ui_.answers = {lib::Answer::Yes};
+    f.runLotteryAssignment();
+    // Equal draws: the wish table's row order decides, so the first two get the places.
+    EXPECT_EQ(clubsOfClass(4), (std::vector<QByteArray>{"001", "001", "***", "   "}));
+    EXPECT_TRUE(f.studentList()->model()->index(0, 4).data().toString().startsWith(
+        QStringLiteral("001")));
 }
 
 }  // namespace
