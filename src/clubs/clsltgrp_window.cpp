@@ -91,6 +91,7 @@ SltgrpDialog::SltgrpDialog(engine::Workspace& ws, lib::TermKeys term, const QStr
     : QDialog(parent), ws_(ws), term_(std::move(term)) {
     setObjectName(QStringLiteral("sltgrp"));
     setWindowTitle(clsltgrpText::kDialogTitle);
+    setMinimumWidth(380);
     auto* prompt = new QLabel(clsltgrpText::kDialogPrompt, this);
     auto* who = new QLineEdit(shown, this);
     who->setReadOnly(true);
@@ -146,6 +147,7 @@ Grpslt10Dialog::Grpslt10Dialog(engine::Workspace& ws, const QString& argument, Q
     : QDialog(parent), ws_(ws) {
     setObjectName(QStringLiteral("grpslt10"));
     setWindowTitle(wishText::kDialogTitle);
+    setMinimumWidth(420);
     const WishStudent who = splitWishArgument(argument);
     auto* heading = new QLabel(QString::fromLatin1(who.student) + who.name, this);
     auto* grid = new QGridLayout;
