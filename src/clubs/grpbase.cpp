@@ -9,7 +9,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 namespace lumhold::clubs {
 
@@ -156,15 +158,36 @@ Result<MemberCounts> memberCounts(engine::Workspace& ws, const lib::TermKeys& te
     }
     LUMHOLD_TRY_ASSIGN(Cursor * seats, std::move(opened));
     LUMHOLD_TRY(seats->refresh());
-    QHash<QByteArray, int> counts;
+    // Counted under the three bytes packed into one number, so the pass over the seat
+    // rows makes no copies; the texts are made once per club number at the end.
+    std::unordered_map<std::uint32_t, int> packed;
     const engine::Table& table = seats->table();
     const int no = seats->fieldIndex(u"sc_no");
     const int club = seats->fieldIndex(u"sc_grpno");
+    const QByteArray year = term.gvaryear.toLatin1();
+    const QByteArray semester = term.gvarul.toLatin1();
+    if (year.size() != 2 || semester.size() != 1) {
+        return MemberCounts{};
+    }
     for (RecNo n = 1; n <= table.recordCount(); ++n) {
         const engine::RecordView row = table.record(n);
-        if (!row.isDeleted() && ofTerm(row.field(no), term)) {
-            ++counts[row.field(club).toByteArray()];
+        const QByteArrayView code = row.field(no);
+        if (row.isDeleted() || code.size() < 8 || code[0] != year[0] || code[1] != year[1] ||
+            code[7] != semester[0]) {
+            continue;
         }
+        const QByteArrayView value = row.field(club);
+        std::uint32_t key = 0;
+        for (qsizetype i = 0; i < 3; ++i) {
+            key = key << 8 | static_cast<unsigned char>(i < value.size() ? value[i] : ' ');
+        }
+        ++packed[key];
+    }
+    MemberCounts counts;
+    for (const auto& [key, count] : packed) {
+        const char bytes[3] = {static_cast<char>(key >> 16), static_cast<char>(key >> 8),
+                               static_cast<char>(key)};
+        counts.insert(QByteArray(bytes, 3), count);
     }
     return counts;
 }
@@ -176,7 +199,11 @@ Status recount(engine::Workspace& ws, const lib::TermKeys& term, Cursor& clubs) 
     for (RecNo n : rows) {
         LUMHOLD_TRY(clubs.goTo(n));
         const int count = counts.value(clubs.current().field(u"gp_no").toByteArray());
-        LUMHOLD_TRY(clubs.replaceText(u"gp_num", data::grpbase::memberCountText(count)));
+        const QByteArray shown = data::grpbase::memberCountText(count);
+        // A count that stands already is not written again.
+        if (clubs.current().field(u"gp_num") != shown) {
+            LUMHOLD_TRY(clubs.replaceText(u"gp_num", shown));
+        }
     }
     clubs.restore(was);
     return ws.flush();
