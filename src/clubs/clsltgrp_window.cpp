@@ -82,6 +82,20 @@ class RightClick : public QObject {
     std::function<void()> action_;
 };
 
+// While installed, notes a key pressed anywhere in the program: it cuts the pause
+// between the steps of the assignment short.
+class KeyWatch : public QObject {
+  public:
+    bool pressed = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            pressed = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 // --- sltgrp ---
@@ -417,18 +431,22 @@ void ClsltgrpWindow::runLotteryAssignment() {
     }
     // The run's steps shown one after the other, with a pause after each club that took
     // applicants (a key or click cuts it short).
+    KeyWatch keys;
+    QCoreApplication::instance()->installEventFilter(&keys);
     for (const LotteryLine& line : out->lines) {
         message_->setText(line.text);
         QCoreApplication::processEvents();
         if (line.pause && pauseMs_ > 0) {
             QElapsedTimer t;
             t.start();
-            while (t.elapsed() < pauseMs_) {
+            keys.pressed = false;
+            while (t.elapsed() < pauseMs_ && !keys.pressed) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 QThread::msleep(10);
             }
         }
     }
+    QCoreApplication::instance()->removeEventFilter(&keys);
     for (const QString& missing : out->missing) {
         lib::ui().stop(lib::kBoxTitle, missing);
     }
