@@ -9,6 +9,7 @@
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
+#include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -20,6 +21,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     attendance::registerAttendanceForms(registry);
     awards::registerAwardsForms(registry);
     clubs::registerClubForms(registry);
+    services::registerServicesForms(registry);
 }
 
 }  // namespace lumhold::app
