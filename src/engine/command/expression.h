@@ -115,6 +115,8 @@ struct Scope {
     const FunctionTable* functions = nullptr;
     // The expression outlives the line (a filter): no look-up that moves tables.
     bool persistent = false;
+    // Tables whose fields no expression may read (Environment::refusedTables).
+    const QStringList* refusedTables = nullptr;
 };
 
 class Expression {
