@@ -4,8 +4,8 @@
 #include "data/classcode.h"
 #include "data/term.h"
 #include "data/timetable.h"
-#include "engine/errors.h"
 #include "engine/table.h"
+#include "text/result.h"
 #include "text/winpath.h"
 
 #include <QDir>

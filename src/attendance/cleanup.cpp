@@ -148,7 +148,7 @@ Result<CleanupCounts> run(Cursor& c) {
 }  // namespace
 
 Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui) {
-    const lib::Message question{cleanupText::kTitle, lib::Icon::Information, lib::Buttons::YesNo,
+    const lib::Message question{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                                 cleanupText::kQuestion};
     if (ui.message(question) != lib::Answer::Yes) {
         return CleanupCounts{};
@@ -176,10 +176,10 @@ Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui) {
         counts = flushed;
     }
     if (!counts) {
-        ui.stop(cleanupText::kTitle, counts.status().message());
+        lib::showFailure(ui, counts.status());
         return counts;
     }
-    ui.message({cleanupText::kTitle, lib::Icon::Question, lib::Buttons::Ok,
+    ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
                 cleanupText::countReport(counts->duplicate)});
     return counts;
 }

@@ -28,7 +28,6 @@ namespace lumhold::attendance {
 namespace cleanupText {
 inline const QString kButton = QStringLiteral("維護");
 inline const QString kTooltip = QStringLiteral("針對無效的資料進行刪除");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kQuestion = QStringLiteral("確定要進行資料維護嗎");
 // "共清除" + count right-aligned in six characters + "筆多餘記錄".
 QString countReport(std::size_t count);

@@ -1,8 +1,8 @@
 #include "attendance/daywrite.h"
 
 #include "data/absence.h"
-#include "engine/errors.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 namespace lumhold::attendance {
 

@@ -22,7 +22,6 @@
 namespace lumhold::attendance {
 
 namespace entryText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kStampLabel = QStringLiteral("[右鍵點取單節]");
 inline const QString kWholeDayLabel = QStringLiteral("[全天相同]");
 // "代碼有誤!無法辨識<" + text + ">", shown in a box without icon or title.

@@ -6,10 +6,10 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <algorithm>
 
@@ -47,10 +47,10 @@ Result<std::unique_ptr<PersonalEditor>> PersonalEditor::open(engine::Workspace& 
     }
     e->hold_ = std::move(*hold);
     if (Status s = e->openTables(); !s.ok()) {
-        return e->failed(s);
+        return lib::showFailure(ui, s);
     }
     if (Status s = e->readOptions(); !s.ok()) {
-        return e->failed(s);
+        return lib::showFailure(ui, s);
     }
     e->setCaption(true);
     if (Status s = e->load(); !s.ok()) {
@@ -97,13 +97,6 @@ Result<Cursor*> PersonalEditor::seatCursor(const QString& order) {
     return useTable(ws_, seatTableDef(lib::session().term.gvarul), order);
 }
 
-Status PersonalEditor::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(entryText::kTitle, s.message());
-    }
-    return s;
-}
-
 void PersonalEditor::setCaption(bool withNumber) {
     const QString name = text::trimBlanks(student_.name);
     caption_ = peditText::kCaptionStart +
@@ -122,7 +115,7 @@ void PersonalEditor::setCurrentRow(int row) {
 Status PersonalEditor::load() {
     Result<int> n = settingsPeriods()();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     periods_ = *n;
     rows_.clear();
@@ -132,7 +125,7 @@ Status PersonalEditor::load() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     const engine::RecordPredicate filter = c.filter();
@@ -154,7 +147,7 @@ Status PersonalEditor::load() {
         s = back;
     }
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const engine::Table& t = c.table();
     const int dateField = c.fieldIndex(u"ab_date");
@@ -167,7 +160,7 @@ Status PersonalEditor::load() {
         const engine::RecordView v = t.record(r);
         const Result<QDate> d = v.date(dateField);
         if (!d) {
-            return failed(d.status());
+            return lib::showFailure(ui_, d.status());
         }
         ordered.emplace_back(ab::recordKey(*d, v.field(classField), v.field(seatField)), r);
     }
@@ -239,17 +232,17 @@ Status PersonalEditor::deleteRow() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     const DayCells day{row.date, row.class5, row.seat, row.student, row.cells};
     Result<std::optional<RecNo>> found = findDayRecord(**opened, day, RecordMatch::StudentsOfKey);
     if (!found) {
-        return failed(found.status());
+        return lib::showFailure(ui_, found.status());
     }
     if (!*found) {
         return {};
     }
-    const lib::Message ask{entryText::kTitle, lib::Icon::Question, lib::Buttons::YesNo,
+    const lib::Message ask{lib::kBoxTitle, lib::Icon::Question, lib::Buttons::YesNo,
                            peditText::kAskDelete};
     if (ui_.message(ask) != lib::Answer::Yes) {
         return {};
@@ -260,7 +253,7 @@ Status PersonalEditor::deleteRow() {
         s = flushed;
     }
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     rows_.erase(rows_.begin() + current_);
     current_ = std::min(current_, static_cast<int>(rows_.size()) - 1);
@@ -278,7 +271,7 @@ Status PersonalEditor::leaveNumberBox() {
     const Result<QByteArray> number = text::encodeBig5(typed);
     Result<Cursor*> opened = seatCursor(QStringLiteral("sc_stno"));
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& sc = **opened;
     const lib::TermKeys& keys = lib::session().term;
@@ -308,16 +301,16 @@ Status PersonalEditor::leaveNumberBox() {
         }
         sc.setFilter(filter);
         if (!s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     if (!found) {
-        ui_.stop(entryText::kTitle, peditText::kNotOnList + typed);
+        ui_.stop(lib::kBoxTitle, peditText::kNotOnList + typed);
         return {};
     }
     Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
     if (!people) {
-        return failed(people.status());
+        return lib::showFailure(ui_, people.status());
     }
     // "?????" stands for a student `perdata` has no row for; a query or mark filter that
     // the student forms left on the shared table must not hide the name.
@@ -329,7 +322,7 @@ Status PersonalEditor::leaveNumberBox() {
         person && *person ? pc.current().field(u"p_name").toByteArray() : QByteArray();
     pc.setFilter(peopleFilter);
     if (!person) {
-        return failed(person.status());
+        return lib::showFailure(ui_, person.status());
     }
     found->name = *person ? text::trimBlanks(shownText(name)) : peditText::kNoName;
     student_ = *found;
@@ -349,7 +342,7 @@ Status PersonalEditor::save() {
     }
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     Status error;
@@ -365,7 +358,7 @@ Status PersonalEditor::save() {
             break;
         }
         for (const auto& [cell, code] : written->refused) {
-            ui_.stop(entryText::kTitle,
+            ui_.stop(lib::kBoxTitle,
                      entryText::refusedCode(shownText(row.seat), student_.name,
                                             code.leftJustified(ab::kCodeWidth, u' ')));
         }
@@ -378,7 +371,7 @@ Status PersonalEditor::save() {
     if (error.ok()) {
         error = flushed;
     }
-    return failed(error);
+    return lib::showFailure(ui_, error);
 }
 
 Status PersonalEditor::exit() {

@@ -115,7 +115,6 @@ class PersonalEditor {
     text::Status readOptions();
     text::Result<engine::Cursor*> absenceCursor();
     text::Result<engine::Cursor*> seatCursor(const QString& order);
-    text::Status failed(const text::Status& s);
     void setCaption(bool withNumber);
 
     engine::Workspace& ws_;

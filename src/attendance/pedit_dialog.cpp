@@ -135,7 +135,7 @@ QString PersonalEditorDialog::leadText(int row, int) const {
 bool PersonalEditorDialog::setLead(int row, int, const QString& typed) {
     const text::Result<QDate> d = text::parseDate(typed);
     if (!d) {
-        logic_->ui().stop(entryText::kTitle, d.status().message());
+        lib::showFailure(logic_->ui(), d.status());
         return false;
     }
     logic_->setDate(row, *d);

@@ -86,11 +86,11 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib:
     }
     g->hold_ = std::move(*hold);
     if (Status s = g->openTables(); !s.ok()) {
-        return g->failed(s);
+        return lib::showFailure(ui, s);
     }
     Result<std::vector<GridClass>> classes = termClasses(ws, g->term(), WhichClasses::Running);
     if (!classes) {
-        return g->failed(classes.status());
+        return lib::showFailure(ui, classes.status());
     }
     g->classes_ = std::move(*classes);
     g->listPos_ = g->classes_.empty() ? -1 : 0;
@@ -99,7 +99,7 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib:
     g->spinMonth_ = g->date_.month();
     g->spinDay_ = g->date_.day();
     if (Status s = g->readOptions(); !s.ok()) {
-        return g->failed(s);
+        return lib::showFailure(ui, s);
     }
     return g;
 }
@@ -146,13 +146,6 @@ Status RosterGrid::readOptions() {
     return {};
 }
 
-Status RosterGrid::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(rosterText::kTitle, s.message());
-    }
-    return s;
-}
-
 data::Term RosterGrid::term() const {
     const lib::TermKeys& keys = lib::session().term;
     return data::Term{keys.gvaryear, keys.gvarul};
@@ -180,12 +173,12 @@ void RosterGrid::setClassBox(const QString& text) {
 
 Status RosterGrid::setJudgePeriods(bool on) {
     judge_ = on;
-    return failed(lib::setFlag(kJudgeOption, on));
+    return lib::showFailure(ui_, lib::setFlag(kJudgeOption, on));
 }
 
 Status RosterGrid::setAutoAbcd(bool on) {
     abcd_ = on;
-    return failed(lib::setFlag(kAbcdOption, on));
+    return lib::showFailure(ui_, lib::setFlag(kAbcdOption, on));
 }
 
 Status RosterGrid::setSlotBox(int i, bool on) {
@@ -193,7 +186,7 @@ Status RosterGrid::setSlotBox(int i, bool on) {
         return {};
     }
     slots_[static_cast<std::size_t>(i)] = on;
-    return failed(lib::setFlag(slotOptions()[static_cast<std::size_t>(i)], on));
+    return lib::showFailure(ui_, lib::setFlag(slotOptions()[static_cast<std::size_t>(i)], on));
 }
 
 void RosterGrid::setCurrentRow(int row) {
@@ -207,21 +200,21 @@ void RosterGrid::setCurrentRow(int row) {
 Status RosterGrid::load() {
     Result<int> periods = settingsPeriods()();
     if (!periods) {
-        return failed(periods.status());
+        return lib::showFailure(ui_, periods.status());
     }
     const GridClass* k = current();
     if (k == nullptr) {
-        ui_.stop(rosterText::kTitle, rosterText::kNoClass);
+        ui_.stop(lib::kBoxTitle, rosterText::kNoClass);
         return {};
     }
     if (!date_.isValid()) {
-        ui_.stop(rosterText::kTitle, rosterText::impossibleDate(spinYear_, spinMonth_, spinDay_));
+        ui_.stop(lib::kBoxTitle, rosterText::impossibleDate(spinYear_, spinMonth_, spinDay_));
         return {};
     }
     if (judge_) {
         Result<std::optional<int>> n = attendance::periodCount(ws_, k->clNo, date_);
         if (!n) {
-            return failed(n.status());
+            return lib::showFailure(ui_, n.status());
         }
         if (n->has_value()) {
             periodCount_ = **n;
@@ -236,16 +229,16 @@ Status RosterGrid::load() {
     Result<Cursor*> seats =
         useTable(ws_, seatTableDef(lib::session().term.gvarul), QStringLiteral("sc_noclno"));
     if (!seats) {
-        return failed(seats.status());
+        return lib::showFailure(ui_, seats.status());
     }
     Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
     if (!people) {
-        return failed(people.status());
+        return lib::showFailure(ui_, people.status());
     }
     Result<Cursor*> absence =
         useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
     if (!absence) {
-        return failed(absence.status());
+        return lib::showFailure(ui_, absence.status());
     }
     Cursor& sc = **seats;
     const engine::RecordPredicate filter = sc.filter();
@@ -260,7 +253,7 @@ Status RosterGrid::load() {
     }
     sc.setFilter(filter);
     if (!s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const int seatField = sc.fieldIndex(u"sc_clno");
     const int stnoField = sc.fieldIndex(u"sc_stno");
@@ -291,7 +284,7 @@ Status RosterGrid::load() {
         row.student = r.field(stnoField).toByteArray();
         Result<bool> person = pc.seek(row.student);
         if (!person) {
-            return failed(person.status());
+            return lib::showFailure(ui_, person.status());
         }
         row.name = *person
                        ? pc.current().field(u"p_name").toByteArray()
@@ -299,7 +292,7 @@ Status RosterGrid::load() {
         const QByteArray key = ab::recordKey(date_, k->class5, row.seat);
         Result<bool> day = ac.seek(key);
         if (!day) {
-            return failed(day.status());
+            return lib::showFailure(ui_, day.status());
         }
         if (*day && dayTag->keyBeginsWith(ac.recno(), key)) {
             const engine::RecordView v = ac.current();
@@ -324,7 +317,7 @@ Status RosterGrid::save() {
     Result<Cursor*> absence =
         useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
     if (!absence) {
-        return failed(absence.status());
+        return lib::showFailure(ui_, absence.status());
     }
     Status error;
     for (const RosterRow& row : rows_) {
@@ -335,7 +328,7 @@ Status RosterGrid::save() {
             break;
         }
         for (const auto& [cell, code] : written->refused) {
-            ui_.stop(rosterText::kTitle,
+            ui_.stop(lib::kBoxTitle,
                      entryText::refusedCode(shownText(row.seat), shownText(row.name),
                                             code.leftJustified(ab::kCodeWidth, u' ')));
         }
@@ -344,7 +337,7 @@ Status RosterGrid::save() {
     if (error.ok()) {
         error = flushed;
     }
-    return failed(error);
+    return lib::showFailure(ui_, error);
 }
 
 Status RosterGrid::autoSaveFirst() {
@@ -372,7 +365,7 @@ void RosterGrid::rightClick(int row, int cell) {
 
 void RosterGrid::wholeDay(WholeDay action) {
     if (current() == nullptr) {
-        ui_.stop(rosterText::kTitle, rosterText::kNoClass);
+        ui_.stop(lib::kBoxTitle, rosterText::kNoClass);
         return;
     }
     if (currentRow_ < 0 || currentRow_ >= static_cast<int>(rows_.size())) {
@@ -423,7 +416,7 @@ Status RosterGrid::leaveClassBox() {
     }
     const int found = findTypedClass(classes_, typed);
     if (found < 0) {
-        ui_.stop(rosterText::kTitle, seatGridText::classNotFound(typed));
+        ui_.stop(lib::kBoxTitle, seatGridText::classNotFound(typed));
         return {};
     }
     return moveTo(found);
@@ -435,8 +428,7 @@ Status RosterGrid::previousClass() {
     }
     int index = listPos_ - 1;
     if (index < 0) {
-        ui_.message(
-            {rosterText::kTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kFirst});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kFirst});
         index = classes_.empty() ? -1 : 0;
     }
     if (index < 0) {
@@ -451,7 +443,7 @@ Status RosterGrid::nextClass() {
     }
     int index = listPos_ + 1;
     if (index >= static_cast<int>(classes_.size())) {
-        ui_.message({rosterText::kTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kLast});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kLast});
         index = static_cast<int>(classes_.size()) - 1;
     }
     if (index < 0) {
@@ -472,7 +464,7 @@ Status RosterGrid::changeDate(int rocYear, int month, int day) {
     if (!d.isValid()) {
         // Neither loaded nor saved until the spinners name a real day again; the grid stays.
         date_ = QDate();
-        ui_.stop(rosterText::kTitle, rosterText::impossibleDate(rocYear, month, day));
+        ui_.stop(lib::kBoxTitle, rosterText::impossibleDate(rocYear, month, day));
         return {};
     }
     date_ = d;

@@ -42,7 +42,6 @@ namespace lumhold::attendance {
 
 namespace rosterText {
 inline const QString kWindowTitle = QStringLiteral("缺曠課登錄作業");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kSeatHeading = QStringLiteral("座號");
 inline const QString kNameHeading = QStringLiteral("姓名");
 inline const QString kEditorTooltip = QStringLiteral("快按兩下可以修改個人缺曠資料");
@@ -160,7 +159,6 @@ class RosterGrid {
     RosterGrid(engine::Workspace& ws, lib::Ui& ui, EditorLauncher editor);
     text::Status openTables();
     text::Status readOptions();
-    text::Status failed(const text::Status& s);
     text::Status moveTo(int index);
     text::Status autoSaveFirst();
     data::Term term() const;

@@ -5,11 +5,11 @@
 #include "attendance/tables.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "text/big5.h"
 #include "text/clock.h"
+#include "text/result.h"
 #include "text/rocdate.h"
 
 #include <map>
@@ -202,13 +202,6 @@ Result<int> SeatGrid::periods() {
     return periods_();
 }
 
-Status SeatGrid::failed(const Status& s) {
-    if (!s.ok()) {
-        ui_.stop(seatGridText::kTitle, s.message());
-    }
-    return s;
-}
-
 const GridClass* SeatGrid::shownClassRow() const {
     return shown_ >= 0 && shown_ < static_cast<int>(classes_.size())
                ? &classes_[static_cast<std::size_t>(shown_)]
@@ -247,18 +240,18 @@ void SeatGrid::clearBoxes() {
 Status SeatGrid::load() {
     const Result<int> n = periods();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     const GridClass* k = shownClassRow();
     if (k == nullptr) {
-        ui_.stop(seatGridText::kTitle, seatGridText::kNoClass);
+        ui_.stop(lib::kBoxTitle, seatGridText::kNoClass);
         return {};
     }
     clearBoxes();
     const QByteArray day = ab::dayKey(date_, k->class5);
     Result<Cursor*> opened = seekDay(day);
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     const int seatField = c.fieldIndex(u"ab_no");
@@ -309,15 +302,14 @@ Status SeatGrid::load() {
             }
         }
         if (Status s = c.next(); !s.ok()) {
-            return failed(s);
+            return lib::showFailure(ui_, s);
         }
     }
     changed();
     for (int row = 0; row < kGridRows; ++row) {
         if (!overflow[static_cast<std::size_t>(row)].isEmpty()) {
-            ui_.stop(
-                seatGridText::kTitle,
-                seatGridText::rowOverflow(rowName(row), overflow[static_cast<std::size_t>(row)]));
+            ui_.stop(lib::kBoxTitle, seatGridText::rowOverflow(
+                                         rowName(row), overflow[static_cast<std::size_t>(row)]));
         }
     }
     return {};
@@ -328,7 +320,7 @@ Status SeatGrid::load() {
 Status SeatGrid::save() {
     const Result<int> n = periods();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     const lib::TermKeys keys = lib::session().term;
     const GridClass* k = shownClassRow();
@@ -337,16 +329,16 @@ Status SeatGrid::save() {
                             text::encodeBig5(keys.gvarul).valueOr(QByteArray(" "));
     Result<Cursor*> seats = seatCursor();
     if (!seats) {
-        return failed(seats.status());
+        return lib::showFailure(ui_, seats.status());
     }
     Cursor& sc = **seats;
     if (Status s = sc.setOrder(u"sc_noclno"); !s.ok()) {
-        return failed(s);
+        return lib::showFailure(ui_, s);
     }
     const int stnoField = sc.fieldIndex(u"sc_stno");
     Result<Cursor*> opened = absenceCursor();
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     engine::IndexedTable& table = c.source();
@@ -386,7 +378,7 @@ Status SeatGrid::save() {
         if (!*onList) {
             error = writePending();
             if (error.ok()) {
-                ui_.stop(seatGridText::kTitle, seatGridText::kSeatMissing + seatPart);
+                ui_.stop(lib::kBoxTitle, seatGridText::kSeatMissing + seatPart);
             }
             return nullptr;
         }
@@ -468,7 +460,7 @@ Status SeatGrid::save() {
         error = flushed;
     }
     if (!error.ok()) {
-        return failed(error);
+        return lib::showFailure(ui_, error);
     }
     return load();
 }
@@ -490,19 +482,19 @@ void SeatGrid::leaveBox(int row, int b) {
             continue;
         }
         if (seatPartForCheck(box(row, other)) == seat) {
-            ui_.stop(seatGridText::kTitle, seat + seatGridText::kDuplicate);
+            ui_.stop(lib::kBoxTitle, seat + seatGridText::kDuplicate);
         }
     }
 }
 
 Status SeatGrid::fill(int k) {
     if (k >= kPeriodRows) {
-        ui_.stop(seatGridText::kTitle, seatGridText::kEighth);
+        ui_.stop(lib::kBoxTitle, seatGridText::kEighth);
         return {};
     }
     const Result<int> n = periods();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     // Before any box has been left there is nothing to copy.
     if (!lastLeft_) {
@@ -519,7 +511,7 @@ Status SeatGrid::fill(int k) {
 Status SeatGrid::allSame() {
     const Result<int> n = periods();
     if (!n) {
-        return failed(n.status());
+        return lib::showFailure(ui_, n.status());
     }
     for (int p = 2; p <= std::min(*n, kPeriodRows); ++p) {
         boxes_[static_cast<std::size_t>(p - 1)] = boxes_[0];
@@ -531,7 +523,7 @@ Status SeatGrid::allSame() {
 // --- delete and clean-up ---
 
 Status SeatGrid::deleteDay() {
-    const lib::Message ask{seatGridText::kTitle, lib::Icon::Information, lib::Buttons::YesNo,
+    const lib::Message ask{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                            seatGridText::kAskDelete};
     if (ui_.message(ask) != lib::Answer::Yes) {
         return {};
@@ -545,7 +537,7 @@ Status SeatGrid::deleteDay() {
     const QByteArray day = ab::dayKey(date_, k->class5);
     Result<Cursor*> opened = seekDay(day);
     if (!opened) {
-        return failed(opened.status());
+        return lib::showFailure(ui_, opened.status());
     }
     Cursor& c = **opened;
     Status error;
@@ -565,13 +557,12 @@ Status SeatGrid::deleteDay() {
         error = flushed;
     }
     if (!error.ok()) {
-        return failed(error);
+        return lib::showFailure(ui_, error);
     }
     if (Status s = load(); !s.ok()) {
         return s;
     }
-    ui_.message(
-        {seatGridText::kTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kDeleted});
+    ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kDeleted});
     return {};
 }
 
@@ -618,7 +609,7 @@ Status SeatGrid::leaveClassBox() {
             return moveTo(static_cast<int>(i));
         }
     }
-    ui_.stop(seatGridText::kTitle, seatGridText::classNotFound(typed));
+    ui_.stop(lib::kBoxTitle, seatGridText::classNotFound(typed));
     return {};
 }
 
@@ -630,8 +621,7 @@ Status SeatGrid::previousClass() {
     }
     int index = shown_ - 1;
     if (index < 0) {
-        ui_.message(
-            {seatGridText::kTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kFirst});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kFirst});
         index = classes_.empty() ? -1 : 0;
     }
     return moveTo(index);
@@ -645,8 +635,7 @@ Status SeatGrid::nextClass() {
     }
     int index = shown_ + 1;
     if (index >= static_cast<int>(classes_.size())) {
-        ui_.message(
-            {seatGridText::kTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kLast});
+        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, seatGridText::kLast});
         index = static_cast<int>(classes_.size()) - 1;
     }
     return moveTo(index);

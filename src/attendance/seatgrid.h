@@ -37,7 +37,6 @@ namespace lumhold::attendance {
 // The form's own words, in one place.
 namespace seatGridText {
 inline const QString kWindowTitle = QStringLiteral("缺曠課登錄作業");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kClassBoxLabel = QStringLiteral("[班級5碼]");
 inline const QString kClassBoxTooltip = QStringLiteral("科別3碼+年級1碼+班級1碼");
 inline const QString kLoadTooltip = QStringLiteral("找出右邊指定的資料");
@@ -188,7 +187,6 @@ class SeatGrid {
     // where it would stand).
     text::Result<engine::Cursor*> seekDay(const QByteArray& day);
     text::Result<engine::Cursor*> seatCursor();
-    text::Status failed(const text::Status& s);
     void clearBoxes();
     text::Status moveTo(int index);
     void changed() { ++version_; }

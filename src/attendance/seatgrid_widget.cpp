@@ -36,7 +36,7 @@ constexpr int kLastYear = 199;
 std::unique_ptr<QWidget> SeatGridWidget::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
-        lib::ui().stop(T::kTitle, logic.status().message());
+        lib::showFailure(logic.status());
         return nullptr;
     }
     return std::make_unique<SeatGridWidget>(std::move(*logic));

@@ -5,8 +5,8 @@
 #include "data/absence.h"
 #include "data/classcode.h"
 #include "data/timetable.h"
-#include "engine/errors.h"
 #include "text/big5.h"
+#include "text/result.h"
 #include "text/rocdate.h"
 
 #include <algorithm>
@@ -125,13 +125,6 @@ std::array<std::array<int, tt::kPeriods>, tt::kWeekdays> workFields(const Cursor
     return f;
 }
 
-Status shown(lib::Ui& ui, const Status& s) {
-    if (!s.ok()) {
-        ui.stop(timetableText::kTitle, s.message());
-    }
-    return s;
-}
-
 }  // namespace
 
 // --- the rebuild ---
@@ -226,10 +219,9 @@ Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& 
 Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
     Result<RebuildCounts> r = rebuildWorkTable(ws, term);
     if (!r) {
-        return shown(ui, r.status());
+        return lib::showFailure(ui, r.status());
     }
-    ui.message(
-        {timetableText::kTitle, lib::Icon::Question, lib::Buttons::Ok, timetableText::kRebuilt});
+    ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, timetableText::kRebuilt});
     return {};
 }
 
@@ -266,7 +258,7 @@ Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clN
 
 Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
     CheckCounts counts;
-    const lib::Message ask{timetableText::kTitle, lib::Icon::Information, lib::Buttons::YesNo,
+    const lib::Message ask{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                            timetableText::checkQuestion()};
     if (ui.message(ask) != lib::Answer::Yes) {
         return counts;
@@ -387,9 +379,9 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         s = flushed;
     }
     if (!s.ok()) {
-        return shown(ui, s);
+        return lib::showFailure(ui, s);
     }
-    ui.message({timetableText::kTitle, lib::Icon::Question, lib::Buttons::Ok,
+    ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
                 timetableText::checkReport(counts.cleared)});
     return counts;
 }
@@ -413,15 +405,15 @@ Result<std::unique_ptr<WorkTableHold>> WorkTableHold::take(engine::Workspace& ws
     if (open != nullptr && open->table().share() != engine::Share::Exclusive) {
         // Opened shared by something else of this program: not a hold anyone can rely on.
         holds().erase(&ws);
-        ui.stop(timetableText::kTitle, timetableText::workTableBusy());
+        ui.stop(lib::kBoxTitle, timetableText::workTableBusy());
         return Status::busy(open->table().path() + QStringLiteral(": 已以共用方式開啟"));
     }
     Result<Cursor*> c = openWorkTable(ws);
     if (!c) {
         holds().erase(&ws);
-        ui.stop(timetableText::kTitle, c.status().kind() == Status::Kind::Busy
-                                           ? timetableText::workTableBusy()
-                                           : c.status().message());
+        ui.stop(lib::kBoxTitle, c.status().kind() == Status::Kind::Busy
+                                    ? timetableText::workTableBusy()
+                                    : c.status().message());
         return c.status();
     }
     held = 1;

@@ -33,7 +33,6 @@
 namespace lumhold::attendance {
 
 namespace timetableText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kRebuildButton = QStringLiteral("課");
 inline const QString kRebuildTooltip = QStringLiteral("找出每班的課程時段表");
 inline const QString kRebuilt = QStringLiteral("清查完畢");

@@ -135,32 +135,28 @@ QString AddClass::teacherNo() const {
     return field("cl_sirno");
 }
 
-void AddClass::showError(const Status& s) {
-    ui_.stop(appclassText::kTitle, s.message());
-}
-
 Status AddClass::store(const char* name, const QString& value, const QString& label) {
     const QString fieldName = QString::fromLatin1(name);
     Result<QByteArray> bytes = text::encodeBig5(value);
     if (!bytes) {
-        showError(bytes.status());
+        lib::showFailure(ui_, bytes.status());
         return bytes.status();
     }
     const int i = stored().fieldIndex(fieldName);
     if (i < 0) {
         const Status missing = Status::invalidArgument(
             QStringLiteral("%1: 沒有 %2 欄位").arg(stored().path(), fieldName));
-        showError(missing);
+        lib::showFailure(ui_, missing);
         return missing;
     }
     const int width = stored().layout().field(i).def.width;
     if (bytes->size() > width) {
         const Status wide = Status::invalidArgument(appclassText::tooWide(label, width));
-        showError(wide);
+        lib::showFailure(ui_, wide);
         return wide;
     }
     if (Status fresh = table_->refresh(); !fresh.ok()) {
-        showError(fresh);
+        lib::showFailure(ui_, fresh);
         return fresh;
     }
     engine::Record r = stored().copyRecord(row_);
@@ -169,7 +165,7 @@ Status AddClass::store(const char* name, const QString& value, const QString& la
         s = table_->update(row_, r);
     }
     if (!s.ok()) {
-        showError(s);
+        lib::showFailure(ui_, s);
     }
     return s;
 }
@@ -194,7 +190,7 @@ Status AddClass::leaveCode() {
     if (text::trimBlanks(typed).size() == 7) {
         Result<QString> digit = semesterDigit_();
         if (!digit) {
-            showError(digit.status());
+            lib::showFailure(ui_, digit.status());
             return digit.status();
         }
         const QString completed = data::completeTypedClassCode(typed, *digit);
@@ -206,7 +202,7 @@ Status AddClass::leaveCode() {
     }
     const QString now = text::trimBlanks(code());
     if (!now.isEmpty() && codeTakenElsewhere()) {
-        ui_.stop(appclassText::kTitle, appclassText::duplicateWarning(now));
+        ui_.stop(lib::kBoxTitle, appclassText::duplicateWarning(now));
     }
     return {};
 }
@@ -228,7 +224,7 @@ Result<bool> AddClass::close() {
         return !stored().isDeleted(row_);
     }
     if (Status fresh = table_->refresh(); !fresh.ok()) {
-        showError(fresh);
+        lib::showFailure(ui_, fresh);
         return fresh;
     }
     QString refusal;
@@ -240,14 +236,14 @@ Result<bool> AddClass::close() {
         refusal = appclassText::kDuplicate;
     }
     if (!refusal.isEmpty()) {
-        ui_.stop(appclassText::kTitle, refusal);
+        ui_.stop(lib::kBoxTitle, refusal);
         if (Status s = table_->setDeleted(row_, true); !s.ok()) {
-            showError(s);
+            lib::showFailure(ui_, s);
             return s;
         }
     }
     if (Status s = table_->flush(); !s.ok()) {
-        showError(s);
+        lib::showFailure(ui_, s);
         return s;
     }
     closed_ = true;

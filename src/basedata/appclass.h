@@ -34,7 +34,6 @@ inline const QString kTeacherLabel = QStringLiteral("導師");
 inline const QString kRule =
     QStringLiteral("班級編碼原則：[1-2]年度碼，[3-5]科別碼，[6]年級，[7]班級，<8>學期");
 inline const QString kBack = QStringLiteral("回到上一個畫面");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kNoCode = QStringLiteral("無效作業：班級代碼空白");
 inline const QString kNoName = QStringLiteral("無效作業：班級名稱空白");
 inline const QString kDuplicate = QStringLiteral("無效作業：班級代碼重複");
@@ -99,7 +98,6 @@ class AddClass {
     QString field(const char* name) const;
     text::Status store(const char* field, const QString& value, const QString& label);
     bool codeTakenElsewhere() const;
-    void showError(const text::Status& s);
 
     // Shared with the workspace's aliases over the file, so the tags they order by stay
     // current with every write.

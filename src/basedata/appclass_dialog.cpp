@@ -98,13 +98,13 @@ void AppClassDialog::run(engine::Workspace& ws, lib::Ui& ui, SemesterDigitSource
                          QWidget* parent) {
     text::Result<std::vector<Teacher>> teachers = teacherList(ws);
     if (!teachers) {
-        ui.stop(appclassText::kTitle, teachers.status().message());
+        lib::showFailure(ui, teachers.status());
         return;
     }
     text::Result<std::unique_ptr<AddClass>> logic =
         AddClass::open(ws, ui, std::move(semesterDigit));
     if (!logic) {
-        ui.stop(appclassText::kTitle, logic.status().message());
+        lib::showFailure(ui, logic.status());
         return;
     }
     AppClassDialog dialog(std::move(*logic), std::move(*teachers), parent);

@@ -2,12 +2,12 @@
 
 #include "data/catalog.h"
 #include "data/classcode.h"
-#include "engine/errors.h"
 #include "lib/browse.h"
 #include "lib/cursor_model.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <cmath>
 
@@ -198,7 +198,7 @@ Result<bool> ClassBase::deleteRow(lib::Ui& ui, RecNo n, RecNo before) {
     if (n == 0) {
         return false;
     }
-    if (!ui.askYesNo(classbaseText::kTitle, classbaseText::kDeleteAsk, lib::Icon::Information)) {
+    if (!ui.askYesNo(lib::kBoxTitle, classbaseText::kDeleteAsk, lib::Icon::Information)) {
         return false;
     }
     LUMHOLD_TRY((*c)->goTo(n));

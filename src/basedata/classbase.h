@@ -25,7 +25,6 @@ namespace lumhold::basedata {
 namespace classbaseText {
 inline const QString kCaption = QStringLiteral("學年編班表作業");
 inline const QString kTitleLabel = QStringLiteral("[學年班級表]");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kDeleteAsk = QStringLiteral("您確定要刪除嗎");
 inline const QString kAdd = QStringLiteral("新增班級");
 inline const QString kAddTip = QStringLiteral("新增一個班級");

@@ -88,7 +88,7 @@ bool ClassBaseModel::setData(const QModelIndex& index, const QVariant& value, in
             break;
     }
     if (!s.ok()) {
-        lib::ui().stop(classbaseText::kTitle, s.message());
+        lib::showFailure(s);
         return false;
     }
     // The teacher's pick changes the name beside it too.

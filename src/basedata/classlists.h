@@ -37,7 +37,6 @@ namespace lumhold::basedata {
 
 // The lists' own words.
 namespace classListsText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kPrint = QStringLiteral("列印(&P)");
 inline const QString kExit = QStringLiteral("離開(&X)");
 

@@ -120,7 +120,7 @@ ServiceListWindow::ServiceListWindow(QWidget* parent) : QDialog(parent) {
 lib::PrintEnd ServiceListWindow::print() {
     text::Result<int> year = serviceBirthYear(year_->text());
     if (!year) {
-        lib::ui().stop(kTitle, year.status().message());
+        lib::showFailure(year.status());
         year_->setFocus();
         return lib::PrintEnd::Cancelled;
     }

@@ -4,7 +4,7 @@
 #include "data/classcode.h"
 #include "data/seat.h"
 #include "data/seatview.h"
-#include "engine/errors.h"
+#include "text/result.h"
 
 #include <QHash>
 
@@ -93,7 +93,7 @@ Result<bool> ClassRoster::deleteClass(lib::Ui& ui) {
     if (c.eof()) {
         return false;
     }
-    if (!ui.askYesNo(classText::kTitle, classText::kDeleteAsk, lib::Icon::Information)) {
+    if (!ui.askYesNo(lib::kBoxTitle, classText::kDeleteAsk, lib::Icon::Information)) {
         return false;
     }
     LUMHOLD_TRY(c.deleteCurrent());

@@ -27,7 +27,6 @@ namespace classText {
 inline const QString kCaption = QStringLiteral("學年編班表作業");
 inline const QString kClassesTitle = QStringLiteral("[學年班級表]");
 inline const QString kSeatsTitle = QStringLiteral("[編班]");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kDeleteAsk = QStringLiteral("您確定要刪除嗎");
 
 struct Button {

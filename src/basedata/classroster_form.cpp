@@ -18,7 +18,7 @@ void openOtherForm(const QString& form, const QString& caption, QWidget* parent)
     (void)parent;  // the host makes it modal to the whole application
     const shell::FormFactory* factory = shell::formRegistry().factory(form);
     if (factory == nullptr) {
-        lib::ui().message({classText::kTitle, lib::Icon::None, lib::Buttons::Ok,
+        lib::ui().message({lib::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
                            classText::notBuilt(caption, form)});
         return;
     }

@@ -3,8 +3,8 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
-#include "engine/errors.h"
 #include "lib/session.h"
+#include "text/result.h"
 
 namespace lumhold::basedata {
 
@@ -336,8 +336,7 @@ Result<bool> StudentMarks::typeKey(Cursor& view, RecNo n, const QString& keyText
 }
 
 Result<bool> StudentMarks::clearAll(QStringView semester, lib::Ui& ui) {
-    if (!ui.askYesNo(clmarkselText::kTitle, clmarkselText::kStudentClearAsk,
-                     lib::Icon::Information)) {
+    if (!ui.askYesNo(lib::kBoxTitle, clmarkselText::kStudentClearAsk, lib::Icon::Information)) {
         return false;
     }
     Result<Cursor*> seats = data::use(ws_, data::seatTableFor(semester));

@@ -68,7 +68,6 @@ inline const QString kNumlHeading = QStringLiteral("(下)");
 inline const QString kStudentListTip = QStringLiteral("按兩下可以看見學生個人資料");
 inline const QString kStudentClearTip = QStringLiteral("消除所有學生記號");
 inline const QString kStudentClearAsk = QStringLiteral("確定要消除所有學生記號");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 }  // namespace clmarkselText
 
 // --- marks ---

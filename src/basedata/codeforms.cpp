@@ -37,7 +37,7 @@ using lib::SltBtn;
 bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag) {
     text::Result<engine::Cursor*> c = openCodeTable(ws, table, tag);
     if (!c) {
-        lib::ui().stop(codesText::kBoxTitle, c.status().message());
+        lib::showFailure(c.status());
         return false;
     }
     return true;
@@ -273,7 +273,7 @@ std::unique_ptr<CalendarForm> CalendarForm::create(engine::Workspace& ws) {
         s = (*c)->first();
     }
     if (!s.ok()) {
-        lib::ui().stop(codesText::kBoxTitle, s.message());
+        lib::showFailure(s);
         return nullptr;
     }
     return std::unique_ptr<CalendarForm>(new CalendarForm(ws));
@@ -310,7 +310,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
         const QString padded = data::weekday::padWeek(shown);
         if (padded != shown) {
             if (text::Status s = m->write(row, c, padded); !s.ok()) {
-                lib::ui().stop(codesText::kBoxTitle, s.message());
+                lib::showFailure(s);
             }
         }
     });
@@ -338,7 +338,7 @@ void CalendarForm::addWeek() {
     if (c == nullptr) {
         return;
     }
-    frame().failed(basedata::addWeek(*c, term_));
+    lib::showFailure(basedata::addWeek(*c, term_));
     frame().flush();
     refreshForm();
     if (grid_->isEnabled()) {
@@ -353,7 +353,7 @@ void CalendarForm::fill() {
     }
     text::Result<FillEnd> end = fillCalendar(*c, term_);
     if (!end) {
-        frame().failed(end.status());
+        lib::showFailure(end.status());
     }
     frame().flush();
     refreshForm();

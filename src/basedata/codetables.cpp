@@ -103,7 +103,7 @@ Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {
         return rows.status();
     }
     if (rows->empty()) {
-        lib::ui().stop(codesText::kBoxTitle, codesText::kNoWeek);
+        lib::ui().stop(lib::kBoxTitle, codesText::kNoWeek);
         return FillEnd::NoWeek;
     }
     if (Status s = calendar.goTo(rows->front()); !s.ok()) {
@@ -121,7 +121,7 @@ Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {
                 return date.status();
             }
             if (date->isNull()) {
-                lib::ui().stop(codesText::kBoxTitle, codesText::kFirstWeekIncomplete);
+                lib::ui().stop(lib::kBoxTitle, codesText::kFirstWeekIncomplete);
                 return FillEnd::FirstWeekEmpty;
             }
             first[size_t(d - 1)] = *date;

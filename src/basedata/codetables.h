@@ -33,7 +33,6 @@ inline const QString kFill = QStringLiteral("自動編曆");
 inline const QString kFillTip = QStringLiteral("會自動排滿24週的資料哦!");
 inline const QString kNoWeek = QStringLiteral("請先新增一週資料");
 inline const QString kFirstWeekIncomplete = QStringLiteral("請先新補齊第一週的日期資料");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 inline const QString kClassCadreCaption = QStringLiteral("班級幹部片語視窗");
 inline const QString kClubCadreCaption = QStringLiteral("社團幹部片語視窗");
 inline const QString kCadreHeader = QStringLiteral("幹部名稱");

@@ -146,7 +146,7 @@ Download readDownload(const engine::Table& t) {
 
 // Stop box with the refusal; the outcome Refused.
 UpdateOutcome refuse(lib::Ui& ui, const QString& path, const QString& reason) {
-    ui.stop(perdataUpdateText::kTitle, perdataUpdateText::refused(path, reason));
+    ui.stop(lib::kBoxTitle, perdataUpdateText::refused(path, reason));
     return {UpdateEnd::Refused, 0, 0};
 }
 
@@ -180,10 +180,10 @@ UpdateOutcome runPerdataUpdate(const QString& typedPath, engine::Workspace& ws, 
     const QString typed = text::trimBlanks(typedPath);
     const std::optional<QString> file = updateFilePath(typed, rootFolder);
     if (!file) {
-        ui.message({kTitle, lib::Icon::Question, lib::Buttons::YesNo, kNoFile});
+        ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::YesNo, kNoFile});
         return {UpdateEnd::NoFile, 0, 0};
     }
-    if (ui.message({kTitle, lib::Icon::Question, lib::Buttons::YesNo, confirm(typed)}) !=
+    if (ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::YesNo, confirm(typed)}) !=
         lib::Answer::Yes) {
         return {UpdateEnd::Declined, 0, 0};
     }
@@ -221,7 +221,7 @@ UpdateOutcome runPerdataUpdate(const QString& typedPath, engine::Workspace& ws, 
     auto fail = [&](const text::Status& s) {
         (void)perdata.first();
         (void)ws.flush();
-        ui.stop(kTitle, interrupted(out.changed, s.message()));
+        ui.stop(lib::kBoxTitle, interrupted(out.changed, s.message()));
         out.end = UpdateEnd::Failed;
         return out;
     };
@@ -274,7 +274,8 @@ UpdateOutcome runPerdataUpdate(const QString& typedPath, engine::Workspace& ws, 
     if (text::Status s = ws.flush(); !s.ok()) {
         return fail(s);
     }
-    ui.message({kTitle, lib::Icon::Question, lib::Buttons::Ok, done(out.changed, out.blanksKept)});
+    ui.message(
+        {lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, done(out.changed, out.blanksKept)});
     return out;
 }
 

@@ -33,7 +33,6 @@ namespace perdataUpdateText {
 inline const QString kCaption = QStringLiteral("個人基本資料轉入更新作業視窗");
 inline const QString kImport = QStringLiteral("轉入");
 inline const QString kExit = QStringLiteral("離開");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kNoFile = QStringLiteral("您必須指定正確的檔案");
 // "您確定要將<path>的資料轉入更新目前系統的perdata\n確定要麼做嗎?"
 QString confirm(const QString& path);

@@ -2,9 +2,9 @@
 
 #include "data/catalog.h"
 #include "data/student.h"
-#include "engine/errors.h"
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +167,7 @@ Result<bool> StudentData::open(const std::optional<QString>& number, lib::Ui& ui
     if (*found || kind_ == StudentFormKind::Contact) {
         return true;
     }
-    if (!ui.askYesNo(studentFormText::kTitle, studentFormText::notFoundQuestion(*number),
+    if (!ui.askYesNo(lib::kBoxTitle, studentFormText::notFoundQuestion(*number),
                      lib::Icon::Information)) {
         return false;
     }
@@ -371,7 +371,7 @@ Result<bool> StudentData::insertPhoto(lib::Ui& ui) {
         return per.status();
     }
     if ((*per)->eof()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoStudent);
+        ui.info(lib::kBoxTitle, studentFormText::kNoStudent);
         return false;
     }
     const RecNo row = (*per)->recno();
@@ -386,7 +386,7 @@ Result<bool> StudentData::insertPhoto(lib::Ui& ui) {
         return bytes.status();
     }
     if (!acceptedPhoto(*bytes)) {
-        ui.stop(studentFormText::kTitle, studentFormText::notAPhoto(*file));
+        ui.stop(lib::kBoxTitle, studentFormText::notAPhoto(*file));
         return false;
     }
     // The dialog may have let other work move the table: the photo goes to the row the
@@ -402,7 +402,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return per.status();
     }
     if ((*per)->eof()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoStudent);
+        ui.info(lib::kBoxTitle, studentFormText::kNoStudent);
         return false;
     }
     const RecNo row = (*per)->recno();
@@ -411,7 +411,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return before.status();
     }
     if (before->isEmpty()) {
-        ui.info(studentFormText::kTitle, studentFormText::kNoPhoto);
+        ui.info(lib::kBoxTitle, studentFormText::kNoPhoto);
         return false;
     }
     QTemporaryDir dir;
@@ -438,8 +438,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
     const lib::ProgramResult ran =
         ui.runProgram({editor.program, editor.arguments + QStringList{path}, dir.path(), true});
     if (!ran.started) {
-        ui.stop(studentFormText::kTitle,
-                studentFormText::editorNotStarted(editor.program, ran.error));
+        ui.stop(lib::kBoxTitle, studentFormText::editorNotStarted(editor.program, ran.error));
         return false;
     }
     Result<QByteArray> after = readFile(path);
@@ -448,7 +447,7 @@ Result<bool> StudentData::editPhoto(lib::Ui& ui, const output::DesktopProgram& e
         return false;
     }
     if (!acceptedPhoto(*after)) {
-        ui.stop(studentFormText::kTitle, studentFormText::notAPhoto(path));
+        ui.stop(lib::kBoxTitle, studentFormText::notAPhoto(path));
         return false;
     }
     LUMHOLD_TRY((*per)->goTo(row));

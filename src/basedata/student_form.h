@@ -35,7 +35,6 @@ enum class StudentFormKind {
 };
 
 namespace studentFormText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kRegistrarCaption = QStringLiteral("學生個人基本資料(註冊組)");
 inline const QString kRegistrarLabel = QStringLiteral("學生個人基本資料");
 inline const QString kContactCaption = QStringLiteral("學生個人通訊資料(生輔組)");

@@ -25,7 +25,6 @@ namespace lumhold::basedata {
 
 namespace studentQueryText {
 inline const QString kCaption = QStringLiteral("查詢資料視窗");
-inline const QString kTitle = QStringLiteral("訊息視窗");
 // "查詢的文字有 Big5 無法表示的字：" + the character.
 QString unencodable(const QString& character);
 }  // namespace studentQueryText

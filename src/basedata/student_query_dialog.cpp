@@ -78,7 +78,7 @@ StudentQuery StudentQueryDialog::ask(QWidget* parent) {
 void StudentQueryDialog::pressFilter(QueryBox b) {
     text::Result<StudentQuery> r = basedata::pressFilter(b, box(b)->text());
     if (!r) {
-        lib::ui().stop(studentQueryText::kTitle, r.status().message());
+        lib::showFailure(r.status());
         box(b)->setFocus();
         return;
     }

@@ -4,8 +4,8 @@
 #include "data/cursor_state.h"
 #include "data/seat.h"
 #include "data/student.h"
-#include "engine/errors.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 namespace lumhold::data {
 

@@ -31,12 +31,4 @@ inline text::Status lockedError(const QString& path, const char* what) {
     return lockedError(path, QString::fromUtf8(what));
 }
 
-// Returns from the calling function when the Status (or Result) expression failed.
-#define LUMHOLD_TRY(expr)                            \
-    do {                                             \
-        ::lumhold::text::Status lumhold_s_ = (expr); \
-        if (!lumhold_s_.ok())                        \
-            return lumhold_s_;                       \
-    } while (0)
-
 }  // namespace lumhold::engine

@@ -21,8 +21,6 @@ using text::Status;
 
 namespace {
 
-const QString kTitle = QStringLiteral("訊息視窗");
-
 std::function<void(engine::Cursor&)>& browseHook() {
     static std::function<void(engine::Cursor&)> hook;
     return hook;
@@ -215,7 +213,7 @@ void showBrowse(engine::Cursor& cursor) {
         return;
     }
     if (Status s = cursor.refresh(); !s.ok()) {
-        ui().stop(kTitle, s.message());
+        showFailure(s);
         return;
     }
     BrowseWindow window(cursor, QApplication::activeWindow());

@@ -11,11 +11,7 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-namespace {
-
-const QString kTitle = QStringLiteral("訊息視窗");
-
-}  // namespace
+namespace {}  // namespace
 
 Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed) {
@@ -177,7 +173,7 @@ void CursorModel::moveCursorTo(int row) {
         return;
     }
     if (Status s = c->goTo(n); !s.ok()) {
-        ui().stop(kTitle, s.message());
+        showFailure(s);
     }
 }
 
@@ -263,7 +259,7 @@ bool CursorModel::setData(const QModelIndex& index, const QVariant& value, int r
         }
     }
     if (Status s = write(index.row(), index.column(), typed); !s.ok()) {
-        ui().stop(kTitle, s.message());
+        showFailure(s);
         return false;
     }
     return true;

@@ -16,8 +16,6 @@ using text::Status;
 
 namespace {
 
-const QString kTitle = QStringLiteral("訊息視窗");
-
 // A path as typed, turned into the Linux path it names, every component that exists
 // taken with its case on disk.
 Result<QString> resolveTyped(const QString& typed, const ExportPlaces& places) {
@@ -153,7 +151,7 @@ ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
                     const ExportPlaces& places) {
     DialogTables tables(workspace);
     auto fail = [](const Status& s) {
-        ui().stop(kTitle, s.message());
+        showFailure(s);
         return ExportEnd::Failed;
     };
 
@@ -207,7 +205,7 @@ ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
     }
 
     // 4.
-    ui().message({kTitle, Icon::Question, Buttons::Ok, QStringLiteral("匯出完畢")});
+    ui().message({kBoxTitle, Icon::Question, Buttons::Ok, QStringLiteral("匯出完畢")});
     return ExportEnd::Exported;
 }
 
@@ -227,7 +225,7 @@ QString chooseSourceFile(engine::Workspace& workspace, const ExportPlaces& place
     DialogTables tables(workspace);
     Result<engine::Cursor*> opened = tables.open(path);
     if (!opened) {
-        ui().stop(kTitle, opened.status().message());
+        showFailure(opened.status());
         return path;
     }
     showBrowse(**opened);

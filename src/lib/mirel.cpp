@@ -149,7 +149,7 @@ void SltBtn::addRow() {
         return;
     }
     if (auto added = c->appendBlank(); !added) {
-        frame_.failed(added.status());
+        showFailure(added.status());
         return;
     }
     frame_.flush();
@@ -209,10 +209,10 @@ void SltBtn::deleteRow() {
         return;
     }
     if (ui().askYesNo(mirel::kDeleteTitle, mirel::kDeleteQuestion, Icon::Question) && !c->eof()) {
-        if (!frame_.failed(c->deleteCurrent())) {
+        if (showFailure(c->deleteCurrent()).ok()) {
             // The next row in the table's order, or after the last one the row before.
-            if (!frame_.failed(c->next()) && c->eof()) {
-                frame_.failed(c->last());
+            if (showFailure(c->next()).ok() && c->eof()) {
+                showFailure(c->last());
             }
         }
         frame_.flush();
@@ -274,29 +274,29 @@ void RecordBtn::move(Move m) {
     }
     switch (m) {
         case Move::First:
-            frame_.failed(c->first());
+            showFailure(c->first());
             istop = true;
             isbottom = false;
             break;
         case Move::Previous:
             // previous() from the first row stays on it and reports bof. Without a row
             // the filter lets through, it is the same end: the box, and nothing moves.
-            if (!frame_.failed(c->previous()) && c->bof()) {
+            if (showFailure(c->previous()).ok() && c->bof()) {
                 ui().info(mirel::kMoveTitle, mirel::kAtTop);
                 istop = true;
             }
             isbottom = false;
             break;
         case Move::Next:
-            if (!frame_.failed(c->next()) && c->eof()) {
-                frame_.failed(c->last());  // the last row stays current
+            if (showFailure(c->next()).ok() && c->eof()) {
+                showFailure(c->last());  // the last row stays current
                 ui().info(mirel::kMoveTitle, mirel::kAtBottom);
                 isbottom = true;
             }
             istop = false;
             break;
         case Move::Last:
-            frame_.failed(c->last());
+            showFailure(c->last());
             isbottom = true;
             istop = false;
             break;
@@ -357,7 +357,7 @@ bool QryFunc::search() {
         if (key) {
             text::Result<bool> hit = c->seek(*key);
             if (!hit) {
-                frame_.failed(hit.status());
+                showFailure(hit.status());
                 asked = false;
             } else {
                 found = *hit;
@@ -427,22 +427,14 @@ void FormFrame::stateChanged() {
 }
 
 Cursor* FormFrame::selectAlias(const QString& alias) {
-    if (failed(workspace_.select(alias))) {
+    if (!showFailure(workspace_.select(alias)).ok()) {
         return nullptr;
     }
     return workspace_.current();
 }
 
-bool FormFrame::failed(const Status& s) {
-    if (s.ok()) {
-        return false;
-    }
-    ui().stop(mirel::kErrorTitle, s.message());
-    return true;
-}
-
 void FormFrame::flush() {
-    failed(workspace_.flush());
+    showFailure(workspace_.flush());
 }
 
 }  // namespace lumhold::lib

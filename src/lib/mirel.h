@@ -43,8 +43,6 @@ inline const QString kSearchTitle = QStringLiteral("訊息欄");
 inline const QString kDefaultPrompt = QStringLiteral("請輸入您要查詢的資料");
 inline const QString kSearchStart = QStringLiteral("開始");
 inline const QString kSearchEnd = QStringLiteral("結束");
-// The title of a box that carries the table engine's own error report.
-inline const QString kErrorTitle = QStringLiteral("訊息視窗");
 // "查不到您所輸入的資料<" + text + ">".
 QString notFoundText(const QString& typed);
 }  // namespace mirel
@@ -278,8 +276,6 @@ class FormFrame {
     // The cursor of an alias made current; a stop box with the engine's report and null
     // when the alias is not open.
     engine::Cursor* selectAlias(const QString& alias);
-    // Shows a failure of the table engine in a stop box; true when `s` is a failure.
-    bool failed(const text::Status& s);
     // Puts what the last action wrote on the disk (the end of a user action).
     void flush();
 

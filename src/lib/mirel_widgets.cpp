@@ -26,7 +26,6 @@ using text::Status;
 
 namespace {
 
-const QString kErrorTitle = mirel::kErrorTitle;
 const QColor kFocusColour(255, 0, 0);
 const QColor kCaptionColour(0, 0, 0);
 
@@ -213,7 +212,7 @@ void CursorGrid::syncToCursor() {
     }
     syncing_ = true;
     if (Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
-        ui().stop(kErrorTitle, s.message());
+        showFailure(s);
     }
     const int row = model_->currentRow();
     if (row >= 0) {
@@ -257,7 +256,7 @@ bool FieldEdit::store() {
         s = writeField(&workspace_, *c, c->recno(), f, text());
     }
     if (!s.ok()) {
-        ui().stop(kErrorTitle, s.message());
+        showFailure(s);
         refreshFromCursor();
         return false;
     }
@@ -292,7 +291,7 @@ FieldCheck::FieldCheck(engine::Workspace& workspace, QString alias, QString fiel
                        : writeField(&workspace_, *c, c->recno(), f,
                                     on ? QStringLiteral("T") : QStringLiteral("F"));
         if (!s.ok()) {
-            ui().stop(kErrorTitle, s.message());
+            showFailure(s);
         }
         refreshFromCursor();
     });

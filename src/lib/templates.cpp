@@ -14,7 +14,6 @@ using text::Status;
 
 namespace {
 
-const QString kTitle = QStringLiteral("訊息視窗");
 const QString kOpen = QStringLiteral("開啟");
 
 std::function<std::shared_ptr<output::Spreadsheet>()>& factory() {
@@ -112,11 +111,11 @@ std::optional<QString> locateTemplate(const QString& folder, const QString& file
         case TemplateLookup::Dialog:
             return pick(folder, fileName, fileName);
         case TemplateLookup::Notice:
-            ui().stop(kTitle,
+            ui().stop(kBoxTitle,
                       QStringLiteral("找不到") + path + QStringLiteral("，按確定後請選擇範本檔"));
             return pick(folder, fileName, QStringLiteral("範本檔"));
         case TemplateLookup::NoticeOnly:
-            ui().stop(kTitle, QStringLiteral("找不到") + path);
+            ui().stop(kBoxTitle, QStringLiteral("找不到") + path);
             return std::nullopt;
         case TemplateLookup::DirectPath:
         case TemplateLookup::Blank:
@@ -162,10 +161,6 @@ std::shared_ptr<output::Spreadsheet> newSpreadsheet() {
     const QString folder = outputSettings().outputFolder.isEmpty() ? defaultOutputFolder()
                                                                    : outputSettings().outputFolder;
     return std::make_shared<output::OoxmlSpreadsheet>(folder, uiViewer());
-}
-
-void showFailure(const Status& failure) {
-    ui().stop(kTitle, failure.message());
 }
 
 PrintEnd runWorkbookPrint(const std::optional<QString>& templatePath, const Fill& fill) {

@@ -12,6 +12,7 @@
 // on the way is shown in a stop box (title "訊息視窗") and leaves no workbook behind.
 #pragma once
 
+#include "lib/ui.h"
 #include "output/desktop_program.h"
 #include "output/recording_spreadsheet.h"
 #include "output/spreadsheet.h"
@@ -77,9 +78,6 @@ bool openInSpreadsheet(const QString& path);
 // The spreadsheet output a print fills: writes to outputSettings()' folder and opens
 // the result in outputSettings()' spreadsheet program (through ui()).
 std::shared_ptr<output::Spreadsheet> newSpreadsheet();
-
-// Shows the failure in the stop box of the system (title "訊息視窗").
-void showFailure(const text::Status& failure);
 
 enum class PrintEnd {
     Shown,      // the workbook is open for the person

@@ -16,6 +16,17 @@ void Ui::info(const QString& title, const QString& text) {
     message({title, Icon::Information, Buttons::Ok, text});
 }
 
+const text::Status& showFailure(Ui& to, const text::Status& s) {
+    if (!s.ok()) {
+        to.stop(kBoxTitle, s.message());
+    }
+    return s;
+}
+
+const text::Status& showFailure(const text::Status& s) {
+    return showFailure(ui(), s);
+}
+
 bool Ui::askYesNo(const QString& title, const QString& text, Icon icon) {
     return message({title, icon, Buttons::YesNo, text}) == Answer::Yes;
 }

@@ -2,7 +2,18 @@
 // person only through these, so the logic runs without a display and tests can script
 // the answers. `QtUi` is the real implementation; `ScriptedUi` records every call and
 // answers from a queue.
+//
+// Every box of the system carries the title kBoxTitle; a failure (a Status that is not
+// ok) is shown with showFailure, never with a stop box written out again:
+//
+//     if (Result<Cursor*> c = open(); !c) {
+//         lib::showFailure(c.status());
+//         return;
+//     }
+//     return lib::showFailure(ui_, table.update(n, rec));   // shows and passes it up
 #pragma once
+
+#include "text/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,6 +105,15 @@ class Ui {
 Ui& ui();
 // Installs `u` (not owned; it must outlive its use), or the default again with nullptr.
 void setUi(Ui* u);
+
+// The title of the system's message boxes.
+inline const QString kBoxTitle = QStringLiteral("訊息視窗");
+
+// Shows a failure's message in the stop box (title kBoxTitle) of `to`, or of ui();
+// a success shows nothing. Returns `s` itself, so a caller can show a failure and pass
+// it up in one statement, or test it: `if (!lib::showFailure(s).ok()) return;`.
+const text::Status& showFailure(Ui& to, const text::Status& s);
+const text::Status& showFailure(const text::Status& s);
 
 // Records every call and answers from queues. Every box takes the next answer, also an
 // Ok-only box (so a script reads like the person's presses); an answer that the box has

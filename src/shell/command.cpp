@@ -3,12 +3,12 @@
 #include "data/accounts.h"
 #include "data/awrec.h"
 #include "engine/cursor.h"
-#include "engine/errors.h"
 #include "engine/workspace.h"
 #include "lib/session.h"
 #include "lib/utility.h"
 #include "lib/utility_tables.h"
 #include "text/big5.h"
+#include "text/result.h"
 
 #include <QFileInfo>
 

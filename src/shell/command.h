@@ -42,7 +42,6 @@ inline const QString kCaption = QStringLiteral("命令視窗");
 inline const QString kHeader = QStringLiteral("命令集");
 inline const QString kRun = QStringLiteral("執行(G)");
 inline const QString kClear = QStringLiteral("清除(C)");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 
 // Not the section's own texts: what the window says where the old one left it to the
 // platform's error report.

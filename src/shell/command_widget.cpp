@@ -59,7 +59,7 @@ bool CommandLinesModel::setData(const QModelIndex& index, const QVariant& value,
     const qsizetype before = form_.lines().size();
     text::Status st = form_.setLine(index.row(), typed);
     if (!st.ok()) {
-        lib::ui().stop(commandtext::kBoxTitle, st.message());
+        lib::showFailure(st);
         return false;
     }
     if (form_.lines().size() != before) {
@@ -138,7 +138,7 @@ CommandWidget::~CommandWidget() {
 std::unique_ptr<QWidget> CommandWidget::create() {
     text::Result<CommandForm> form = CommandForm::open(lib::workspace());
     if (!form) {
-        lib::ui().stop(commandtext::kBoxTitle, form.status().message());
+        lib::showFailure(form.status());
         return nullptr;
     }
     form->catalog = maintenanceCatalog();
@@ -161,7 +161,7 @@ void CommandWidget::runLines() {
         output_->appendPlainText(line);
     }
     if (!report.status.ok()) {
-        lib::ui().stop(commandtext::kBoxTitle, report.status.message());
+        lib::showFailure(report.status);
     }
 }
 
@@ -170,7 +170,7 @@ void CommandWidget::clearLines() {
     text::Status st = form_.clear();
     model_->refresh();
     if (!st.ok()) {
-        lib::ui().stop(commandtext::kBoxTitle, st.message());
+        lib::showFailure(st);
     }
 }
 
@@ -179,7 +179,7 @@ void CommandWidget::addLine() {
     text::Status st = form_.addLine();
     model_->refresh();
     if (!st.ok()) {
-        lib::ui().stop(commandtext::kBoxTitle, st.message());
+        lib::showFailure(st);
     }
     if (model_->rowCount() > 0) {
         grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));

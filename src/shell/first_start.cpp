@@ -15,7 +15,7 @@ namespace lumhold::shell {
 
 bool offerInstallation(const QString& root, const AskInstallation& ask) {
     using lib::ui;
-    if (!ui().askYesNo(installText::kTitle, installText::offer(root))) {
+    if (!ui().askYesNo(lib::kBoxTitle, installText::offer(root))) {
         return false;
     }
     InstallationParams shown;
@@ -31,7 +31,7 @@ bool offerInstallation(const QString& root, const AskInstallation& ask) {
         if (made.ok()) {
             return true;
         }
-        ui().stop(installText::kTitle, made.message());
+        lib::showFailure(made);
         if (made.kind() != text::Status::Kind::InvalidArgument) {
             return false;
         }

@@ -23,7 +23,6 @@ struct InstallationParams {
 
 // The words of the first start.
 namespace installText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kCaption = QStringLiteral("建立新的系統");
 QString offer(const QString& root);
 inline const QString kNoTitle = QStringLiteral("請輸入學校全銜!");

@@ -47,7 +47,7 @@ bool admitLevel(int level) {
     if (level == 1 || level == 4) {
         return true;
     }
-    ui().message({t::kTitle, lib::Icon::Information, lib::Buttons::Ok, t::kRefused});
+    ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::Ok, t::kRefused});
     return false;
 }
 
@@ -70,11 +70,11 @@ bool Login::confirm(const QString& account, const QString& password, const QStri
     }
     const text::Result<std::optional<Account>> row = accounts_.find(account);
     if (!row) {
-        ui().stop(t::kTitle, row.status().message());
+        lib::showFailure(row.status());
         return false;
     }
     if (!row->has_value()) {
-        ui().stop(t::kTitle, t::kNotRegistered);
+        ui().stop(lib::kBoxTitle, t::kNotRegistered);
         return false;
     }
     if (!changeMode_) {
@@ -87,13 +87,13 @@ bool Login::confirm(const QString& account, const QString& password, const QStri
 bool Login::signIn(const QString& account, const Account& row, const QString& password) {
     const QString stored = trimmed(row.pwd);
     if (stored.isEmpty() || stored != trimmed(password)) {
-        ui().stop(t::kTitle, t::kWrongPassword);
+        ui().stop(lib::kBoxTitle, t::kWrongPassword);
         return false;
     }
     lib::Session& s = lib::session();
     s.gvaracc = text::fitText(account, kAccountWidth);
     s.gvarlevel = row.level;
-    ui().info(t::kTitle,
+    ui().info(lib::kBoxTitle,
               QStringLiteral("歡迎進入本系統!\n使用者帳號：%1\n等級：%2")
                   .arg(text::trimBlanks(account, text::TrimSide::Right), levelName(row.level)));
     return true;
@@ -103,23 +103,23 @@ void Login::change(const QString& account, const Account& row, const QString& pa
                    const QString& newPassword, const QString& confirmation) {
     const QString stored = trimmed(row.pwd);
     if (stored.isEmpty() || stored != trimmed(password)) {
-        ui().stop(t::kTitle, t::kWrongOldPassword);
+        ui().stop(lib::kBoxTitle, t::kWrongOldPassword);
         return;
     }
     if (newPassword != confirmation) {
-        ui().stop(t::kTitle, t::kNewDiffers);
+        ui().stop(lib::kBoxTitle, t::kNewDiffers);
         return;
     }
     if (trimmed(newPassword).isEmpty()) {
-        ui().stop(t::kTitle, t::kNewBlank);
+        ui().stop(lib::kBoxTitle, t::kNewBlank);
         return;
     }
     if (!usablePassword(newPassword)) {
-        ui().stop(t::kTitle, t::kNewUnusable);
+        ui().stop(lib::kBoxTitle, t::kNewUnusable);
         return;
     }
     if (text::Status written = accounts_.setPassword(account, newPassword); !written.ok()) {
-        ui().stop(t::kTitle, written.message());
+        lib::showFailure(written);
     }
 }
 

@@ -9,9 +9,8 @@
 
 namespace lumhold::shell {
 
-// The words the login shows; all its boxes carry kTitle.
+// The words the login shows; all its boxes carry lib::kBoxTitle.
 namespace loginText {
-inline const QString kTitle = QStringLiteral("訊息視窗");
 inline const QString kCaption = QStringLiteral("檢查密碼");
 inline const QString kNotRegistered = QStringLiteral("您尚未註冊，請先向管理者申請");
 inline const QString kWrongPassword = QStringLiteral("密碼錯誤!");

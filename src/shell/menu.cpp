@@ -47,12 +47,12 @@ ChoiceResult MenuController::choose(int index) {
     // The stored settings decide, not what a form applied for this run only.
     const StoredPeriods stored = readPeriods_();
     if (!stored.readError.isEmpty()) {
-        lib::ui().stop(menutext::kBoxTitle, stored.readError);
+        lib::ui().stop(lib::kBoxTitle, stored.readError);
         return {ChoiceOutcome::SettingsFailed,
                 MenuChoice{entry->form, entry->folder, entry->modal}};
     }
     if (entry->periods != PeriodRule::None && !stored.periods.has_value()) {
-        lib::ui().stop(menutext::kBoxTitle, menutext::noPeriods());
+        lib::ui().stop(lib::kBoxTitle, menutext::noPeriods());
         return {ChoiceOutcome::SettingsFailed,
                 MenuChoice{entry->form, entry->folder, entry->modal}};
     }
@@ -60,7 +60,7 @@ ChoiceResult MenuController::choose(int index) {
     const MenuChoice choice = menuChoice(*entry, stored.periods.value_or(0));
     const FormFactory* factory = registry_.factory(choice.form);
     if (factory == nullptr) {
-        lib::ui().message({menutext::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
+        lib::ui().message({lib::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
                            menutext::notBuilt(*entry, choice)});
         return {ChoiceOutcome::NotBuilt, choice};
     }
@@ -77,7 +77,7 @@ ChoiceResult MenuController::choose(int index) {
 }
 
 bool MenuController::confirmExit() const {
-    return lib::ui().askYesNo(menutext::kBoxTitle, menutext::kExitQuestion, lib::Icon::Warning);
+    return lib::ui().askYesNo(lib::kBoxTitle, menutext::kExitQuestion, lib::Icon::Warning);
 }
 
 }  // namespace lumhold::shell

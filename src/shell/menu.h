@@ -43,7 +43,6 @@ struct ChoiceResult {
 namespace menutext {
 inline const QString kCaption = QStringLiteral("學生生活管理系統");
 inline const QString kExitButton = QStringLiteral("離開");  // with the access letter X
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 inline const QString kExitQuestion = QStringLiteral("要離開了嗎?別忘了要定期備份資料哦!");
 // Not the section's own texts: said where the program cannot do what the entry asks.
 QString notBuilt(const MenuEntry& entry, const MenuChoice& choice);

@@ -60,7 +60,7 @@ QString archiveMissing(const QString& archive) {
 namespace {
 
 void stop(const QString& text) {
-    lib::ui().stop(packagetext::kBoxTitle, text);
+    lib::ui().stop(lib::kBoxTitle, text);
 }
 
 // The earlier archive of the same name, moved aside while the archiver makes the new
@@ -138,7 +138,7 @@ bool PackageForm::pickFolder() {
     const WebFolderChoice chosen = chooseWebFolder(packagetext::kFolderPrompt, start);
     webSource = chosen.folder;
     if (!chosen.saved.ok()) {
-        stop(chosen.saved.message());
+        lib::showFailure(chosen.saved);
         return false;
     }
     return true;
@@ -178,7 +178,7 @@ bool PackageForm::makeArchive(const QString& typedArchive, const QString& typedS
     // to answer it here: the form asks instead and lets the archiver make a fresh one.
     KeptArchive earlier(*archive);
     if (QFileInfo(*archive).isFile()) {
-        if (!lib::ui().askYesNo(packagetext::kBoxTitle, packagetext::askUpdate(archiveText))) {
+        if (!lib::ui().askYesNo(lib::kBoxTitle, packagetext::askUpdate(archiveText))) {
             return true;
         }
         QString why;

@@ -31,7 +31,6 @@ inline const QString kVelunorSourceLabel = QStringLiteral("[Velunor來源目錄�
 inline const QString kFolderTip = QStringLiteral("選擇檔案後自動開啟");
 inline const QString kFolderPrompt = QStringLiteral("請選擇網站資料庫的磁碟目錄");
 inline const QString kRun = QStringLiteral("開始打包(G)");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 
 // `s_wdir` when the form opens without it.
 inline const QString kDefaultWebSource = QStringLiteral("h:\\sltcor.dbf");

@@ -67,7 +67,7 @@ PackageWidget::PackageWidget(PackageForm form, QWidget* parent)
 std::unique_ptr<QWidget> PackageWidget::create() {
     text::Result<PackageForm> form = PackageForm::open();
     if (!form) {
-        lib::ui().stop(packagetext::kBoxTitle, form.status().message());
+        lib::showFailure(form.status());
         return nullptr;
     }
     return std::make_unique<PackageWidget>(std::move(*form));

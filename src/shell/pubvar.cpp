@@ -246,14 +246,14 @@ bool PubvarForm::save() {
     // and cannot start without them: a set that gives none is never saved, or the next
     // start would lock everybody out until the file is mended by hand.
     if (const QStringList refused = termRefusals(); !refused.isEmpty()) {
-        lib::ui().stop(pubvartext::kBoxTitle,
+        lib::ui().stop(lib::kBoxTitle,
                        refused.join(QLatin1Char('\n')) + QStringLiteral("\n設定沒有存儲。"));
         return false;
     }
     const QStringList problems = warnings();
     if (!problems.isEmpty()) {
         const QString question = problems.join(QLatin1Char('\n')) + QStringLiteral("\n仍要存儲嗎?");
-        if (!lib::ui().askYesNo(pubvartext::kBoxTitle, question, lib::Icon::Warning)) {
+        if (!lib::ui().askYesNo(lib::kBoxTitle, question, lib::Icon::Warning)) {
             return false;
         }
     }
@@ -266,7 +266,7 @@ bool PubvarForm::save() {
             continue;
         }
         if (text::Result<QByteArray> e = text::encodeBig5(*t); !e) {
-            lib::ui().stop(pubvartext::kBoxTitle, f.caption + e.status().message());
+            lib::ui().stop(lib::kBoxTitle, f.caption + e.status().message());
             return false;
         }
     }
@@ -274,7 +274,7 @@ bool PubvarForm::save() {
     // Read again, so that options other forms saved meanwhile survive.
     text::Result<lib::Settings> read = lib::readSettings();
     if (!read) {
-        lib::ui().stop(pubvartext::kBoxTitle, read.status().message());
+        lib::showFailure(read.status());
         return false;
     }
     lib::Settings& s = *read;
@@ -284,15 +284,14 @@ bool PubvarForm::save() {
         }
     }
     if (text::Status st = lib::saveSettings(s); !st.ok()) {
-        lib::ui().stop(pubvartext::kBoxTitle, st.message());
+        lib::showFailure(st);
         return false;
     }
 
     text::Result<lib::TermKeys> term = lib::termKeysFromSettings(s);
     if (!term) {
-        lib::ui().stop(pubvartext::kBoxTitle, QStringLiteral("設定已存檔，但") +
-                                                  term.status().message() +
-                                                  QStringLiteral("\n本次執行仍使用原來的學期。"));
+        lib::ui().stop(lib::kBoxTitle, QStringLiteral("設定已存檔，但") + term.status().message() +
+                                           QStringLiteral("\n本次執行仍使用原來的學期。"));
         return true;
     }
     applyTerm_(*term, s.text(kTitle).value_or(QString()), false);
@@ -301,13 +300,13 @@ bool PubvarForm::save() {
 
 bool PubvarForm::keepForRun() {
     if (const QStringList refused = termRefusals(); !refused.isEmpty()) {
-        lib::ui().stop(pubvartext::kBoxTitle,
+        lib::ui().stop(lib::kBoxTitle,
                        refused.join(QLatin1Char('\n')) + QStringLiteral("\n沒有套用。"));
         return false;
     }
     text::Result<lib::TermKeys> term = formTerm();
     if (!term) {
-        lib::ui().stop(pubvartext::kBoxTitle, term.status().message());
+        lib::showFailure(term.status());
         return false;
     }
     const std::optional<SettingValue> title = value(kTitle);

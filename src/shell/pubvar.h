@@ -50,7 +50,6 @@ inline const QString kSave = QStringLiteral("存儲");
 inline const QString kKeep = QStringLiteral("暫存");
 inline const QString kKeepTip = QStringLiteral("關機之前有效");
 inline const QString kDrop = QStringLiteral("放棄");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 }  // namespace pubvartext
 
 // Applies a term for the run: sets the session's term keys and the application

@@ -224,7 +224,7 @@ void PubvarWidget::dateEdited(const QString& setting) {
     text::Result<QDate> d = text::parseDate(edit->text());
     if (!d) {
         edit->setText(dateShown_[setting]);
-        lib::ui().stop(pubvartext::kBoxTitle, d.status().message());
+        lib::showFailure(d.status());
         return;
     }
     form_.setValue(setting, *d);
@@ -245,7 +245,7 @@ QButtonGroup* PubvarWidget::options(const QString& setting) const {
 std::unique_ptr<QWidget> PubvarWidget::create(ApplyTerm applyTerm) {
     text::Result<PubvarForm> form = PubvarForm::open(std::move(applyTerm));
     if (!form) {
-        lib::ui().stop(pubvartext::kBoxTitle, form.status().message());
+        lib::showFailure(form.status());
         return nullptr;
     }
     return std::make_unique<PubvarWidget>(std::move(*form));

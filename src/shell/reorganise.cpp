@@ -96,7 +96,7 @@ bool PackForm::run() {
     const QString typed = text::trimBlanks(folder);
     Result<QString> path = maintenanceLinuxPath(typed);
     if (!path) {
-        lib::ui().stop(packtext::kBoxTitle, packtext::badFolder(typed, path.status().message()));
+        lib::ui().stop(lib::kBoxTitle, packtext::badFolder(typed, path.status().message()));
         return false;
     }
     Result<std::vector<PackFailure>> failures = reorganiseFolder(*path, catalog, progress);
@@ -104,8 +104,7 @@ bool PackForm::run() {
         progress(QString());
     }
     if (!failures) {
-        lib::ui().stop(packtext::kBoxTitle,
-                       packtext::badFolder(typed, failures.status().message()));
+        lib::ui().stop(lib::kBoxTitle, packtext::badFolder(typed, failures.status().message()));
         return false;
     }
     if (!failures->empty()) {
@@ -113,11 +112,10 @@ bool PackForm::run() {
         for (const PackFailure& f : *failures) {
             lines << QStringLiteral("%1：%2").arg(f.file, f.status.message());
         }
-        lib::ui().stop(packtext::kBoxTitle, packtext::notReorganised(lines));
+        lib::ui().stop(lib::kBoxTitle, packtext::notReorganised(lines));
         return false;
     }
-    lib::ui().message(
-        {packtext::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, packtext::kDone});
+    lib::ui().message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, packtext::kDone});
     return true;
 }
 

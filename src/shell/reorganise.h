@@ -33,7 +33,6 @@ inline const QString kWarning =
     QStringLiteral("請務必通知網路線上<系統>的其他使用者下線，否則重整完畢後會造成資料錯誤!");
 inline const QString kRun = QStringLiteral("開始重整(G)");
 inline const QString kDone = QStringLiteral("檔案重整完畢");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 
 // Not the section's own texts: what the tool says where the old one left it to the
 // platform's error report.

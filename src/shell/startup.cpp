@@ -23,12 +23,10 @@ namespace lumhold::shell {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("訊息視窗");
-
 bool loginOverSirno(AppWindow& window) {
     text::Result<std::unique_ptr<Accounts>> accounts = openSirno(lib::session().dataFolder());
     if (!accounts) {
-        lib::ui().stop(kBoxTitle, accounts.status().message());
+        lib::showFailure(accounts.status());
         return false;
     }
     return runLogin(**accounts, &window);
@@ -43,7 +41,7 @@ StartHooks programHooks() {
     h.openMenu = openMainMenu;
     h.closeTables = [] {
         if (const text::Status closed = lib::closeWorkspace(); !closed.ok()) {
-            lib::ui().stop(kBoxTitle, closed.message());
+            lib::showFailure(closed);
         }
     };
     return h;
@@ -58,7 +56,7 @@ bool Startup::prepare(const QString& root) {
     // Qt's texts in Traditional Chinese; only the menu's exit ends the run.
     const QString absolute = QFileInfo(root).absoluteFilePath();
     if (!QDir(absolute).exists() || !QDir::setCurrent(absolute)) {
-        lib::ui().stop(kBoxTitle, QStringLiteral("找不到資料夾 %1").arg(absolute));
+        lib::ui().stop(lib::kBoxTitle, QStringLiteral("找不到資料夾 %1").arg(absolute));
         return false;
     }
     QApplication::setQuitOnLastWindowClosed(false);
@@ -81,7 +79,7 @@ bool Startup::prepare(const QString& root) {
         settings = lib::readSettings();
     }
     if (!settings) {
-        lib::ui().stop(kBoxTitle, settings.status().message());
+        lib::showFailure(settings.status());
         return false;
     }
     // A setting of the wrong type is named now, with its file, not left for a form to
@@ -93,7 +91,7 @@ bool Startup::prepare(const QString& root) {
     // 5. The term keys.
     const text::Result<lib::TermKeys> term = lib::termKeysFromSettings(*settings);
     if (!term) {
-        lib::ui().stop(kBoxTitle, term.status().message());
+        lib::showFailure(term.status());
         return false;
     }
 

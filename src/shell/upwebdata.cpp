@@ -40,7 +40,7 @@ QString copyFailed(const QString& file, const QString& target, const QString& wh
 namespace {
 
 void stop(const QString& text) {
-    lib::ui().stop(upwebdatatext::kBoxTitle, text);
+    lib::ui().stop(lib::kBoxTitle, text);
 }
 
 bool endsInSeparator(const QString& s) {
@@ -178,7 +178,7 @@ bool UpwebdataForm::leaveFolderBox() {
     folder = folderBoxText(folder);
     const Status saved = lib::setOption(QStringLiteral("s_wdir"), folder);
     if (!saved.ok()) {
-        stop(saved.message());
+        lib::showFailure(saved);
         return false;
     }
     return true;
@@ -192,15 +192,14 @@ bool UpwebdataForm::pickFolder() {
     const WebFolderChoice chosen = chooseWebFolder(upwebdatatext::kFolderPrompt, start);
     folder = chosen.folder;
     if (!chosen.saved.ok()) {
-        stop(chosen.saved.message());
+        lib::showFailure(chosen.saved);
         return false;
     }
     return true;
 }
 
 bool UpwebdataForm::run() {
-    if (!lib::ui().askYesNo(upwebdatatext::kBoxTitle, upwebdatatext::kAsk,
-                            lib::Icon::Information)) {
+    if (!lib::ui().askYesNo(lib::kBoxTitle, upwebdatatext::kAsk, lib::Icon::Information)) {
         return false;
     }
     const QString typed = text::trimBlanks(folder);
@@ -248,7 +247,7 @@ bool UpwebdataForm::run() {
         }
     }
     show(upwebdatatext::kFinished);
-    lib::ui().info(upwebdatatext::kBoxTitle, upwebdatatext::kDone);
+    lib::ui().info(lib::kBoxTitle, upwebdatatext::kDone);
     return true;
 }
 

@@ -32,7 +32,6 @@ inline const QString kFirstSemester = QStringLiteral("上");
 inline const QString kSecondSemester = QStringLiteral("下");
 inline const QString kRun = QStringLiteral("開始上傳(U)");
 inline const QString kClose = QStringLiteral("結束作業(X)");
-inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 inline const QString kAsk = QStringLiteral("您確定要將目前資料庫中的資料上傳至網站嗎?");
 inline const QString kEmptyFolder = QStringLiteral("指定目錄不可以是空白");
 inline const QString kUploading = QStringLiteral(" 上傳中..請稍後");

@@ -95,7 +95,7 @@ UpwebdataWidget::UpwebdataWidget(UpwebdataForm form, QWidget* parent)
 std::unique_ptr<QWidget> UpwebdataWidget::create() {
     text::Result<UpwebdataForm> form = UpwebdataForm::open();
     if (!form) {
-        lib::ui().stop(upwebdatatext::kBoxTitle, form.status().message());
+        lib::showFailure(form.status());
         return nullptr;
     }
     return std::make_unique<UpwebdataWidget>(std::move(*form));

@@ -9,6 +9,11 @@
 //         return;
 //     }
 //     use(*d);
+//
+// A failure is passed up with one of the two macros at the end of this file:
+//
+//     LUMHOLD_TRY(table.update(n, rec));                       // a Status or a Result
+//     LUMHOLD_TRY_ASSIGN(Cursor* c, ws.use(def, tag, {}));     // keep the value, or return
 #pragma once
 
 #include <QString>
@@ -110,4 +115,38 @@ class [[nodiscard]] Result {
     std::variant<T, Status> v_;
 };
 
+namespace detail {
+// The failure of either kind of value, for LUMHOLD_TRY.
+inline const Status& statusOf(const Status& s) {
+    return s;
+}
+template <typename T>
+Status statusOf(const Result<T>& r) {
+    return r.status();
+}
+}  // namespace detail
+
 }  // namespace lumhold::text
+
+// Returns the failure from the calling function (which returns a Status or any Result)
+// when the Status or Result expression failed; a value the Result holds is dropped.
+#define LUMHOLD_TRY(expr)                                                               \
+    do {                                                                                \
+        ::lumhold::text::Status lumhold_s_ = ::lumhold::text::detail::statusOf((expr)); \
+        if (!lumhold_s_.ok())                                                           \
+            return lumhold_s_;                                                          \
+    } while (0)
+
+// Assign or return: evaluates the Result expression once; on a failure returns it from
+// the calling function, otherwise moves its value into `lhs`, which may declare a
+// variable (`LUMHOLD_TRY_ASSIGN(Cursor* c, open())`) or name one (`LUMHOLD_TRY_ASSIGN(n,
+// count())`). It is a statement of its own, not an expression.
+#define LUMHOLD_TRY_ASSIGN(lhs, expr) \
+    LUMHOLD_TRY_ASSIGN_IMPL_(LUMHOLD_TRY_CONCAT_(lumhold_r_, __LINE__), lhs, expr)
+#define LUMHOLD_TRY_ASSIGN_IMPL_(tmp, lhs, expr) \
+    auto tmp = (expr);                           \
+    if (!tmp.ok())                               \
+        return tmp.status();                     \
+    lhs = std::move(tmp).value()
+#define LUMHOLD_TRY_CONCAT_(a, b) LUMHOLD_TRY_CONCAT_INNER_(a, b)
+#define LUMHOLD_TRY_CONCAT_INNER_(a, b) a##b

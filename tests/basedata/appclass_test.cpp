@@ -195,7 +195,7 @@ TEST_F(AppClassTest, ClosingChecksCodeThenName) {
         EXPECT_EQ(*kept, c.kept);
         EXPECT_EQ(ui_.messageTexts(), c.boxes);
         for (const lib::Message& m : ui_.messages()) {
-            EXPECT_EQ(m.title, appclassText::kTitle);
+            EXPECT_EQ(m.title, lib::kBoxTitle);
             EXPECT_EQ(m.icon, lib::Icon::Stop);
         }
         EXPECT_EQ(liveRows(), before + (c.kept ? 1 : 0));

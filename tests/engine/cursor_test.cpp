@@ -1,9 +1,9 @@
 // Tags, cursors and the workspace on small attendance tables: key shapes, the order of
 // equal keys, seeks, the beginning and end of a table, filters, hidden deleted rows,
 // writes through a cursor, views and find-or-create.
-#include "engine/errors.h"
 #include "engine/workspace.h"
 #include "support/engine_fixtures.h"
+#include "text/result.h"
 #include "text/rocdate.h"
 
 #include <gtest/gtest.h>

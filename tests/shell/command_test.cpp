@@ -516,7 +516,7 @@ TEST_F(CommandWindow, TheWindowEditsRunsAndReports) {
     cw->runButton()->click();
     EXPECT_EQ(cw->outputPane()->toPlainText(), QStringLiteral("3 筆記錄"));
     ASSERT_EQ(ui.messages().size(), 2u);
-    EXPECT_EQ(ui.messages()[1].title, commandtext::kBoxTitle);
+    EXPECT_EQ(ui.messages()[1].title, lib::kBoxTitle);
     EXPECT_TRUE(ui.messages()[1].text.startsWith(QStringLiteral("第 3 行「go 99」")))
         << ui.messages()[1].text.toStdString();
 

@@ -14,7 +14,7 @@ using lib::Icon;
 using lib::Message;
 
 Message stopBox(const QString& text) {
-    return {loginText::kTitle, Icon::Stop, lib::Buttons::Ok, text};
+    return {lib::kBoxTitle, Icon::Stop, lib::Buttons::Ok, text};
 }
 
 // The accounts of a small school office: an administrator, a teaching-office operator,
@@ -118,7 +118,7 @@ TEST_F(LoginTest, SignInShowsTheWelcomeBoxAndSetsTheAccountAndLevel) {
                                  .arg(QString::fromUtf8(c.account), QString::fromUtf8(c.levelName));
         EXPECT_EQ(
             ui.messages(),
-            (std::vector<Message>{{loginText::kTitle, Icon::Information, lib::Buttons::Ok, text}}));
+            (std::vector<Message>{{lib::kBoxTitle, Icon::Information, lib::Buttons::Ok, text}}));
         EXPECT_EQ(lib::session().gvaracc, QString::fromUtf8(c.account).leftJustified(10, u' '));
         EXPECT_EQ(lib::session().gvarlevel, c.level);
         EXPECT_FALSE(ui.messageTexts().join(u'|').contains(QString::fromUtf8(c.password).trimmed()))

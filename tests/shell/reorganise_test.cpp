@@ -157,8 +157,8 @@ TEST_F(Reorganisation, RemovesDeletedRowsFromEveryTableAndLeavesTheTagsRight) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("CLASS.dbf"), QStringLiteral("kept.dbf"),
                                   QStringLiteral("stud.dbf"), QString()}));
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0], (lib::Message{packtext::kBoxTitle, lib::Icon::Question,
-                                              lib::Buttons::Ok, packtext::kDone}));
+    EXPECT_EQ(ui.messages()[0], (lib::Message{lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
+                                              packtext::kDone}));
     EXPECT_EQ(QDir::currentPath(), before);
 
     // The deleted rows are gone from the files, as an outside reader sees them.

@@ -59,6 +59,54 @@ TEST(Status, NamesEveryKind) {
     }
 }
 
+namespace {
+// Two seats looked up in turn, each passed up with the macros: the first failure
+// is what the caller sees, and nothing after it runs.
+Result<int> seatSum(bool first, bool second, int* reached) {
+    LUMHOLD_TRY_ASSIGN(const int a, seatOf(first));
+    *reached = 1;
+    int b = 0;
+    LUMHOLD_TRY_ASSIGN(b, seatOf(second));
+    *reached = 2;
+    return a + b;
+}
+
+Status bothSeats(bool first, bool second, int* reached) {
+    LUMHOLD_TRY(seatOf(first));
+    *reached = 1;
+    LUMHOLD_TRY(second ? Status() : Status::locked(QStringLiteral("absent.dbf")));
+    *reached = 2;
+    return {};
+}
+}  // namespace
+
+TEST(Result, TryMacrosPassTheFirstFailureUp) {
+    int reached = 0;
+    EXPECT_EQ(*seatSum(true, true, &reached), 10);
+    EXPECT_EQ(reached, 2);
+
+    reached = 0;
+    const Result<int> second = seatSum(true, false, &reached);
+    EXPECT_EQ(second.status().kind(), Status::Kind::NotFound);
+    EXPECT_EQ(reached, 1);
+
+    reached = 0;
+    EXPECT_EQ(seatSum(false, true, &reached).status().kind(), Status::Kind::NotFound);
+    EXPECT_EQ(reached, 0);
+
+    reached = 0;
+    EXPECT_TRUE(bothSeats(true, true, &reached).ok());
+    EXPECT_EQ(reached, 2);
+    reached = 0;
+    const Status locked = bothSeats(true, false, &reached);
+    EXPECT_EQ(locked.kind(), Status::Kind::Locked);
+    EXPECT_EQ(locked.message(), QStringLiteral("absent.dbf"));
+    EXPECT_EQ(reached, 1);
+    reached = 0;
+    EXPECT_EQ(bothSeats(false, true, &reached).kind(), Status::Kind::NotFound);
+    EXPECT_EQ(reached, 0);
+}
+
 TEST(ResultDeathTest, ValueOfAFailureStopsWithItsMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Result<int> miss = seatOf(false);
