@@ -110,9 +110,6 @@ void appendShared(benchmark::State& state) {
         state.SkipWithError("flush failed");
     state.counters["header_lock_us"] = env.holds > 0 ? env.total / env.holds : 0;
     state.counters["header_lock_max_us"] = env.max;
-    state.counters["per_append_ns"] =
-        benchmark::Counter(static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     lockUs[records] = env.holds > 0 ? env.total / env.holds : 0;
 }
 

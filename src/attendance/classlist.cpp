@@ -53,11 +53,11 @@ Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Te
         out.push_back(std::move(k));
     }
     if (!unreadable.isEmpty()) {
-        lib::ui().stop(QStringLiteral("訊息視窗"),
-                       QStringLiteral("資料表 %1 有 %2 個班級的人數讀不出來，沒有列在班級清單裡：\n")
-                               .arg(c.source().path())
-                               .arg(unreadable.size()) +
-                           unreadable.mid(0, 5).join(u'\n'));
+        (void)lib::showFailure(text::Status::corruption(
+            QStringLiteral("資料表 %1 有 %2 個班級的人數讀不出來，沒有列在班級清單裡：\n")
+                    .arg(c.source().path())
+                    .arg(unreadable.size()) +
+            unreadable.mid(0, 5).join(u'\n')));
     }
     return out;
 }

@@ -132,15 +132,13 @@ Status Table::lockOpen() {
 }
 
 Status Table::readHeaderAndRecords(bool first) {
-    // Appenders hold the header lock exclusively while they write; rewriters hold the
-    // lock of their record from before their change stamp until after their write. With
-    // both shared, no write is under way while the table is read, and the stamp read
-    // with it says exactly which rewrites the image holds.
-    LockGuard header;
+    // Rewriters hold the lock of their record from before their change stamp until after
+    // their write: with every record's lock shared, no rewrite is under way while the
+    // table is read, and the stamp read with it says exactly which rewrites the image
+    // holds. Appenders need not be waited for (see append): a record is counted only
+    // once it is whole, and stands only once its flag is written.
     LockGuard records;
     if (share_ == Share::Shared) {
-        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
-        header.arm(file_.get(), locks::kHeader);
         LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
         records.arm(file_.get(), locks::kRecords, 0);
     }
@@ -148,15 +146,16 @@ Status Table::readHeaderAndRecords(bool first) {
 }
 
 Status Table::readAllLocked(bool first) {
-    Result<std::uint64_t> size = file_->size();
-    if (!size)
-        return size.status();
-    QByteArray head(static_cast<qsizetype>(std::min<std::uint64_t>(*size, kMaxHeaderBytes)),
-                    Qt::Uninitialized);
+    // The header before the size: an append under way only ever makes the file longer
+    // than the count it has written says.
+    QByteArray head(static_cast<qsizetype>(kMaxHeaderBytes), Qt::Uninitialized);
     std::size_t got = 0;
     LUMHOLD_TRY(file_->readAt(0, static_cast<std::size_t>(head.size()),
                               reinterpret_cast<std::uint8_t*>(head.data()), &got));
     head.truncate(static_cast<qsizetype>(got));
+    Result<std::uint64_t> size = file_->size();
+    if (!size)
+        return size.status();
     Result<TableHeader> h = parseHeader(path_, head, *size);
     if (!h)
         return h.status();
@@ -229,7 +228,7 @@ Status Table::readAllLocked(bool first) {
     if (!count)
         return count.status();
     image.resize(static_cast<std::size_t>(*count) * recLen_);
-    LUMHOLD_TRY(checkTail(*size, *count));
+    LUMHOLD_TRY(checkTail(*size, *count, h->recordCount));
     if (!first) {
         // List what the other processes changed, for the tags.
         const RecNo common = std::min<RecNo>(count_, *count);
@@ -271,9 +270,10 @@ Result<RecNo> Table::checkMarks(const std::uint8_t* image, RecNo first, RecNo la
 }
 
 // What may follow the last record: nothing, the end-of-file mark, or the end-of-file
-// mark and what an append cut by a kill wrote after it (one record and a mark at most);
-// else the header's count or lengths do not describe the file.
-Status Table::checkTail(std::uint64_t size, RecNo count) {
+// mark and what an append cut by a kill wrote after it (one record and a mark at most),
+// or records appended since the header was read; else the header's count or lengths do
+// not describe the file.
+Status Table::checkTail(std::uint64_t size, RecNo count, RecNo headerCount) {
     const std::uint64_t end = headerLength_ + static_cast<std::uint64_t>(count) * recLen_;
     if (size <= end)
         return Status();
@@ -286,6 +286,13 @@ Status Table::checkTail(std::uint64_t size, RecNo count) {
     if (ok && tail > recLen_ + 1u)
         ok = tail == got &&
              std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == format::kEndOfFile; });
+    if (!ok && share_ == Share::Shared) {
+        // Appends another workstation finished since the header was read.
+        std::uint32_t now;
+        std::uint64_t stamp;
+        LUMHOLD_TRY(readHeaderWords(&now, &stamp));
+        ok = now > headerCount;
+    }
     if (!ok)
         return corruptionError(path_, QStringLiteral("holds %1 bytes after its %2 records that "
                                                      "the header does not count")
@@ -499,14 +506,13 @@ Status Table::refresh() {
     std::uint32_t count;
     std::uint64_t stamp;
     LUMHOLD_TRY(readHeaderWords(&count, &stamp));
-    if (stamp == knownStamp_ && count == knownCount_)
+    // While the last counted record is an append cut by a kill, the next append writes
+    // over it without changing the count: look at it each time until then.
+    if (stamp == knownStamp_ && count == knownCount_ && count_ == knownCount_)
         return Status();
-    // Something changed: look again under the header lock and every record's lock (both
-    // shared), so no append or rewrite is half done while the changes are read.
-    LockGuard header;
+    // Something changed: look again under every record's lock (shared), so no rewrite
+    // is half done while the changes are read.
     LockGuard records;
-    LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
-    header.arm(file_.get(), locks::kHeader);
     LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
     records.arm(file_.get(), locks::kRecords, 0);
     LUMHOLD_TRY(readHeaderWords(&count, &stamp));
@@ -703,8 +709,9 @@ Result<RecNo> Table::append(Record& record) {
             if (count < knownCount_)
                 return corruptionError(path_,
                                        "the record count went down while the table was open");
-            if (count != knownCount_) {
-                // Others appended: read their records, with no rewrite half done.
+            if (count != knownCount_ || count_ != knownCount_) {
+                // Others appended (perhaps over an append cut by a kill, which leaves the
+                // count as it was): read their records, with no rewrite half done.
                 LockGuard records;
                 LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
                 records.arm(file_.get(), locks::kRecords, 0);

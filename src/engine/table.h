@@ -209,7 +209,7 @@ class Table {
     Status readAllLocked(bool first);
     Result<RecNo> checkMarks(const std::uint8_t* image, RecNo first, RecNo last,
                              RecNo headerCount) const;
-    Status checkTail(std::uint64_t size, RecNo count);
+    Status checkTail(std::uint64_t size, RecNo count, RecNo headerCount);
     Status readHeaderWords(std::uint32_t* count, std::uint64_t* stamp);
     void noteForeign(RecNo from, RecNo to);
     Status loadAppended(RecNo now);
@@ -269,7 +269,7 @@ class Table {
 // Lock offsets on the table file (all far past any data). Internal; shared with tests.
 namespace locks {
 inline constexpr std::uint64_t kOpen = 0x4000000000000100ULL;     // shared / exclusive open
-inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append, reload
+inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append
 inline constexpr std::uint64_t kTable = 0x4000000000000102ULL;    // whole-table operations
 inline constexpr std::uint64_t kStamp = 0x4000000000000103ULL;    // the stamp, when unmapped
 inline constexpr std::uint64_t kJournal = 0x4000000000000104ULL;  // the journal's slot

@@ -84,9 +84,7 @@ bool Startup::prepare(const QString& root) {
     }
     // A setting of the wrong type is named now, with its file, not left for a form to
     // find missing; the program still starts (the settings form can put it right).
-    if (text::Status types = lib::checkSettingTypes(*settings, lib::settingsPath()); !types.ok()) {
-        lib::ui().stop(kBoxTitle, types.message());
-    }
+    (void)lib::showFailure(lib::checkSettingTypes(*settings, lib::settingsPath()));
 
     // 5. The term keys.
     const text::Result<lib::TermKeys> term = lib::termKeysFromSettings(*settings);

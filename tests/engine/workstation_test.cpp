@@ -336,6 +336,58 @@ TEST(Workstations, AWriterKilledAfterAnyOfItsWritesLeavesTheOthersNextReadShowin
     }
 }
 
+// An append cut by a kill after its count and before its flag leaves a last record
+// whose first byte is the end mark: no reader shows it, and the next append, from any
+// workstation, writes over it without changing the count. The others see that record
+// at their next read and append after it (they used to keep missing it, and write over
+// it again).
+TEST(Workstations, AnAppendCutByAKillIsWrittenOverOnceAndSeenByEveryone) {
+    DataFolder dir;
+    const QString path = dir.path("absence.dbf");
+    auto made = Table::create(path, absenceFields());
+    ASSERT_TRUE(made.ok());
+    auto put = [](Table& t, const char* no) {
+        Record r = t.blankRecord();
+        EXPECT_TRUE(r.setText(3, no).ok());
+        return t.append(r);
+    };
+    ASSERT_TRUE(put(**made, "00000001").ok());
+    made->reset();
+    auto a = Table::open(path);
+    auto b = Table::open(path);
+    ASSERT_TRUE(a.ok() && b.ok());
+    {
+        // The cut append: record 2 written behind the end mark, the count 2.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(12);
+        const int headerLength =
+            static_cast<std::uint8_t>(head[8]) | (static_cast<std::uint8_t>(head[9]) << 8);
+        const int recordLength =
+            static_cast<std::uint8_t>(head[10]) | (static_cast<std::uint8_t>(head[11]) << 8);
+        ASSERT_TRUE(f.seek(headerLength + recordLength));
+        f.write('\x1a' + QByteArray(recordLength - 1, 'Z') + '\x1a');
+        ASSERT_TRUE(f.seek(4));
+        f.write(QByteArray("\x02\x00\x00\x00", 4));
+    }
+    ASSERT_TRUE((*a)->refresh().ok());
+    ASSERT_TRUE((*b)->refresh().ok());
+    EXPECT_EQ((*a)->recordCount(), 1u);
+    EXPECT_EQ((*b)->recordCount(), 1u);
+    ASSERT_EQ(*put(**b, "00000002"), 2u);
+    ASSERT_TRUE((*a)->refresh().ok());
+    ASSERT_EQ((*a)->recordCount(), 2u);
+    EXPECT_EQ((*a)->record(2).field(3), QByteArrayView("00000002"));
+    ASSERT_EQ(*put(**a, "00000003"), 3u);
+    a->reset();
+    b->reset();
+    auto fresh = Table::open(path);
+    ASSERT_TRUE(fresh.ok()) << fresh.status().toString().toStdString();
+    ASSERT_EQ((*fresh)->recordCount(), 3u);
+    EXPECT_EQ((*fresh)->record(2).field(3), QByteArrayView("00000002"));
+    EXPECT_EQ((*fresh)->record(3).field(3), QByteArrayView("00000003"));
+}
+
 // Two workstations in one process (two opens of one file): what one writes, the other
 // sees at its next move, in every tag.
 TEST(Workstations, ChangesOfTheOtherWorkstationReachEveryTagAtTheNextMove) {
