@@ -5,6 +5,9 @@
 //   append_shared/<records>   one append to an open shared table of that size
 //     counters: header_lock_us (mean time the header lock is held exclusively),
 //               header_lock_max_us (the longest)
+//   append_while_rewriting/<records>   the same while two other workstations rewrite
+//                             a record each every 20 us (each append first catches up
+//                             with their rewrites)
 //
 // After the run a line gives the 450,000-record figures as a ratio to the 45,000 ones.
 #include "attendance_fixture.h"
@@ -13,9 +16,15 @@
 
 #include <QFile>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
+#include <vector>
 
 using namespace lumhold::bench;
 
@@ -85,7 +94,26 @@ class LockTimingEnv : public Env {
 
 std::map<int, double> lockUs;
 
-void appendShared(benchmark::State& state) {
+// Another workstation rewriting a random record every 20 us until killed.
+pid_t startRewriter(const QString& path, unsigned seed) {
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    auto t = Table::open(path);
+    if (!t)
+        ::_exit(2);
+    std::mt19937 rng(seed);
+    for (;;) {
+        const RecNo n = 1 + static_cast<RecNo>(rng() % (*t)->recordCount());
+        Record w = (*t)->copyRecord(n);
+        (void)w.setText(4, rng() % 2 ? "A " : "B ");
+        if (!(*t)->update(n, w).ok())
+            ::_exit(3);
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+void appendShared(benchmark::State& state, int rewriters) {
     const int records = static_cast<int>(state.range(0));
     const QString src = attendanceTable(records);
     const QString path = benchFolder() + QStringLiteral("/append_shared%1.dbf").arg(records);
@@ -98,6 +126,9 @@ void appendShared(benchmark::State& state) {
     auto t = Table::open(path, o);
     if (!t)
         std::abort();
+    std::vector<pid_t> others;
+    for (int k = 0; k < rewriters; ++k)
+        others.push_back(startRewriter(path, 11u + static_cast<unsigned>(k)));
     std::mt19937 rng(3);
     Record r = (*t)->blankRecord();
     int i = 0;
@@ -106,16 +137,30 @@ void appendShared(benchmark::State& state) {
         if (!(*t)->append(r))
             state.SkipWithError("append failed");
     }
+    for (pid_t p : others) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
     if (!(*t)->flush().ok())
         state.SkipWithError("flush failed");
     state.counters["header_lock_us"] = env.holds > 0 ? env.total / env.holds : 0;
     state.counters["header_lock_max_us"] = env.max;
-    lockUs[records] = env.holds > 0 ? env.total / env.holds : 0;
+    if (rewriters == 0)
+        lockUs[records] = env.holds > 0 ? env.total / env.holds : 0;
 }
 
 }  // namespace
 
-BENCHMARK(appendShared)->Name("append_shared")->Arg(45000)->Arg(450000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(appendShared, alone, 0)
+    ->Name("append_shared")
+    ->Arg(45000)
+    ->Arg(450000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(appendShared, rewriting, 2)
+    ->Name("append_while_rewriting")
+    ->Arg(45000)
+    ->Arg(450000)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

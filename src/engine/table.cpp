@@ -274,9 +274,49 @@ Result<RecNo> Table::checkMarks(const std::uint8_t* image, RecNo first, RecNo la
 // or records appended since the header was read; else the header's count or lengths do
 // not describe the file.
 Status Table::checkTail(std::uint64_t size, RecNo count, RecNo headerCount) {
+    Result<bool> fits = tailFits(size, count);
+    if (!fits)
+        return fits.status();
+    if (!*fits && share_ == Share::Shared) {
+        // Another workstation's append may have gone on since the header was read (its
+        // record's flag written, the next one begun): look again with appenders held
+        // off, at the count and the file as they stand now.
+        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
+        LockGuard header(file_.get(), locks::kHeader);
+        std::uint32_t now;
+        std::uint64_t stamp;
+        LUMHOLD_TRY(readHeaderWords(&now, &stamp));
+        RecNo stand = now;
+        if (now > 0) {
+            std::uint8_t mark = 0;
+            std::size_t got = 0;
+            LUMHOLD_TRY(file_->readAt(headerLength_ + static_cast<std::uint64_t>(now - 1) * recLen_,
+                                      1, &mark, &got));
+            if (got == 1 && mark == format::kEndOfFile)
+                stand = now - 1;
+        }
+        Result<std::uint64_t> again = file_->size();
+        if (!again)
+            return again.status();
+        fits = now >= headerCount ? tailFits(*again, stand) : Result<bool>(false);
+        if (!fits)
+            return fits.status();
+        size = *again;
+        count = stand;
+    }
+    if (!*fits)
+        return corruptionError(path_, QStringLiteral("holds %1 bytes after its %2 records that "
+                                                     "the header does not count")
+                                          .arg(size - headerLength_ -
+                                               static_cast<std::uint64_t>(count) * recLen_)
+                                          .arg(count));
+    return Status();
+}
+
+Result<bool> Table::tailFits(std::uint64_t size, RecNo count) {
     const std::uint64_t end = headerLength_ + static_cast<std::uint64_t>(count) * recLen_;
     if (size <= end)
-        return Status();
+        return true;
     const std::uint64_t tail = size - end;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(tail, 1 << 20));
     std::vector<std::uint8_t> b(want);
@@ -286,19 +326,7 @@ Status Table::checkTail(std::uint64_t size, RecNo count, RecNo headerCount) {
     if (ok && tail > recLen_ + 1u)
         ok = tail == got &&
              std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == format::kEndOfFile; });
-    if (!ok && share_ == Share::Shared) {
-        // Appends another workstation finished since the header was read.
-        std::uint32_t now;
-        std::uint64_t stamp;
-        LUMHOLD_TRY(readHeaderWords(&now, &stamp));
-        ok = now > headerCount;
-    }
-    if (!ok)
-        return corruptionError(path_, QStringLiteral("holds %1 bytes after its %2 records that "
-                                                     "the header does not count")
-                                          .arg(tail)
-                                          .arg(count));
-    return Status();
+    return ok;
 }
 
 bool Table::crossesPage(RecNo n) const {

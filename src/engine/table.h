@@ -210,6 +210,7 @@ class Table {
     Result<RecNo> checkMarks(const std::uint8_t* image, RecNo first, RecNo last,
                              RecNo headerCount) const;
     Status checkTail(std::uint64_t size, RecNo count, RecNo headerCount);
+    Result<bool> tailFits(std::uint64_t size, RecNo count);
     Status readHeaderWords(std::uint32_t* count, std::uint64_t* stamp);
     void noteForeign(RecNo from, RecNo to);
     Status loadAppended(RecNo now);

@@ -83,7 +83,8 @@ TEST(Workstations, FourProcessesAppendingAndRewritingLoseNothingAndTearNothing) 
             {QStringLiteral("write"), path, QString::number(w), QStringLiteral("1.0")}));
     bool running = true;
     while (running) {
-        ASSERT_TRUE((*watcher)->refresh().ok());
+        const Status refreshed = (*watcher)->refresh();
+        ASSERT_TRUE(refreshed.ok()) << refreshed.toString().toStdString();
         running = false;
         // Without an event loop a QProcess learns of its end only while waiting.
         for (auto& p : workers)
