@@ -5,9 +5,9 @@
 // calls it to list the menu entries whose form is not built yet.
 #pragma once
 
-#include "attendance/forms.h"
+#include "attendance/attendanceforms.h"
+#include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
-#include "basedata/codeforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -17,7 +17,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
-    basedata::registerCodeForms(registry);
+    awards::registerAwardsForms(registry);
 }
 
 }  // namespace lumhold::app

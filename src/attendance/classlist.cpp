@@ -13,7 +13,7 @@ using text::Result;
 
 Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Term& term,
                                            WhichClasses which) {
-    Result<Cursor*> opened = useTable(ws, classTableDef(), QStringLiteral("gradept"));
+    Result<Cursor*> opened = data::use(ws, classTableDef(), data::classes::kTagGradept);
     if (!opened) {
         return opened.status();
     }

@@ -1,6 +1,7 @@
 #include "attendance/cleanup.h"
 
 #include "data/absence.h"
+#include "data/catalog.h"
 #include "data/cursor_state.h"
 
 #include <QByteArray>
@@ -158,7 +159,7 @@ Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui) {
     if (c == nullptr) {
         // Opening makes it current; the caller's current table stays current.
         Cursor* before = ws.current();
-        Result<Cursor*> opened = ws.use(ab::table());
+        Result<Cursor*> opened = data::use(ws, ab::table());
         if (opened) {
             c = *opened;
         } else {

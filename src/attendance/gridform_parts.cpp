@@ -1,91 +1,27 @@
 #include "attendance/gridform_parts.h"
 
 #include "attendance/daygrid_model.h"
-#include "lib/inputmask.h"
-#include "shell/app_window.h"
+#include "lib/window_parts.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace lumhold::attendance::gridform {
 
-namespace {
-
-// The class list's model columns: the code `cl_no`, the name, and what the closed list
-// shows.
-enum ClassColumn { CodeColumn, NameColumn, ShownColumn };
-
-}  // namespace
-
-void setUpEntryWindow(QWidget* form, const QString& title) {
-    form->setWindowTitle(title);
-    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowMinimizeButtonHint);
-    form->setProperty(shell::kFormClosableProperty, false);
-    form->setProperty(shell::kFormCentredProperty, true);
-}
-
 QComboBox* classList(const std::vector<GridClass>& classes) {
-    auto* list = new QComboBox;
-    auto* model = new QStandardItemModel(0, 3, list);
+    std::vector<lib::ListedClass> listed;
+    listed.reserve(classes.size());
     for (const GridClass& k : classes) {
-        model->appendRow({new QStandardItem(QString::fromLatin1(k.clNo)), new QStandardItem(k.name),
-                          new QStandardItem(k.shown())});
+        listed.push_back({QString::fromLatin1(k.clNo), k.name, k.shown()});
     }
-    auto* view = new QTableView;
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    list->setModel(model);
-    list->setView(view);
-    view->setColumnHidden(ShownColumn, true);
-    view->resizeColumnsToContents();
-    list->setModelColumn(ShownColumn);
-    list->setFocusPolicy(Qt::ClickFocus);
-    list->setMinimumContentsLength(14);
-    return list;
+    return lib::classList(listed);
 }
 
-QLineEdit* classBox(QWidget* form) {
-    auto* box = new QLineEdit;
-    box->setToolTip(seatGridText::kClassBoxTooltip);
-    box->setInputMask(lib::qtInputMask(kClassBoxMask, lib::MaskPositions::Optional));
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    box->setFixedWidth(form->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
-    box->installEventFilter(form);
-    return box;
-}
-
-void showClass(QComboBox* list, QLineEdit* box, int index, const QString& boxText) {
-    {
-        const QSignalBlocker block(list);
-        list->setCurrentIndex(index);
-    }
-    if (box->text().trimmed() != boxText) {
-        box->setText(boxText);
-    }
-}
-
-void showDate(QSpinBox* year, QSpinBox* month, QSpinBox* day, int y, int m, int d) {
-    for (QSpinBox* s : {year, month, day}) {
-        s->blockSignals(true);
-    }
-    year->setValue(y);
-    month->setValue(m);
-    day->setValue(d);
-    for (QSpinBox* s : {year, month, day}) {
-        s->blockSignals(false);
-    }
+QLineEdit* classBox(QWidget* form, QObject* watcher) {
+    return lib::classBox(form, kClassBoxMask, seatGridText::kClassBoxTooltip, watcher);
 }
 
 QLineEdit* stampBox(QWidget* form) {
@@ -136,23 +72,6 @@ void setUpCodeGrid(QTableView* grid, DayGridModel* model, QObject* context,
                      });
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
                      [rowChanged](const QModelIndex& now) { rowChanged(now.row()); });
-}
-
-bool leftByPerson(const QEvent* focusOut) {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(focusOut)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-bool allowClose(QCloseEvent* event, bool& closing, const std::function<void()>& exit) {
-    if (!closing) {
-        if (event->spontaneous()) {
-            event->ignore();
-            return false;
-        }
-        closing = true;
-        exit();
-    }
-    return true;
 }
 
 }  // namespace lumhold::attendance::gridform

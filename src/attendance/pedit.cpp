@@ -63,11 +63,10 @@ Status PersonalEditor::openTables() {
     if (Result<Cursor*> c = absenceCursor(); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = seatCursor(QStringLiteral("sc_stno")); !c) {
+    if (Result<Cursor*> c = seatCursor(data::seats::kTagStudent); !c) {
         return c.status();
     }
     return {};
@@ -90,11 +89,11 @@ Status PersonalEditor::readOptions() {
 }
 
 Result<Cursor*> PersonalEditor::absenceCursor() {
-    return useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    return data::use(ws_, ab::table(), ab::kTagDateClassSeat);
 }
 
-Result<Cursor*> PersonalEditor::seatCursor(const QString& order) {
-    return useTable(ws_, seatTableDef(lib::session().term.gvarul), order);
+Result<Cursor*> PersonalEditor::seatCursor(QAnyStringView order) {
+    return data::use(ws_, seatTableDef(lib::session().term.gvarul), order);
 }
 
 void PersonalEditor::setCaption(bool withNumber) {
@@ -269,7 +268,7 @@ Status PersonalEditor::leaveNumberBox() {
         return {};
     }
     const Result<QByteArray> number = text::encodeBig5(typed);
-    Result<Cursor*> opened = seatCursor(QStringLiteral("sc_stno"));
+    Result<Cursor*> opened = seatCursor(data::seats::kTagStudent);
     if (!opened) {
         return lib::showFailure(ui_, opened.status());
     }
@@ -308,7 +307,7 @@ Status PersonalEditor::leaveNumberBox() {
         ui_.stop(lib::kBoxTitle, peditText::kNotOnList + typed);
         return {};
     }
-    Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
+    Result<Cursor*> people = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber);
     if (!people) {
         return lib::showFailure(ui_, people.status());
     }
@@ -380,7 +379,7 @@ Status PersonalEditor::exit() {
         // Told already; the editor stays open so that nothing typed is lost.
         return s;
     }
-    if (Result<Cursor*> sc = seatCursor(QStringLiteral("sc_noclno")); !sc) {
+    if (Result<Cursor*> sc = seatCursor(data::seats::kTagClassSeat); !sc) {
         s = sc.status();
     }
     if (Result<Cursor*> c = absenceCursor(); c) {

@@ -114,7 +114,7 @@ class PersonalEditor {
     text::Status openTables();
     text::Status readOptions();
     text::Result<engine::Cursor*> absenceCursor();
-    text::Result<engine::Cursor*> seatCursor(const QString& order);
+    text::Result<engine::Cursor*> seatCursor(QAnyStringView order);
     void setCaption(bool withNumber);
 
     engine::Workspace& ws_;

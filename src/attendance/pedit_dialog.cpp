@@ -1,6 +1,7 @@
 #include "attendance/pedit_dialog.h"
 
 #include "attendance/gridform_parts.h"
+#include "lib/window_parts.h"
 #include "data/student.h"
 #include "lib/inputmask.h"
 #include "text/rocdate.h"
@@ -162,7 +163,7 @@ void PersonalEditorDialog::reject() {
 }
 
 bool PersonalEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == number_ && event->type() == QEvent::FocusOut && gridform::leftByPerson(event) &&
+    if (watched == number_ && event->type() == QEvent::FocusOut && lib::leftByPerson(event) &&
         !closing_) {
         logic_->setNumberBox(number_->text().trimmed());
         (void)logic_->leaveNumberBox();

@@ -105,21 +105,19 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib:
 }
 
 Status RosterGrid::openTables() {
-    if (Result<Cursor*> c = useTable(ws_, classTableDef(), QStringLiteral("gradept")); !c) {
+    if (Result<Cursor*> c = data::use(ws_, classTableDef(), data::classes::kTagGradept); !c) {
         return c.status();
     }
-    if (Result<Cursor*> c = useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, ab::table(), ab::kTagDateClassSeat); !c) {
         return c.status();
     }
     for (const QString& semester : {QStringLiteral("1"), QStringLiteral("2")}) {
-        if (Result<Cursor*> c = useTable(ws_, seatTableDef(semester), QStringLiteral("sc_noclno"));
+        if (Result<Cursor*> c = data::use(ws_, seatTableDef(semester), data::seats::kTagClassSeat);
             !c) {
             return c.status();
         }
     }
-    if (Result<Cursor*> c = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
-        !c) {
+    if (Result<Cursor*> c = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber); !c) {
         return c.status();
     }
     if (Result<Cursor*> c = data::use(ws_, QString::fromLatin1(data::timetable::kLessonsTable));
@@ -227,16 +225,15 @@ Status RosterGrid::load() {
     currentRow_ = -1;
     changed();
     Result<Cursor*> seats =
-        useTable(ws_, seatTableDef(lib::session().term.gvarul), QStringLiteral("sc_noclno"));
+        data::use(ws_, seatTableDef(lib::session().term.gvarul), data::seats::kTagClassSeat);
     if (!seats) {
         return lib::showFailure(ui_, seats.status());
     }
-    Result<Cursor*> people = useTable(ws_, *data::findTable(u"perdata"), QStringLiteral("p_no"));
+    Result<Cursor*> people = data::use(ws_, data::perdata::kTable, data::perdata::kTagNumber);
     if (!people) {
         return lib::showFailure(ui_, people.status());
     }
-    Result<Cursor*> absence =
-        useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    Result<Cursor*> absence = data::use(ws_, ab::table(), ab::kTagDateClassSeat);
     if (!absence) {
         return lib::showFailure(ui_, absence.status());
     }
@@ -314,8 +311,7 @@ Status RosterGrid::save() {
     if (k == nullptr || !date_.isValid()) {
         return {};
     }
-    Result<Cursor*> absence =
-        useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    Result<Cursor*> absence = data::use(ws_, ab::table(), ab::kTagDateClassSeat);
     if (!absence) {
         return lib::showFailure(ui_, absence.status());
     }

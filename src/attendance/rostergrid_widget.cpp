@@ -4,11 +4,11 @@
 #include "attendance/gridform_parts.h"
 #include "attendance/pedit_dialog.h"
 #include "data/classcode.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "text/big5.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumhold::attendance {
@@ -27,13 +26,11 @@ namespace T = rosterText;
 
 namespace {
 
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
 enum LeadColumn { SeatColumn, NameColumn };
 
 }  // namespace
 
-std::unique_ptr<QWidget> RosterGridWidget::create() {
+std::unique_ptr<QWidget> RosterGridWindow::create() {
     engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
@@ -44,60 +41,32 @@ std::unique_ptr<QWidget> RosterGridWidget::create() {
     if (!logic) {
         return nullptr;
     }
-    auto w = std::make_unique<RosterGridWidget>(std::move(*logic));
+    auto w = std::make_unique<RosterGridWindow>(std::move(*logic));
     *holder = w.get();
     return w;
 }
 
-RosterGridWidget::RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+RosterGridWindow::RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent)
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-RosterGridWidget::~RosterGridWidget() = default;
+RosterGridWindow::~RosterGridWindow() = default;
 
-void RosterGridWidget::build() {
+void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(seatGridText::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
-    top->addWidget(classBox_);
-
-    auto tool = [&](QStyle::StandardPixmap icon, const QString& tip, auto action) {
-        auto* b = new QToolButton;
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        connect(b, &QToolButton::clicked, this, action);
-        top->addWidget(b);
-        return b;
-    };
-    tool(QStyle::SP_ArrowLeft, seatGridText::kPreviousTooltip,
-         [this] { refresh(logic_->previousClass()); });
-    tool(QStyle::SP_ArrowRight, seatGridText::kNextTooltip,
-         [this] { refresh(logic_->nextClass()); });
-
-    auto spinner = [&](const QString& label, const QString& tip, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        s->setToolTip(tip);
-        s->setKeyboardTracking(false);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(seatGridText::kYearLabel, T::kYearTooltip, kFirstYear, kLastYear);
-    month_ = spinner(seatGridText::kMonthLabel, T::kMonthTooltip, 1, 12);
-    day_ = spinner(seatGridText::kDayLabel, T::kDayTooltip, 1, 31);
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
-    tool(QStyle::SP_BrowserReload, seatGridText::kLoadTooltip, [this] { refresh(logic_->load()); });
+    nav_ = new DayNavigation(
+        this, logic_->classes(),
+        {{seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
+          T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
+         Qt::WheelFocus},
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); }), closing_);
+    nav_->addClassPart(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
+    nav_->addLoad(top);
     periods_ = new QLineEdit;
     periods_->setReadOnly(true);
     periods_->setToolTip(T::kPeriodCountTooltip);
@@ -175,13 +144,7 @@ void RosterGridWidget::build() {
     bottom->addStretch();
     exit_ = new QPushButton(T::kExit);
     exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -193,12 +156,10 @@ void RosterGridWidget::build() {
     resize(900, 560);
 }
 
-void RosterGridWidget::refresh(const text::Status&) {
+void RosterGridWindow::refresh(const text::Status&) {
     // Nothing shows in the list until a class is chosen.
-    gridform::showClass(classList_, classBox_, logic_->currentClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->spinYear(), logic_->spinMonth(),
-                       logic_->spinDay());
-    weekday_->setText(logic_->weekday());
+    nav_->show(logic_->currentClass(), logic_->classBox(), logic_->spinYear(), logic_->spinMonth(),
+               logic_->spinDay(), logic_->weekday());
     periods_->setText(QString::number(logic_->periodCount()));
     const std::pair<QCheckBox*, bool> boxes[] = {
         {judge_, logic_->judgePeriods()}, {abcd_, logic_->autoAbcd()},
@@ -223,59 +184,38 @@ void RosterGridWidget::refresh(const text::Status&) {
     }
 }
 
-void RosterGridWidget::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
-}
-
-int RosterGridWidget::rowCount() const {
+int RosterGridWindow::rowCount() const {
     return static_cast<int>(logic_->rows().size());
 }
 
-QString RosterGridWidget::leadHeading(int column) const {
+QString RosterGridWindow::leadHeading(int column) const {
     return column == SeatColumn ? T::kSeatHeading : T::kNameHeading;
 }
 
-QString RosterGridWidget::leadText(int row, int column) const {
+QString RosterGridWindow::leadText(int row, int column) const {
     const RosterRow& r = logic_->rows()[static_cast<std::size_t>(row)];
     return column == SeatColumn ? QString::fromLatin1(r.seat) : r.shownName();
 }
 
-QString RosterGridWidget::leadTooltip(int) const {
+QString RosterGridWindow::leadTooltip(int) const {
     return T::kEditorTooltip;
 }
 
-QString RosterGridWidget::cellText(int row, int cell) const {
+QString RosterGridWindow::cellText(int row, int cell) const {
     return logic_->rows()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
 }
 
-void RosterGridWidget::setCell(int row, int cell, const QString& text) {
+void RosterGridWindow::setCell(int row, int cell, const QString& text) {
     logic_->setCell(row, cell, text);
     shownVersion_ = logic_->version();
 }
 
-void RosterGridWidget::leaveCell(int row, int cell) {
+void RosterGridWindow::leaveCell(int row, int cell) {
     logic_->leaveCell(row, cell);
 }
 
-bool RosterGridWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == classBox_ && event->type() == QEvent::FocusIn) {
-        // The class box's text is selected on entry, so that typing replaces it.
-        QMetaObject::invokeMethod(classBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
-    }
-    if (watched == classBox_ && event->type() == QEvent::FocusOut && !closing_ &&
-        gridform::leftByPerson(event)) {
-        logic_->setClassBox(classBox_->text().trimmed());
-        refresh(logic_->leaveClassBox());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void RosterGridWidget::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by "離開"; when the program closes it, the grid is
-    // saved first as "離開" would, and the hold on the work table ends.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status RosterGridWindow::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

@@ -6,41 +6,30 @@
 #pragma once
 
 #include "attendance/daygrid_model.h"
+#include "attendance/daynav.h"
 #include "attendance/rostergrid.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableView;
-class QToolButton;
 
 namespace lumhold::attendance {
 
-class RosterGridWidget : public QWidget, private DayGridSource {
+class RosterGridWindow : public DayEntryWindow, private DayGridSource {
     Q_OBJECT
   public:
-    explicit RosterGridWidget(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
-    ~RosterGridWidget() override;
+    explicit RosterGridWindow(std::unique_ptr<RosterGrid> logic, QWidget* parent = nullptr);
+    ~RosterGridWindow() override;
 
     // Opens the form on the program's shared tables and services, its personal editor a
     // modal PersonalEditorDialog; null when it cannot open (it has said why).
     static std::unique_ptr<QWidget> create();
 
     RosterGrid& logic() { return *logic_; }
-    QComboBox* classList() const { return classList_; }
-    QLineEdit* classBox() const { return classBox_; }
-    QSpinBox* yearBox() const { return year_; }
-    QSpinBox* monthBox() const { return month_; }
-    QSpinBox* dayBox() const { return day_; }
-    QLabel* weekdayLabel() const { return weekday_; }
     QLineEdit* periodCountBox() const { return periods_; }
     QLineEdit* chosenCodeBox() const { return chosen_; }
     QTableView* grid() const { return grid_; }
@@ -48,8 +37,7 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     QPushButton* exitButton() const { return exit_; }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    text::Status exitForm() override;
 
   private:
     int rowCount() const override;
@@ -63,15 +51,8 @@ class RosterGridWidget : public QWidget, private DayGridSource {
 
     void build();
     void refresh(const text::Status& = {});
-    void dateChanged();
 
     std::unique_ptr<RosterGrid> logic_;
-    QComboBox* classList_ = nullptr;
-    QLineEdit* classBox_ = nullptr;
-    QSpinBox* year_ = nullptr;
-    QSpinBox* month_ = nullptr;
-    QSpinBox* day_ = nullptr;
-    QLabel* weekday_ = nullptr;
     QLineEdit* periods_ = nullptr;
     QCheckBox* judge_ = nullptr;
     QCheckBox* abcd_ = nullptr;
@@ -83,7 +64,6 @@ class RosterGridWidget : public QWidget, private DayGridSource {
     QTableView* grid_ = nullptr;
     QPushButton* exit_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t(0);
-    bool closing_ = false;
 };
 
 }  // namespace lumhold::attendance

@@ -150,7 +150,7 @@ Result<std::unique_ptr<SeatGrid>> SeatGrid::open(engine::Workspace& ws, lib::Ui&
 }
 
 Status SeatGrid::openTables() {
-    if (Result<Cursor*> c = useTable(ws_, classTableDef(), QStringLiteral("gradept")); !c) {
+    if (Result<Cursor*> c = data::use(ws_, classTableDef(), data::classes::kTagGradept); !c) {
         return c.status();
     }
     if (Result<Cursor*> c = absenceCursor(); !c) {
@@ -176,7 +176,7 @@ Status SeatGrid::buildClassList() {
 }
 
 Result<Cursor*> SeatGrid::absenceCursor() {
-    return useTable(ws_, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+    return data::use(ws_, ab::table(), ab::kTagDateClassSeat);
 }
 
 Result<Cursor*> SeatGrid::seekDay(const QByteArray& day) {
@@ -195,7 +195,7 @@ Result<Cursor*> SeatGrid::seekDay(const QByteArray& day) {
 }
 
 Result<Cursor*> SeatGrid::seatCursor() {
-    return useTable(ws_, seatTableDef(lib::session().term.gvarul), QStringLiteral("sc_noclno"));
+    return data::use(ws_, seatTableDef(lib::session().term.gvarul), data::seats::kTagClassSeat);
 }
 
 Result<int> SeatGrid::periods() {
@@ -332,7 +332,7 @@ Status SeatGrid::save() {
         return lib::showFailure(ui_, seats.status());
     }
     Cursor& sc = **seats;
-    if (Status s = sc.setOrder(u"sc_noclno"); !s.ok()) {
+    if (Status s = sc.setOrder(QString::fromLatin1(data::seats::kTagClassSeat)); !s.ok()) {
         return lib::showFailure(ui_, s);
     }
     const int stnoField = sc.fieldIndex(u"sc_stno");

@@ -4,10 +4,10 @@
 #include "attendance/gridform_parts.h"
 #include "data/classcode.h"
 #include "lib/inputmask.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,81 +24,40 @@ namespace lumhold::attendance {
 
 namespace T = seatGridText;
 
-namespace {
-
-// The rows of the year spinner: the full ROC year.
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
-
-}  // namespace
-
-std::unique_ptr<QWidget> SeatGridWidget::create() {
+std::unique_ptr<QWidget> SeatGridWindow::create() {
     text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
     if (!logic) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<SeatGridWidget>(std::move(*logic));
+    return std::make_unique<SeatGridWindow>(std::move(*logic));
 }
 
-SeatGridWidget::SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent)
-    : QWidget(parent), logic_(std::move(logic)) {
+SeatGridWindow::SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent)
+    : DayEntryWindow(parent), logic_(std::move(logic)) {
     // No close box: only the exit button closes the form.
-    gridform::setUpEntryWindow(this, T::kWindowTitle);
+    lib::setUpEntryWindow(this, T::kWindowTitle);
     build();
     refresh();
 }
 
-SeatGridWidget::~SeatGridWidget() = default;
+SeatGridWindow::~SeatGridWindow() = default;
 
-void SeatGridWidget::build() {
+void SeatGridWindow::build() {
     auto* top = new QHBoxLayout;
 
-    classList_ = gridform::classList(logic_->classes());
-    connect(classList_, &QComboBox::activated, this,
-            [this](int index) { refresh(logic_->chooseClass(index)); });
-    top->addWidget(classList_);
-
-    top->addWidget(new QLabel(T::kClassBoxLabel));
-    classBox_ = gridform::classBox(this);
-    classBox_->setMaxLength(data::kClass5Width);
-    connect(classBox_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->setClassBox(t.trimmed()); });
-    top->addWidget(classBox_);
-
-    load_ = new QToolButton;
-    load_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    load_->setToolTip(T::kLoadTooltip);
-    connect(load_, &QToolButton::clicked, this, [this] { refresh(logic_->load()); });
-    top->addWidget(load_);
-    previous_ = new QToolButton;
-    previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    previous_->setToolTip(T::kPreviousTooltip);
-    connect(previous_, &QToolButton::clicked, this, [this] { refresh(logic_->previousClass()); });
-    top->addWidget(previous_);
-    next_ = new QToolButton;
-    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    next_->setToolTip(T::kNextTooltip);
-    connect(next_, &QToolButton::clicked, this, [this] { refresh(logic_->nextClass()); });
-    top->addWidget(next_);
-
-    auto spinner = [&](const QString& label, int from, int to) {
-        top->addWidget(new QLabel(label));
-        auto* s = new QSpinBox;
-        s->setRange(from, to);
-        // A typed value counts when the box is left or Enter is pressed, so that the
-        // digits on the way to it are no date changes of their own.
-        s->setKeyboardTracking(false);
-        s->setFocusPolicy(Qt::ClickFocus);
-        connect(s, &QSpinBox::valueChanged, this, [this] { dateChanged(); });
-        top->addWidget(s);
-        return s;
-    };
-    year_ = spinner(T::kYearLabel, kFirstYear, kLastYear);
-    month_ = spinner(T::kMonthLabel, 1, 12);
-    day_ = spinner(T::kDayLabel, 1, 31);
-    weekday_ = new QLabel;
-    top->addWidget(weekday_);
+    DayNavigation::Actions actions =
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); });
+    actions.typeClass = [this](const QString& t) { logic_->setClassBox(t); };
+    actions.enterInClassBox = [this] { focusNextChild(); };
+    nav_ = new DayNavigation(this, logic_->classes(),
+                             {{T::kYearLabel, T::kMonthLabel, T::kDayLabel}, Qt::ClickFocus},
+                             std::move(actions), closing_);
+    nav_->addClassPart(top);
+    nav_->classBox()->setMaxLength(data::kClass5Width);
+    nav_->addLoad(top);
+    nav_->addSteps(top);
+    nav_->addDate(top);
 
     autoLoad_ = new QCheckBox(T::kAutoLoad);
     connect(autoLoad_, &QCheckBox::toggled, this, [this](bool on) { logic_->setAutoLoad(on); });
@@ -169,14 +127,7 @@ void SeatGridWidget::build() {
     connect(cleanup_, &QPushButton::clicked, this, [this] { refresh(logic_->cleanUp()); });
     bottom->addWidget(cleanup_);
     exit_ = new QPushButton(T::kExit);
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        // A save that failed has told why; the window stays so that nothing typed is lost.
-        if (!logic_->exit().ok()) {
-            return;
-        }
-        closing_ = true;
-        close();
-    });
+    connect(exit_, &QPushButton::clicked, this, [this] { pressExit(); });
     bottom->addWidget(exit_);
 
     auto* layout = new QVBoxLayout(this);
@@ -186,13 +137,13 @@ void SeatGridWidget::build() {
 
     // Tab runs: class box, load, arrows, check boxes, then the grid row by row with each
     // row's button first, then the buttons below.
-    QWidget* previous = classBox_;
+    QWidget* previous = classBox();
     auto chain = [&previous](QWidget* w) {
         setTabOrder(previous, w);
         previous = w;
     };
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{load_, previous_, next_, autoLoad_, autoSave_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{loadButton(), previousButton(), nextButton(),
+                                                      autoLoad_, autoSave_}) {
         chain(w);
     }
     for (int row = 0; row < kGridRows; ++row) {
@@ -208,20 +159,18 @@ void SeatGridWidget::build() {
     }
 }
 
-QLineEdit* SeatGridWidget::gridBox(int row, int box) const {
+QLineEdit* SeatGridWindow::gridBox(int row, int box) const {
     return boxes_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(box));
 }
 
-QPushButton* SeatGridWidget::periodButton(int k) const {
+QPushButton* SeatGridWindow::periodButton(int k) const {
     return periodButtons_.at(static_cast<std::size_t>(k - 1));
 }
 
-void SeatGridWidget::refresh(const text::Status&) {
+void SeatGridWindow::refresh(const text::Status&) {
     // Errors were shown by the logic; the window shows what the logic holds now.
-    gridform::showClass(classList_, classBox_, logic_->shownClass(), logic_->classBox());
-    gridform::showDate(year_, month_, day_, logic_->rocYear(), logic_->date().month(),
-                       logic_->date().day());
-    weekday_->setText(T::weekdayName(logic_->date()));
+    nav_->show(logic_->shownClass(), logic_->classBox(), logic_->rocYear(), logic_->date().month(),
+               logic_->date().day(), T::weekdayName(logic_->date()));
     {
         const QSignalBlocker a(autoLoad_);
         const QSignalBlocker b(autoSave_);
@@ -238,11 +187,7 @@ void SeatGridWidget::refresh(const text::Status&) {
     }
 }
 
-void SeatGridWidget::dateChanged() {
-    refresh(logic_->changeDate(year_->value(), month_->value(), day_->value()));
-}
-
-bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
+bool SeatGridWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) {
         return QWidget::eventFilter(watched, event);
@@ -258,28 +203,19 @@ bool SeatGridWidget::eventFilter(QObject* watched, QEvent* event) {
         // place wherever the click landed.
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
-        if (!gridform::leftByPerson(event) || closing_) {
+        if (!lib::leftByPerson(event) || closing_) {
             return QWidget::eventFilter(watched, event);
         }
-        if (edit == classBox_) {
-            logic_->setClassBox(classBox_->text().trimmed());
-            refresh(logic_->leaveClassBox());
-        } else {
-            const int row = edit->property("gridRow").toInt();
-            const int b = edit->property("gridBox").toInt();
-            logic_->setBox(row, b, edit->text().trimmed());
-            logic_->leaveBox(row, b);
-        }
+        const int row = edit->property("gridRow").toInt();
+        const int b = edit->property("gridBox").toInt();
+        logic_->setBox(row, b, edit->text().trimmed());
+        logic_->leaveBox(row, b);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatGridWidget::closeEvent(QCloseEvent* event) {
-    // The person closes the form only by its exit button; when the program closes it, the
-    // boxes are saved first as the exit button would.
-    if (gridform::allowClose(event, closing_, [this] { (void)logic_->exit(); })) {
-        QWidget::closeEvent(event);
-    }
+text::Status SeatGridWindow::exitForm() {
+    return logic_->exit();
 }
 
 }  // namespace lumhold::attendance

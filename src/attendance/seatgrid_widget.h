@@ -9,29 +9,24 @@
 // closes it (the reorganisation does), it saves first as "離開(X)" does.
 #pragma once
 
+#include "attendance/daynav.h"
 #include "attendance/seatgrid.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QToolButton;
 
 namespace lumhold::attendance {
 
-class SeatGridWidget : public QWidget {
+class SeatGridWindow : public DayEntryWindow {
     Q_OBJECT
 
   public:
-    explicit SeatGridWidget(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
-    ~SeatGridWidget() override;
+    explicit SeatGridWindow(std::unique_ptr<SeatGrid> logic, QWidget* parent = nullptr);
+    ~SeatGridWindow() override;
 
     // Opens the form on the program's shared tables and services; null (after a stop box
     // naming the failure) when a table cannot be opened.
@@ -39,15 +34,6 @@ class SeatGridWidget : public QWidget {
 
     SeatGrid& logic() { return *logic_; }
 
-    QComboBox* classList() const { return classList_; }
-    QLineEdit* classBox() const { return classBox_; }
-    QToolButton* loadButton() const { return load_; }
-    QToolButton* previousButton() const { return previous_; }
-    QToolButton* nextButton() const { return next_; }
-    QSpinBox* yearBox() const { return year_; }
-    QSpinBox* monthBox() const { return month_; }
-    QSpinBox* dayBox() const { return day_; }
-    QLabel* weekdayLabel() const { return weekday_; }
     QCheckBox* autoLoadBox() const { return autoLoad_; }
     QCheckBox* autoSaveBox() const { return autoSave_; }
     QLineEdit* gridBox(int row, int box) const;
@@ -61,23 +47,13 @@ class SeatGridWidget : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    text::Status exitForm() override;
 
   private:
     void build();
     void refresh(const text::Status& = {});
-    void dateChanged();
 
     std::unique_ptr<SeatGrid> logic_;
-    QComboBox* classList_ = nullptr;
-    QLineEdit* classBox_ = nullptr;
-    QToolButton* load_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* next_ = nullptr;
-    QSpinBox* year_ = nullptr;
-    QSpinBox* month_ = nullptr;
-    QSpinBox* day_ = nullptr;
-    QLabel* weekday_ = nullptr;
     QCheckBox* autoLoad_ = nullptr;
     QCheckBox* autoSave_ = nullptr;
     std::array<std::array<QLineEdit*, kBoxesPerRow>, kGridRows> boxes_{};
@@ -87,7 +63,6 @@ class SeatGridWidget : public QWidget {
     QPushButton* delete_ = nullptr;
     QPushButton* cleanup_ = nullptr;
     QPushButton* exit_ = nullptr;
-    bool closing_ = false;
 };
 
 }  // namespace lumhold::attendance

@@ -6,25 +6,11 @@
 namespace lumhold::attendance {
 
 const engine::TableDef& classTableDef() {
-    return *data::findTable(u"class");
+    return *data::findTable(QString::fromLatin1(data::classes::kTable));
 }
 
 const engine::TableDef& seatTableDef(QStringView semester) {
     return *data::findTable(data::seatTableFor(semester));
-}
-
-text::Result<engine::Cursor*> useTable(engine::Workspace& ws, const engine::TableDef& def,
-                                       const QString& tag) {
-    engine::UseOptions options;
-    options.order = tag;
-    text::Result<engine::Cursor*> c = ws.use(def, {}, options);
-    if (!c) {
-        return c;
-    }
-    if (text::Status s = (*c)->setOrder(tag); !s.ok()) {
-        return s;
-    }
-    return c;
 }
 
 }  // namespace lumhold::attendance

@@ -1,7 +1,11 @@
-// The shared tables the attendance forms open, by the catalog's definitions, with the
-// order each form works in.
+// The shared tables the attendance forms open, by the catalog's definitions; data::use
+// opens each with the order a form works in, by the tag names beside each table.
 #pragma once
 
+#include "data/catalog.h"
+#include "data/classcode.h"
+#include "data/seat.h"
+#include "data/student.h"
 #include "engine/workspace.h"
 
 #include <QString>
@@ -13,10 +17,5 @@ namespace lumhold::attendance {
 const engine::TableDef& classTableDef();
 // The term's seat list: `scou` when the semester is "1", `scol` otherwise.
 const engine::TableDef& seatTableDef(QStringView semester);
-
-// Opens the table under its own name on the workspace (or takes it as it is open) and
-// sets its order to `tag`.
-text::Result<engine::Cursor*> useTable(engine::Workspace& ws, const engine::TableDef& def,
-                                       const QString& tag);
 
 }  // namespace lumhold::attendance

@@ -136,8 +136,7 @@ Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& 
     }
 
     // The lessons, by class, in stored order.
-    engine::UseOptions lessonOptions;
-    Result<Cursor*> lessons = ws.use(lessonsDef(), {}, lessonOptions);
+    Result<Cursor*> lessons = data::use(ws, lessonsDef());
     if (!lessons) {
         return lessons.status();
     }
@@ -292,8 +291,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             rows.emplace(r.field(wClNo).toByteArray(), ClassRow{n, hasAnyLesson(r, allCells)});
         }
 
-        Result<Cursor*> opened =
-            useTable(ws, ab::table(), QString::fromLatin1(ab::kTagDateClassSeat));
+        Result<Cursor*> opened = data::use(ws, ab::table(), ab::kTagDateClassSeat);
         if (!opened) {
             return opened.status();
         }

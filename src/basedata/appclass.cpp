@@ -92,7 +92,7 @@ SemesterDigitSource settingsSemesterDigit() {
     };
 }
 
-Result<std::unique_ptr<AddClass>> AddClass::open(engine::Workspace& ws, lib::Ui& ui,
+Result<std::unique_ptr<AppClass>> AppClass::open(engine::Workspace& ws, lib::Ui& ui,
                                                  SemesterDigitSource semesterDigit) {
     // Opening may make `class` current; the calling form's current alias stays so.
     engine::Cursor* before = ws.current();
@@ -114,28 +114,28 @@ Result<std::unique_ptr<AddClass>> AddClass::open(engine::Workspace& ws, lib::Ui&
     if (!n) {
         return n.status();
     }
-    return std::unique_ptr<AddClass>(
-        new AddClass(std::move(table), ui, std::move(semesterDigit), *n));
+    return std::unique_ptr<AppClass>(
+        new AppClass(std::move(table), ui, std::move(semesterDigit), *n));
 }
 
-QString AddClass::field(const char* name) const {
+QString AppClass::field(const char* name) const {
     return decoded(stored().record(row_).field(QString::fromLatin1(name))).valueOr(QString());
 }
 
-QString AddClass::code() const {
+QString AppClass::code() const {
     return field("cl_no");
 }
-QString AddClass::name() const {
+QString AppClass::name() const {
     return field("cl_name");
 }
-QString AddClass::teacherName() const {
+QString AppClass::teacherName() const {
     return field("cl_sir");
 }
-QString AddClass::teacherNo() const {
+QString AppClass::teacherNo() const {
     return field("cl_sirno");
 }
 
-Status AddClass::store(const char* name, const QString& value, const QString& label) {
+Status AppClass::store(const char* name, const QString& value, const QString& label) {
     const QString fieldName = QString::fromLatin1(name);
     Result<QByteArray> bytes = text::encodeBig5(value);
     if (!bytes) {
@@ -170,22 +170,22 @@ Status AddClass::store(const char* name, const QString& value, const QString& la
     return s;
 }
 
-Status AddClass::setCode(const QString& typed) {
+Status AppClass::setCode(const QString& typed) {
     return store("cl_no", typed, appclassText::kCodeLabel);
 }
 
-Status AddClass::setName(const QString& typed) {
+Status AppClass::setName(const QString& typed) {
     return store("cl_name", typed, appclassText::kNameLabel);
 }
 
-Status AddClass::pickTeacher(const Teacher& t) {
+Status AppClass::pickTeacher(const Teacher& t) {
     if (Status s = store("cl_sir", t.name, appclassText::kTeacherLabel); !s.ok()) {
         return s;
     }
     return store("cl_sirno", t.no, appclassText::kTeacherLabel);
 }
 
-Status AddClass::leaveCode() {
+Status AppClass::leaveCode() {
     const QString typed = code();
     if (text::trimBlanks(typed).size() == 7) {
         Result<QString> digit = semesterDigit_();
@@ -207,7 +207,7 @@ Status AddClass::leaveCode() {
     return {};
 }
 
-bool AddClass::codeTakenElsewhere() const {
+bool AppClass::codeTakenElsewhere() const {
     const engine::Table& t = stored();
     const int i = t.fieldIndex(u"cl_no");
     const QByteArray mine = t.record(row_).field(i).toByteArray();
@@ -219,7 +219,7 @@ bool AddClass::codeTakenElsewhere() const {
     return false;
 }
 
-Result<bool> AddClass::close() {
+Result<bool> AppClass::close() {
     if (closed_) {
         return !stored().isDeleted(row_);
     }

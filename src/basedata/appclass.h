@@ -59,11 +59,11 @@ using SemesterDigitSource = std::function<text::Result<QString>()>;
 // Its errors as readSettings; InvalidArgument when `s_ul` is not a number.
 SemesterDigitSource settingsSemesterDigit();
 
-class AddClass {
+class AppClass {
   public:
     // Appends the new row to the workspace's `class`. Errors of opening the table or of
     // the append are returned; nothing else is changed then.
-    static text::Result<std::unique_ptr<AddClass>> open(engine::Workspace& ws, lib::Ui& ui,
+    static text::Result<std::unique_ptr<AppClass>> open(engine::Workspace& ws, lib::Ui& ui,
                                                         SemesterDigitSource semesterDigit);
 
     engine::RecNo row() const { return row_; }
@@ -91,7 +91,7 @@ class AddClass {
     bool closed() const { return closed_; }
 
   private:
-    AddClass(std::shared_ptr<engine::IndexedTable> table, lib::Ui& ui,
+    AppClass(std::shared_ptr<engine::IndexedTable> table, lib::Ui& ui,
              SemesterDigitSource semesterDigit, engine::RecNo row)
         : table_(std::move(table)), ui_(ui), semesterDigit_(std::move(semesterDigit)), row_(row) {}
     const engine::Table& stored() const { return table_->table(); }

@@ -1,5 +1,6 @@
 #include "basedata/appclass_dialog.h"
 
+#include "lib/window_parts.h"
 #include "text/big5.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 
 namespace lumhold::basedata {
 
-AppClassDialog::AppClassDialog(std::unique_ptr<AddClass> logic, std::vector<Teacher> teachers,
+AppClassDialog::AppClassDialog(std::unique_ptr<AppClass> logic, std::vector<Teacher> teachers,
                                QWidget* parent)
     : QDialog(parent), logic_(std::move(logic)), teacherRows_(std::move(teachers)) {
     setWindowTitle(appclassText::kCaption);
@@ -37,21 +38,12 @@ AppClassDialog::AppClassDialog(std::unique_ptr<AddClass> logic, std::vector<Teac
     teacherNo_->setMaximumWidth(70);
 
     // The teacher drop-down shows two columns, code and name.
-    auto* model = new QStandardItemModel(static_cast<int>(teacherRows_.size()), 2, this);
-    for (int i = 0; i < static_cast<int>(teacherRows_.size()); ++i) {
-        model->setItem(i, 0, new QStandardItem(teacherRows_[static_cast<std::size_t>(i)].no));
-        model->setItem(i, 1, new QStandardItem(teacherRows_[static_cast<std::size_t>(i)].name));
+    std::vector<QStringList> rows;
+    for (const Teacher& t : teacherRows_) {
+        rows.push_back({t.no, t.name});
     }
-    teachers_ = new QComboBox(this);
+    teachers_ = lib::codeDropDown(rows, 0, this);
     teachers_->setObjectName(QStringLiteral("teachers"));
-    auto* view = new QTableView(teachers_);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    teachers_->setModel(model);
-    teachers_->setView(view);
-    view->resizeColumnsToContents();
     teachers_->setCurrentIndex(-1);
 
     rule_ = new QLabel(appclassText::kRule, this);
@@ -101,8 +93,8 @@ void AppClassDialog::run(engine::Workspace& ws, lib::Ui& ui, SemesterDigitSource
         lib::showFailure(ui, teachers.status());
         return;
     }
-    text::Result<std::unique_ptr<AddClass>> logic =
-        AddClass::open(ws, ui, std::move(semesterDigit));
+    text::Result<std::unique_ptr<AppClass>> logic =
+        AppClass::open(ws, ui, std::move(semesterDigit));
     if (!logic) {
         lib::showFailure(ui, logic.status());
         return;

@@ -1,4 +1,5 @@
-// The add-a-class dialog's window: binds its boxes to AddClass, which does the work.
+// The window of the add-a-class dialog `appclass`: binds its boxes to AppClass, which does the
+// work.
 #pragma once
 
 #include "basedata/appclass.h"
@@ -18,9 +19,9 @@ namespace lumhold::basedata {
 class AppClassDialog : public QDialog {
     Q_OBJECT
   public:
-    // The dialog over a row that AddClass::open has appended; `teachers` fill the
+    // The dialog over a row that AppClass::open has appended; `teachers` fill the
     // drop-down in the order given.
-    AppClassDialog(std::unique_ptr<AddClass> logic, std::vector<Teacher> teachers,
+    AppClassDialog(std::unique_ptr<AppClass> logic, std::vector<Teacher> teachers,
                    QWidget* parent = nullptr);
     ~AppClassDialog() override;
 
@@ -31,7 +32,7 @@ class AppClassDialog : public QDialog {
                     SemesterDigitSource semesterDigit = settingsSemesterDigit(),
                     QWidget* parent = nullptr);
 
-    AddClass& logic() { return *logic_; }
+    AppClass& logic() { return *logic_; }
     QLineEdit* codeBox() const { return code_; }
     QLineEdit* nameBox() const { return name_; }
     QLineEdit* teacherNameBox() const { return teacherName_; }
@@ -48,7 +49,7 @@ class AppClassDialog : public QDialog {
   private:
     void showRow();
 
-    std::unique_ptr<AddClass> logic_;
+    std::unique_ptr<AppClass> logic_;
     std::vector<Teacher> teacherRows_;
     QLineEdit* code_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -5,6 +5,7 @@
 #include "basedata/classcadre_form.h"
 #include "basedata/classlists_forms.h"
 #include "basedata/classroster_form.h"
+#include "basedata/codeforms.h"
 #include "basedata/student_form_widget.h"
 #include "lib/workspace.h"
 
@@ -12,11 +13,11 @@ namespace lumhold::basedata {
 
 void registerBaseDataForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("class"),
-                          [] { return ClassRosterForm::create(lib::workspace()); });
+                          [] { return ClassRosterWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("classbase"),
-                          [] { return ClassBaseForm::create(lib::workspace()); });
+                          [] { return ClassBaseWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("peraddr"), []() -> std::unique_ptr<QWidget> {
-        return StudentForm::create(lib::workspace(), StudentFormKind::Contact);
+        return StudentDataWindow::create(lib::workspace(), StudentFormKind::Contact);
     });
     // A double click on a seat list opens the contact form for that student, modal.
     setStudentFormOpener([](const QString& number, QWidget* parent) {
@@ -27,6 +28,7 @@ void registerBaseDataForms(shell::FormRegistry& registry) {
         (void)runStudentForm(lib::workspace(), StudentFormKind::Registrar, number, parent);
     });
     registerClassListForms(registry);
+    registerCodeForms(registry);
 }
 
 }  // namespace lumhold::basedata

@@ -5,8 +5,9 @@
 
 namespace lumhold::basedata {
 
-// Registers the class roster form `class`, the term class set-up form `classbase` and
-// the student contact form `peraddr`, each opened over the program's workspace; and the
+// The subsystem's one registration function: registers the class roster form `class`,
+// the term class set-up form `classbase`, the student contact form `peraddr`, the class
+// lists and the code table forms, each opened over the program's workspace; and the
 // seat lists' double click, which opens `peraddr` for the student clicked.
 void registerBaseDataForms(shell::FormRegistry& registry);
 

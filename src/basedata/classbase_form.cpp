@@ -4,6 +4,7 @@
 #include "data/classcode.h"
 #include "lib/caption.h"
 #include "lib/templates.h"
+#include "lib/window_parts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,38 +31,29 @@ const GridColumn& columnAt(int c) {
 
 // --- ClassBaseModel ---
 
+namespace {
+
+// The grid's columns over the class table: 姓名 only shown, the rest typed or picked.
+std::vector<lib::GridColumn> modelColumns() {
+    std::vector<lib::GridColumn> out;
+    for (const GridColumn& c : classbaseColumns()) {
+        out.push_back({c.field, c.heading, lib::GridColumn::Text, c.edit != GridEdit::ReadOnly});
+    }
+    return out;
+}
+
+}  // namespace
+
 ClassBaseModel::ClassBaseModel(ClassBase& logic, std::vector<Teacher> teachers, QObject* parent)
-    : QAbstractTableModel(parent), logic_(logic), teachers_(std::move(teachers)) {}
-
-int ClassBaseModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int ClassBaseModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(classbaseColumns().size());
-}
+    : lib::CursorModel(logic.workspace(), ClassMarkSelector::alias(), modelColumns(), parent),
+      logic_(logic),
+      teachers_(std::move(teachers)) {}
 
 QVariant ClassBaseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
-        return {};
+        return lib::CursorModel::data(index, role);
     }
     return logic_.cellText(recordAt(index.row()), columnAt(index.column()));
-}
-
-QVariant ClassBaseModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= columnCount()) {
-        return {};
-    }
-    return columnAt(section).heading;
-}
-
-Qt::ItemFlags ClassBaseModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && columnAt(index.column()).edit != GridEdit::ReadOnly) {
-        f |= Qt::ItemIsEditable;
-    }
-    return f;
 }
 
 bool ClassBaseModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -96,28 +88,11 @@ bool ClassBaseModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-RecNo ClassBaseModel::recordAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)] : 0;
-}
-
-int ClassBaseModel::rowOf(RecNo n) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i] == n) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 text::Status ClassBaseModel::reload() {
-    text::Result<std::vector<RecNo>> rows = logic_.rows();
-    if (!rows) {
-        return rows.status();
+    if (text::Result<engine::Cursor*> c = logic_.classes(); !c) {
+        return c.status();
     }
-    beginResetModel();
-    rows_ = std::move(*rows);
-    endResetModel();
-    return {};
+    return lib::CursorModel::reload();
 }
 
 int ClassBaseModel::appendBlankRow() {
@@ -126,11 +101,7 @@ int ClassBaseModel::appendBlankRow() {
         lib::showFailure(n.status());
         return -1;
     }
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    rows_.push_back(*n);
-    endInsertRows();
-    return row;
+    return appendRow(*n);
 }
 
 // --- ClassBaseDelegate ---
@@ -149,23 +120,13 @@ QWidget* ClassBaseDelegate::createEditor(QWidget* parent, const QStyleOptionView
         }
         case GridEdit::Teacher: {
             // Two columns, code and name, as the add-a-class dialog's picker shows them.
-            const int count = model == nullptr ? 0 : static_cast<int>(model->teachers().size());
-            auto* combo = new QComboBox(parent);
-            auto* rows = new QStandardItemModel(count, 2, combo);
-            for (int i = 0; i < count; ++i) {
-                const Teacher& t = model->teachers()[static_cast<std::size_t>(i)];
-                rows->setItem(i, 0, new QStandardItem(t.no));
-                rows->setItem(i, 1, new QStandardItem(t.name));
+            std::vector<QStringList> rows;
+            if (model != nullptr) {
+                for (const Teacher& t : model->teachers()) {
+                    rows.push_back({t.no, t.name});
+                }
             }
-            auto* view = new QTableView(combo);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            view->setShowGrid(false);
-            combo->setModel(rows);
-            combo->setView(view);
-            view->resizeColumnsToContents();
-            return combo;
+            return lib::codeDropDown(rows, 0, parent);
         }
         case GridEdit::Kind: {
             auto* combo = new QComboBox(parent);
@@ -209,8 +170,7 @@ void ClassBaseDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 // --- ClassBaseGrid ---
 
 ClassBaseGrid::ClassBaseGrid(ClassBase& logic, ClassBaseModel* model, QWidget* parent)
-    : QTableView(parent), logic_(logic), model_(model) {
-    setModel(model_);
+    : lib::Grid(model, parent), model_(model) {
     setItemDelegate(new ClassBaseDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -219,16 +179,7 @@ ClassBaseGrid::ClassBaseGrid(ClassBase& logic, ClassBaseModel* model, QWidget* p
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                const RecNo n = model_->recordAt(now.row());
-                text::Result<engine::Cursor*> c = logic_.classes();
-                if (n != 0 && c && (*c)->recno() != n) {
-                    if (text::Status s = (*c)->goTo(n); !s.ok()) {
-                        lib::showFailure(s);
-                    }
-                }
-            });
+    setFootRow([&logic] { return logic.appendBlankRow(); });
 }
 
 void ClassBaseGrid::redrawFromFirst() {
@@ -236,30 +187,15 @@ void ClassBaseGrid::redrawFromFirst() {
         lib::showFailure(s);
     }
     if (model_->rowCount() > 0) {
-        setCurrentIndex(model_->index(0, currentIndex().isValid() ? currentIndex().column() : 0));
+        setCurrentIndex(model_->index(0, 0));
     }
     setFocus();
 }
 
-void ClassBaseGrid::keyPressEvent(QKeyEvent* event) {
-    const bool onLast = currentIndex().row() == model_->rowCount() - 1;
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
-        (onLast || model_->rowCount() == 0)) {
-        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        const int row = model_->appendBlankRow();
-        if (row >= 0) {
-            setCurrentIndex(model_->index(row, column));
-        }
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
+// --- ClassBaseWindow ---
 
-// --- ClassBaseForm ---
-
-ClassBaseForm::ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
-                             QWidget* parent)
+ClassBaseWindow::ClassBaseWindow(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
+                                 QWidget* parent)
     : QWidget(parent), logic_(std::move(logic)) {
     using namespace classbaseText;
     setWindowTitle(kCaption);
@@ -322,9 +258,9 @@ ClassBaseForm::ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teach
     resize(980, 560);
 }
 
-ClassBaseForm::~ClassBaseForm() = default;
+ClassBaseWindow::~ClassBaseWindow() = default;
 
-std::unique_ptr<QWidget> ClassBaseForm::create(engine::Workspace& ws) {
+std::unique_ptr<QWidget> ClassBaseWindow::create(engine::Workspace& ws) {
     text::Result<std::vector<Teacher>> teachers = teacherList(ws);
     if (!teachers) {
         lib::showFailure(teachers.status());
@@ -335,10 +271,10 @@ std::unique_ptr<QWidget> ClassBaseForm::create(engine::Workspace& ws) {
         lib::showFailure(logic.status());
         return nullptr;
     }
-    return std::make_unique<ClassBaseForm>(std::move(*logic), std::move(*teachers));
+    return std::make_unique<ClassBaseWindow>(std::move(*logic), std::move(*teachers));
 }
 
-void ClassBaseForm::closeEvent(QCloseEvent* event) {
+void ClassBaseWindow::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         if (text::Status s = logic_->close(); !s.ok()) {

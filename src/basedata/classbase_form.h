@@ -1,13 +1,14 @@
-// The term class set-up form's window: the grid over the class table, the selector's
-// check box and buttons beside it, and the form's buttons, bound to ClassBase.
+// The window of the term class set-up form `classbase`: the grid over the class table, the
+// selector's check box and buttons beside it, and the form's buttons, bound to ClassBase.
 #pragma once
 
 #include "basedata/classbase.h"
 #include "basedata/clmarksel_widgets.h"
 
-#include <QAbstractTableModel>
+#include "lib/cursor_model.h"
+#include "lib/grid.h"
+
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QWidget>
 
 #include <memory>
@@ -17,35 +18,31 @@ class QPushButton;
 
 namespace lumhold::basedata {
 
-// The grid's rows: the class table's rows under the limitation as last read, and the
-// blank rows added at its end since.
-class ClassBaseModel : public QAbstractTableModel {
+// The grid's model: the one grid model over the shared class table under the
+// limitation, with the cells as the form shows and takes them, and the blank rows added
+// at its foot since the rows were last read.
+class ClassBaseModel : public lib::CursorModel {
     Q_OBJECT
   public:
     ClassBaseModel(ClassBase& logic, std::vector<Teacher> teachers, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Text for the typed columns; for 碼 the position of the teacher in teachers(), for
     // 種類 the position of the kind (0 for 綜合日). A refusal is shown in a stop box.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     const std::vector<Teacher>& teachers() const { return teachers_; }
-    engine::RecNo recordAt(int row) const;
-    int rowOf(engine::RecNo n) const;
-    const std::vector<engine::RecNo>& records() const { return rows_; }
-    text::Status reload();
+    engine::RecNo recordAt(int row) const { return cache().recordAt(row); }
+    int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
+    const std::vector<engine::RecNo>& records() const { return cache().rows(); }
+    // The class table opened in its order first, when it is not.
+    text::Status reload() override;
     // Appends a blank class row and shows it as the grid's last row; its index, or -1.
     int appendBlankRow();
 
   private:
     ClassBase& logic_;
     std::vector<Teacher> teachers_;
-    std::vector<engine::RecNo> rows_;
 };
 
 // The editors of the grid's columns: the one-character mark box, the teacher and kind
@@ -62,7 +59,7 @@ class ClassBaseDelegate : public QStyledItemDelegate {
 };
 
 // The grid: moving in it moves the class table; Down on the last row adds a blank row.
-class ClassBaseGrid : public QTableView {
+class ClassBaseGrid : public lib::Grid {
     Q_OBJECT
   public:
     ClassBaseGrid(ClassBase& logic, ClassBaseModel* model, QWidget* parent = nullptr);
@@ -70,20 +67,16 @@ class ClassBaseGrid : public QTableView {
     // Reads the rows again and stands on the first.
     void redrawFromFirst();
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
-    ClassBase& logic_;
     ClassBaseModel* model_;
 };
 
-class ClassBaseForm : public QWidget {
+class ClassBaseWindow : public QWidget {
     Q_OBJECT
   public:
-    ClassBaseForm(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
-                  QWidget* parent = nullptr);
-    ~ClassBaseForm() override;
+    ClassBaseWindow(std::unique_ptr<ClassBase> logic, std::vector<Teacher> teachers,
+                    QWidget* parent = nullptr);
+    ~ClassBaseWindow() override;
 
     // Opens the form over the workspace, or shows why it cannot in a stop box and gives
     // null.

@@ -4,6 +4,7 @@
 #include "data/classcode.h"
 #include "data/cursor_state.h"
 #include "data/seat.h"
+#include "data/student.h"
 #include "data/stutask.h"
 #include "lib/utility.h"
 #include "lib/utility_tables.h"
@@ -49,7 +50,7 @@ Status setPost(engine::Workspace& ws, const lib::TermKeys& term, Cursor& seatVie
     data::KeepCursorState keep(sc);
     data::KeepCursorState keepView(seatView);
     sc.clearFilter();
-    if (Status s = sc.setOrder(u"scoul"); !s.ok()) {
+    if (Status s = sc.setOrder(QString::fromLatin1(data::seats::kTagClassStudent)); !s.ok()) {
         return s;
     }
     const QByteArray code = QByteArray(post.data(), post.size()).leftJustified(1, ' ').left(1);
@@ -118,6 +119,26 @@ Status recountWithWithdrawn(engine::Workspace& ws, const lib::TermKeys& term, Cu
     return ws.flush();
 }
 
+Result<std::vector<Post>> postList(engine::Workspace& ws) {
+    engine::Cursor* before = ws.current();
+    Result<Cursor*> tasks = data::use(ws, data::stutask::kTable, data::stutask::kTag);
+    Result<std::vector<RecNo>> rows =
+        tasks ? (*tasks)->rows() : Result<std::vector<RecNo>>(tasks.status());
+    if (before != nullptr) {
+        (void)ws.select(before->alias());
+    }
+    if (!rows) {
+        return rows.status();
+    }
+    std::vector<Post> posts;
+    for (RecNo n : *rows) {
+        const engine::RecordView r = (*tasks)->table().record(n);
+        posts.push_back({text::decodeBig5(r.field(u"tk_no")).valueOr(QString()),
+                         text::decodeBig5(r.field(u"tk_name")).valueOr(QString()).trimmed()});
+    }
+    return posts;
+}
+
 Result<std::vector<CadreLine>> cadreList(engine::Workspace& ws, const lib::TermKeys& term,
                                          QByteArrayView post) {
     Result<Cursor*> seats = seatTable(ws, term);
@@ -134,10 +155,10 @@ Result<std::vector<CadreLine>> cadreList(engine::Workspace& ws, const lib::TermK
     (*cls)->setFilter([dataTerm, clNoField](const engine::RecordView& r) {
         return data::isInTerm(QString::fromLatin1(r.field(clNoField)), dataTerm);
     });
-    if (Status s = (*cls)->setOrder(u"gradept"); !s.ok()) {
+    if (Status s = (*cls)->setOrder(QString::fromLatin1(data::classes::kTagGradept)); !s.ok()) {
         return s;
     }
-    if (Status s = (*tasks)->setOrder(QString::fromLatin1(data::stutask::kTable)); !s.ok()) {
+    if (Status s = (*tasks)->setOrder(QString::fromLatin1(data::stutask::kTag)); !s.ok()) {
         return s;
     }
 
@@ -149,7 +170,7 @@ Result<std::vector<CadreLine>> cadreList(engine::Workspace& ws, const lib::TermK
         const bool posted = wanted == " " ? t != QByteArrayView(" ") : t == wanted;
         return posted && data::isInTerm(QString::fromLatin1(r.field(no)), dataTerm);
     });
-    if (Status s = sc.setOrder(u"scoul"); !s.ok()) {
+    if (Status s = sc.setOrder(QString::fromLatin1(data::seats::kTagClassStudent)); !s.ok()) {
         return s;
     }
     Result<std::vector<RecNo>> rows = sc.rows();
@@ -161,7 +182,7 @@ Result<std::vector<CadreLine>> cadreList(engine::Workspace& ws, const lib::TermK
     Cursor& people = **per;
     const QString peopleOrder = people.order();
     const Cursor::Position peoplePosition = people.position();
-    if (Status s = people.setOrder(u"p_no"); !s.ok()) {
+    if (Status s = people.setOrder(QString::fromLatin1(data::perdata::kTagNumber)); !s.ok()) {
         return s;
     }
     std::vector<CadreLine> lines;

@@ -1,4 +1,4 @@
-// The class cadre form's own work, without its widgets: giving a post (a `TaskCode` of
+// The class cadre form `stutask`, without its widgets: giving a post (a `TaskCode` of
 // `stutask`) to the students selected on the seat list and taking it away, the head
 // count that counts every seat row of a class, and the term's cadre list printed into
 // the template "stutask.xltx".
@@ -28,6 +28,17 @@ inline const QString kTotal = QStringLiteral("合計人數：");
 inline const QString kWithdrawn = QStringLiteral("退學");
 inline const QString kUnknownName = QStringLiteral("?\?--?\?");
 }  // namespace cadreText
+
+// One post of `stutask` as the form's post list shows it.
+struct Post {
+    QString code;   // `tk_no`
+    QString title;  // `tk_name` without surrounding blanks
+    bool operator==(const Post&) const = default;
+};
+
+// The posts of `stutask` in the order of its tag `stutask` (the table is opened when it
+// is not open and left in that order); the workspace's current table stays current.
+text::Result<std::vector<Post>> postList(engine::Workspace& ws);
 
 // Gives `post` (one character; a blank takes the post away) to the seat rows of the
 // seat view rows `viewRows` of `seatView`, in the order given: each is found in the

@@ -6,6 +6,7 @@
 #include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/templates.h"
+#include "lib/window_parts.h"
 #include "shell/formhost.h"
 #include "text/big5.h"
 
@@ -42,9 +43,8 @@ void setRegistrarFormOpener(StudentFormOpener opener) {
     registrarFormOpener() = std::move(opener);
 }
 
-ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
-    : ClassRosterWindow(std::move(roster), cadreSeatColumns(), {&classText::kStudentClear},
-                        parent) {
+ClassCadreWindow::ClassCadreWindow(std::unique_ptr<ClassRoster> roster, QWidget* parent)
+    : ClassRosterBase(std::move(roster), cadreSeatColumns(), {&classText::kStudentClear}, parent) {
     using namespace classText;
     using namespace cadreFormText;
     setObjectName(QStringLiteral("stutask"));
@@ -54,13 +54,8 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
     posts_ = new QComboBox(this);
     posts_->setObjectName(QStringLiteral("posts"));
     posts_->setToolTip(kPostTip);
-    posts_->setModel(new QStandardItemModel(0, 2, posts_));
-    auto* postView = new QTableView(posts_);
-    postView->horizontalHeader()->hide();
-    postView->verticalHeader()->hide();
-    postView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    postView->horizontalHeader()->setStretchLastSection(true);
-    posts_->setView(postView);
+    lib::setUpCodeDropDown(posts_, new QStandardItemModel(0, 2, posts_));
+    static_cast<QTableView*>(posts_->view())->horizontalHeader()->setStretchLastSection(true);
     posts_->setMinimumContentsLength(2);
     postLabel->setBuddy(posts_);
 
@@ -84,10 +79,10 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
             openOtherForm(QStringLiteral("perdata"), QStringLiteral("學生基本資料"), this);
         }
     });
-    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassCadreForm::addClass);
+    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassCadreWindow::addClass);
     connect(button(kStudentClear.name), &QPushButton::clicked, this,
-            &ClassCadreForm::clearStudentMarks);
-    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassCadreForm::deleteClass);
+            &ClassCadreWindow::clearStudentMarks);
+    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassCadreWindow::deleteClass);
     connect(button(kRecount.name), &QPushButton::clicked, this, [this] {
         run([this]() -> text::Status {
             text::Result<engine::Cursor*> classes = roster_->selector().classes();
@@ -110,51 +105,41 @@ ClassCadreForm::ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* par
     resize(960, 560);
 }
 
-ClassCadreForm::~ClassCadreForm() = default;
+ClassCadreWindow::~ClassCadreWindow() = default;
 
-std::unique_ptr<QWidget> ClassCadreForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, QString::fromLatin1(data::stutask::kTable),
-                     QString::fromLatin1(data::stutask::kTable))) {
+std::unique_ptr<QWidget> ClassCadreWindow::create(engine::Workspace& ws) {
+    if (!lib::showFailure(
+             data::use(ws, data::stutask::kTable, data::stutask::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
     std::unique_ptr<ClassRoster> roster = openRoster(ws);
     if (!roster) {
         return nullptr;
     }
-    return std::make_unique<ClassCadreForm>(std::move(roster));
+    return std::make_unique<ClassCadreWindow>(std::move(roster));
 }
 
-QByteArray ClassCadreForm::post() const {
+QByteArray ClassCadreWindow::post() const {
     return picked_;
 }
 
-void ClassCadreForm::reloadPosts() {
+void ClassCadreWindow::reloadPosts() {
     auto* model = static_cast<QStandardItemModel*>(posts_->model());
     const int shown = posts_->currentIndex();
     model->removeRows(0, model->rowCount());
-    engine::Workspace& ws = roster_->workspace();
-    engine::Cursor* before = ws.current();
-    text::Result<engine::Cursor*> tasks = data::use(ws, u"stutask");
-    text::Status s = tasks ? (*tasks)->setOrder(u"stutask") : tasks.status();
-    text::Result<std::vector<engine::RecNo>> rows =
-        s.ok() ? (*tasks)->rows() : text::Result<std::vector<engine::RecNo>>(s);
-    if (before != nullptr) {
-        (void)ws.select(before->alias());
-    }
-    if (!rows) {
-        lib::showFailure(rows.status());
+    text::Result<std::vector<Post>> posts = postList(roster_->workspace());
+    if (!posts) {
+        lib::showFailure(posts.status());
         return;
     }
-    for (engine::RecNo n : *rows) {
-        const engine::RecordView r = (*tasks)->table().record(n);
-        const QString code = text::decodeBig5(r.field(u"tk_no")).valueOr(QString());
-        const QString title = text::decodeBig5(r.field(u"tk_name")).valueOr(QString());
-        model->appendRow({new QStandardItem(code), new QStandardItem(title.trimmed())});
+    for (const Post& p : *posts) {
+        model->appendRow({new QStandardItem(p.code), new QStandardItem(p.title)});
     }
     posts_->setCurrentIndex(shown < model->rowCount() ? shown : -1);
 }
 
-void ClassCadreForm::setPost(QByteArrayView code) {
+void ClassCadreWindow::setPost(QByteArrayView code) {
     engine::Cursor* view = roster_->seatView();
     if (view == nullptr) {
         return;
@@ -167,7 +152,7 @@ void ClassCadreForm::setPost(QByteArrayView code) {
     seats_->redraw();
 }
 
-void ClassCadreForm::pickPost(int index) {
+void ClassCadreWindow::pickPost(int index) {
     if (index < 0) {
         return;
     }
@@ -178,11 +163,11 @@ void ClassCadreForm::pickPost(int index) {
     setPost(picked_);
 }
 
-void ClassCadreForm::clearPost() {
+void ClassCadreWindow::clearPost() {
     setPost(" ");
 }
 
-void ClassCadreForm::print() {
+void ClassCadreWindow::print() {
     if (printCadreList(roster_->workspace(), lib::session().term, picked_) ==
         lib::PrintEnd::Cancelled) {
         return;  // the template look-up ended it before anything was touched
@@ -193,9 +178,9 @@ void ClassCadreForm::print() {
     redraw();
 }
 
-void ClassCadreForm::editPostTitles() {
+void ClassCadreWindow::editPostTitles() {
     shell::WindowFormHost().runModal(
-        CadreCodeForm::create(roster_->workspace(), CadreCodeForm::Kind::Class));
+        CadreCodeWindow::create(roster_->workspace(), CadreCodeWindow::Kind::Class));
     reloadPosts();
 }
 

@@ -36,11 +36,11 @@ inline const QString kPostTip = QStringLiteral("指派選定學生幹部職務")
 // the form is not built yet.
 void setRegistrarFormOpener(StudentFormOpener opener);
 
-class ClassCadreForm : public ClassRosterWindow {
+class ClassCadreWindow : public ClassRosterBase {
     Q_OBJECT
   public:
-    explicit ClassCadreForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
-    ~ClassCadreForm() override;
+    explicit ClassCadreWindow(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
+    ~ClassCadreWindow() override;
 
     // Opens the form over the workspace, or shows why it cannot in a stop box and gives
     // null.

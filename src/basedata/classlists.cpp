@@ -4,6 +4,7 @@
 
 #include "basedata/classlists_common.h"
 #include "data/catalog.h"
+#include "data/register.h"
 #include "data/seat.h"
 #include "lib/session.h"
 #include "lib/utility_tables.h"
@@ -111,12 +112,9 @@ lib::PrintEnd printServiceList(engine::Workspace& ws, int birthYear) {
         w.select(output::unitSheetName(1));
         w.rename(classListsText::kFordelaySheet);
         w.put(1, 1, title(QStringLiteral("班級役男緩徵清冊 ")));
-        Result<Cursor*> reg = data::use(ws, u"studata");
+        Result<Cursor*> reg = data::use(ws, data::studata::kTable, data::studata::kTag);
         if (!reg) {
             return reg.status();
-        }
-        if (Status s = (*reg)->setOrder(u"studata"); !s.ok()) {
-            return s;
         }
         Result<std::vector<lists::ListClass>> classes = lists::termClasses(ws, std::nullopt);
         if (!classes) {

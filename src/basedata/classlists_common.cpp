@@ -5,6 +5,7 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/seat.h"
+#include "data/student.h"
 #include "lib/session.h"
 #include "lib/utility.h"
 #include "text/big5.h"
@@ -30,14 +31,7 @@ data::Term currentTerm() {
 namespace {
 
 Result<Cursor*> classTable(engine::Workspace& ws) {
-    Result<Cursor*> c = data::use(ws, u"class");
-    if (!c) {
-        return c;
-    }
-    if (Status s = (*c)->setOrder(u"gradept"); !s.ok()) {
-        return s;
-    }
-    return c;
+    return data::use(ws, data::classes::kTable, data::classes::kTagGradept);
 }
 
 }  // namespace
@@ -69,21 +63,16 @@ Result<std::vector<ListClass>> termClasses(engine::Workspace& ws,
 
 Status forEachSeat(engine::Workspace& ws, const QByteArray& clNo,
                    const std::function<Status(const SeatStudent&)>& each) {
-    Result<Cursor*> person = data::use(ws, u"perdata");
+    Result<Cursor*> person = data::use(ws, data::perdata::kTable, data::perdata::kTagNumber);
     if (!person) {
         return person.status();
     }
-    if (Status s = (*person)->setOrder(u"p_no"); !s.ok()) {
-        return s;
-    }
-    Result<Cursor*> seats = data::use(ws, data::seatTableFor(currentTerm().semester));
+    Result<Cursor*> seats =
+        data::use(ws, data::seatTableFor(currentTerm().semester), data::seats::kTagClassSeat);
     if (!seats) {
         return seats.status();
     }
     Cursor& sc = **seats;
-    if (Status s = sc.setOrder(u"sc_noclno"); !s.ok()) {
-        return s;
-    }
     const QByteArray code = text::fitBytes(clNo, data::kClNoWidth);
     sc.setFilter([code](const RecordView& row) { return row.field(u"sc_no") == code; });
     // The rows are read first: a look-up may move other cursors over the same file.

@@ -60,7 +60,7 @@ ClassListWindow::ClassListWindow(const QString& caption,
     setWindowTitle(caption);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* top = new QVBoxLayout(this);
-    selectorWidget_ = new ClassMarkSelectorWidget(*selector_, {}, this);
+    selectorWidget_ = new ClassMarkSelectorWindow(*selector_, {}, this);
     top->addWidget(selectorWidget_);
     body_ = new QVBoxLayout;
     top->addLayout(body_);

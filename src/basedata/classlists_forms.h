@@ -24,7 +24,7 @@ class QVBoxLayout;
 
 namespace lumhold::basedata {
 
-class ClassMarkSelectorWidget;
+class ClassMarkSelectorWindow;
 
 // The selector over the program's workspace; a failure is shown in a stop box.
 text::Result<std::unique_ptr<ClassMarkSelector>> openListSelector();
@@ -40,7 +40,7 @@ class ClassListWindow : public QDialog {
     ~ClassListWindow() override;
 
     ClassMarkSelector& selector() const { return *selector_; }
-    ClassMarkSelectorWidget* selectorWidget() const { return selectorWidget_; }
+    ClassMarkSelectorWindow* selectorWidget() const { return selectorWidget_; }
     QLineEdit* markBox() const;
     // The mark the run takes.
     QString mark() const;
@@ -53,7 +53,7 @@ class ClassListWindow : public QDialog {
 
   private:
     std::unique_ptr<ClassMarkSelector> selector_;
-    ClassMarkSelectorWidget* selectorWidget_ = nullptr;
+    ClassMarkSelectorWindow* selectorWidget_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     QLayout* buttons_ = nullptr;
 };

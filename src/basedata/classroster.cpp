@@ -4,6 +4,7 @@
 #include "data/classcode.h"
 #include "data/seat.h"
 #include "data/seatview.h"
+#include "data/student.h"
 #include "text/result.h"
 
 #include <QHash>
@@ -24,18 +25,6 @@ QString notBuilt(const QString& caption, const QString& form) {
 
 namespace {
 
-// Opens a catalog table in the workspace and orders it.
-Result<Cursor*> useOrdered(engine::Workspace& ws, const QString& name, const QString& tag) {
-    Result<Cursor*> c = data::use(ws, name);
-    if (!c) {
-        return c;
-    }
-    if ((*c)->order().compare(tag, Qt::CaseInsensitive) != 0) {
-        LUMHOLD_TRY((*c)->setOrder(tag));
-    }
-    return c;
-}
-
 bool isBlank(QByteArrayView b) {
     return b.trimmed().isEmpty();
 }
@@ -45,12 +34,12 @@ bool isBlank(QByteArrayView b) {
 Result<std::unique_ptr<ClassRoster>> ClassRoster::open(engine::Workspace& ws, TermSource term) {
     std::unique_ptr<ClassRoster> r(new ClassRoster(ws, term ? std::move(term) : runningTerm));
     for (const char* seats : {"scou", "scol"}) {
-        Result<Cursor*> c = useOrdered(ws, QString::fromLatin1(seats), QStringLiteral("scoul"));
+        Result<Cursor*> c = data::use(ws, seats, data::seats::kTagClassStudent);
         if (!c) {
             return c.status();
         }
     }
-    if (Result<Cursor*> c = useOrdered(ws, QStringLiteral("perdata"), QStringLiteral("p_no")); !c) {
+    if (Result<Cursor*> c = data::use(ws, data::perdata::kTable, data::perdata::kTagNumber); !c) {
         return c.status();
     }
     Result<std::unique_ptr<ClassMarkSelector>> sel =
@@ -172,7 +161,7 @@ Status ClassRoster::toggleWithdrawn(const std::vector<RecNo>& viewRows) {
     engine::RecordPredicate filter = seat.filter();
     const Cursor::Position at = seat.position();
     seat.clearFilter();
-    Status result = seat.setOrder(u"scoul");
+    Status result = seat.setOrder(QString::fromLatin1(data::seats::kTagClassStudent));
     const engine::Table& rows = view->table();
     const int vNo = rows.fieldIndex(u"sc_no");
     const int vStno = rows.fieldIndex(u"sc_stno");

@@ -45,17 +45,17 @@ void openStudentForm(const QString& studentNumber, QWidget* parent) {
     openOtherForm(QStringLiteral("peraddr"), QStringLiteral("學生基本資料"), parent);
 }
 
-ClassRosterWindow::ClassRosterWindow(std::unique_ptr<ClassRoster> roster,
-                                     std::vector<lib::GridColumn> seatColumns,
-                                     std::initializer_list<const classText::Button*> seatButtons,
-                                     QWidget* parent)
+ClassRosterBase::ClassRosterBase(std::unique_ptr<ClassRoster> roster,
+                                 std::vector<lib::GridColumn> seatColumns,
+                                 std::initializer_list<const classText::Button*> seatButtons,
+                                 QWidget* parent)
     : QWidget(parent), roster_(std::move(roster)) {
     using namespace classText;
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
     auto* left = new QGroupBox(kClassesTitle, this);
-    selector_ = new ClassMarkSelectorWidget(roster_->selector(),
+    selector_ = new ClassMarkSelectorWindow(roster_->selector(),
                                             {classListColumns(true), /*markBox=*/false}, left);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->addWidget(selector_);
@@ -86,9 +86,9 @@ ClassRosterWindow::ClassRosterWindow(std::unique_ptr<ClassRoster> roster,
     });
 }
 
-ClassRosterWindow::~ClassRosterWindow() = default;
+ClassRosterBase::~ClassRosterBase() = default;
 
-std::unique_ptr<ClassRoster> ClassRosterWindow::openRoster(engine::Workspace& ws) {
+std::unique_ptr<ClassRoster> ClassRosterBase::openRoster(engine::Workspace& ws) {
     text::Result<std::unique_ptr<ClassRoster>> roster = ClassRoster::open(ws);
     if (!roster) {
         lib::showFailure(roster.status());
@@ -97,7 +97,7 @@ std::unique_ptr<ClassRoster> ClassRosterWindow::openRoster(engine::Workspace& ws
     return std::move(*roster);
 }
 
-QPushButton* ClassRosterWindow::addButton(const classText::Button& b, QWidget* parent) {
+QPushButton* ClassRosterBase::addButton(const classText::Button& b, QWidget* parent) {
     auto* button = new QPushButton(b.caption, parent);
     button->setObjectName(QString::fromLatin1(b.name));
     button->setToolTip(b.tip);
@@ -105,26 +105,26 @@ QPushButton* ClassRosterWindow::addButton(const classText::Button& b, QWidget* p
     return button;
 }
 
-void ClassRosterWindow::addButtonRow(QLayout* row) {
+void ClassRosterBase::addButtonRow(QLayout* row) {
     page_->addLayout(row);
 }
 
-QPushButton* ClassRosterWindow::button(const char* name) const {
+QPushButton* ClassRosterBase::button(const char* name) const {
     return findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-void ClassRosterWindow::run(const std::function<text::Status()>& action) {
+void ClassRosterBase::run(const std::function<text::Status()>& action) {
     if (text::Status s = action(); !s.ok()) {
         lib::showFailure(s);
     }
 }
 
-void ClassRosterWindow::addClass() {
+void ClassRosterBase::addClass() {
     AppClassDialog::run(roster_->workspace(), lib::ui(), settingsSemesterDigit(), this);
     redraw();
 }
 
-void ClassRosterWindow::deleteClass() {
+void ClassRosterBase::deleteClass() {
     text::Result<bool> done = roster_->deleteClass(lib::ui());
     if (!done) {
         lib::showFailure(done.status());
@@ -132,7 +132,7 @@ void ClassRosterWindow::deleteClass() {
     redraw();
 }
 
-void ClassRosterWindow::clearStudentMarks() {
+void ClassRosterBase::clearStudentMarks() {
     text::Result<bool> done = roster_->clearStudentMarks(lib::ui());
     if (!done) {
         lib::showFailure(done.status());
@@ -140,13 +140,13 @@ void ClassRosterWindow::clearStudentMarks() {
     seats_->redraw();
 }
 
-void ClassRosterWindow::redraw() {
+void ClassRosterBase::redraw() {
     // The class list moves the seat view with it (classChanged).
     classList()->redraw();
     classList()->setFocus();
 }
 
-void ClassRosterWindow::closeEvent(QCloseEvent* event) {
+void ClassRosterBase::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         run([this] { return roster_->close(); });
@@ -154,8 +154,8 @@ void ClassRosterWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent)
-    : ClassRosterWindow(
+ClassRosterWindow::ClassRosterWindow(std::unique_ptr<ClassRoster> roster, QWidget* parent)
+    : ClassRosterBase(
           std::move(roster), seatListColumns(),
           {&classText::kStudentClear, &classText::kLeave, &classText::kWithdraw, &classText::kJoin},
           parent) {
@@ -173,10 +173,10 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
 
     connect(seats_, &StudentMarkList::studentActivated, this,
             [this](const QString& number) { openStudentForm(number, this); });
-    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassRosterForm::addClass);
+    connect(button(kAdd.name), &QPushButton::clicked, this, &ClassRosterWindow::addClass);
     connect(button(kStudentClear.name), &QPushButton::clicked, this,
-            &ClassRosterForm::clearStudentMarks);
-    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassRosterForm::deleteClass);
+            &ClassRosterWindow::clearStudentMarks);
+    connect(button(kDelete.name), &QPushButton::clicked, this, &ClassRosterWindow::deleteClass);
     connect(button(kRecount.name), &QPushButton::clicked, this, [this] {
         run([this] { return roster_->recount(); });
         redraw();
@@ -201,14 +201,14 @@ ClassRosterForm::ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* p
     resize(900, 560);
 }
 
-ClassRosterForm::~ClassRosterForm() = default;
+ClassRosterWindow::~ClassRosterWindow() = default;
 
-std::unique_ptr<QWidget> ClassRosterForm::create(engine::Workspace& ws) {
+std::unique_ptr<QWidget> ClassRosterWindow::create(engine::Workspace& ws) {
     std::unique_ptr<ClassRoster> roster = openRoster(ws);
     if (!roster) {
         return nullptr;
     }
-    return std::make_unique<ClassRosterForm>(std::move(roster));
+    return std::make_unique<ClassRosterWindow>(std::move(roster));
 }
 
 }  // namespace lumhold::basedata

@@ -1,4 +1,4 @@
-// The class roster form's window: the class list of the selector on the left, the seat
+// The window of the class roster form `class`: the class list of the selector on the left, the seat
 // list of the class under the cursor on the right, and the form's buttons, bound to
 // ClassRoster, which does the work.
 #pragma once
@@ -33,13 +33,13 @@ void openStudentForm(const QString& studentNumber, QWidget* parent);
 // The window the class roster form and the class cadre form share, over ClassRoster: the
 // class list of the selector on the left and the seat list of the class under the cursor
 // on the right. Each form adds its own buttons and wires them.
-class ClassRosterWindow : public QWidget {
+class ClassRosterBase : public QWidget {
     Q_OBJECT
   public:
-    ~ClassRosterWindow() override;
+    ~ClassRosterBase() override;
 
     ClassRoster& roster() { return *roster_; }
-    ClassMarkSelectorWidget* selectorWidget() const { return selector_; }
+    ClassMarkSelectorWindow* selectorWidget() const { return selector_; }
     ClassMarkList* classList() const { return selector_->list(); }
     StudentMarkList* seatList() const { return seats_; }
     // The button of that object name (classText::Button::name).
@@ -50,8 +50,8 @@ class ClassRosterWindow : public QWidget {
 
   protected:
     // The seat list shows `seatColumns`; a row of `seatButtons` stands under it.
-    ClassRosterWindow(std::unique_ptr<ClassRoster> roster, std::vector<lib::GridColumn> seatColumns,
-                      std::initializer_list<const classText::Button*> seatButtons, QWidget* parent);
+    ClassRosterBase(std::unique_ptr<ClassRoster> roster, std::vector<lib::GridColumn> seatColumns,
+                    std::initializer_list<const classText::Button*> seatButtons, QWidget* parent);
 
     // The roster over the workspace, or null after a stop box saying why it cannot open.
     static std::unique_ptr<ClassRoster> openRoster(engine::Workspace& ws);
@@ -70,7 +70,7 @@ class ClassRosterWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
     std::unique_ptr<ClassRoster> roster_;
-    ClassMarkSelectorWidget* selector_ = nullptr;
+    ClassMarkSelectorWindow* selector_ = nullptr;
     StudentMarkList* seats_ = nullptr;
 
   private:
@@ -78,11 +78,11 @@ class ClassRosterWindow : public QWidget {
     bool closed_ = false;
 };
 
-class ClassRosterForm : public ClassRosterWindow {
+class ClassRosterWindow : public ClassRosterBase {
     Q_OBJECT
   public:
-    explicit ClassRosterForm(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
-    ~ClassRosterForm() override;
+    explicit ClassRosterWindow(std::unique_ptr<ClassRoster> roster, QWidget* parent = nullptr);
+    ~ClassRosterWindow() override;
 
     // Opens the form over the workspace, or shows why it cannot in a stop box and gives
     // null.

@@ -26,8 +26,8 @@ QString gradeTip(int grade) {
 
 namespace {
 
-const QString kClassAlias = QStringLiteral("class");
-const QString kGradept = QStringLiteral("gradept");
+const QString kClassAlias = QString::fromLatin1(data::classes::kTable);
+const QString kGradept = QString::fromLatin1(data::classes::kTagGradept);
 constexpr char kBlank[] = " ";
 
 bool isMarkChar(QChar c) {
@@ -129,6 +129,10 @@ Result<std::unique_ptr<ClassMarkSelector>> ClassMarkSelector::open(engine::Works
         new ClassMarkSelector(ws, variant, term ? std::move(term) : TermSource(runningTerm)));
     LUMHOLD_TRY(s->setLimit(ClassLimit::Opening));
     return s;
+}
+
+QString ClassMarkSelector::alias() {
+    return kClassAlias;
 }
 
 Result<Cursor*> ClassMarkSelector::classes() {

@@ -17,7 +17,7 @@
 //
 //     auto sel = ClassMarkSelector::open(lib::workspace());   // the opening limitation
 //     if (!sel) { lib::showFailure(sel.status()); return nullptr; }
-//     auto* panel = new ClassMarkSelectorWidget(**sel, {classListColumns(), true}, this);
+//     auto* panel = new ClassMarkSelectorWindow(**sel, {classListColumns(), true}, this);
 //     ...
 //     // the run: the classes whose mark is the mark box's, in the listing order
 //     auto classes = (*sel)->classesMarked(panel->controls()->mark());
@@ -134,6 +134,8 @@ class ClassMarkSelector {
     // in the workspace at each call and opened again when a form closed it (the order is
     // set then, and the limitation put back).
     text::Result<engine::Cursor*> classes();
+    // The alias classes() opens the shared class table under.
+    static QString alias();
     // The limitation last set, and the check box's state.
     ClassLimit limit() const { return limit_; }
     bool ticked() const { return ticked_; }

@@ -229,9 +229,9 @@ void ClassMarkControls::press(const std::function<text::Status()>& action) {
     emit limitChanged();
 }
 
-// --- ClassMarkSelectorWidget ---
+// --- ClassMarkSelectorWindow ---
 
-ClassMarkSelectorWidget::ClassMarkSelectorWidget(ClassMarkSelector& selector, Options options,
+ClassMarkSelectorWindow::ClassMarkSelectorWindow(ClassMarkSelector& selector, Options options,
                                                  QWidget* parent)
     : QWidget(parent) {
     list_ = new ClassMarkList(selector, std::move(options.columns), this);

@@ -1,18 +1,18 @@
-// The class-mark selector's widgets, bound to ClassMarkSelector (and StudentMarks),
-// which do the work:
+// The widgets of the class-mark selector `clmarksel`, bound to ClassMarkSelector (and
+// StudentMarks), which do the work:
 //
 //   - ClassMarkControls: the check box "記號", the buttons "消記", "1", "2", "3", "A" and,
 //     when the form has one, the mark box "班級記號". A form with a grid of its own (the
 //     term class set-up form) uses these alone and redraws its grid on limitChanged().
 //   - ClassMarkList: the class list; moving in it moves the shared class table, a key
 //     typed on it sets the mark of the class under the cursor.
-//   - ClassMarkSelectorWidget: the list with the controls beside it, as most forms carry
+//   - ClassMarkSelectorWindow: the list with the controls beside it, as most forms carry
 //     them.
 //   - StudentMarkList: the student variant's list over a seat view (several rows
 //     selectable, a key sets `sc_mark` of the row under the cursor, a double click asks
 //     for the student's data).
 //
-//     auto* sel = new ClassMarkSelectorWidget(*selector, {classListColumns(), true}, this);
+//     auto* sel = new ClassMarkSelectorWindow(*selector, {classListColumns(), true}, this);
 //     connect(sel->list(), &ClassMarkList::classChanged, this, &Form::showClass);
 //     ... sel->controls()->mark() in the run ...
 //
@@ -93,14 +93,14 @@ class ClassMarkControls : public QWidget {
     QLineEdit* markBox_ = nullptr;
 };
 
-class ClassMarkSelectorWidget : public QWidget {
+class ClassMarkSelectorWindow : public QWidget {
     Q_OBJECT
   public:
     struct Options {
         std::vector<lib::GridColumn> columns = classListColumns();
         bool markBox = true;
     };
-    ClassMarkSelectorWidget(ClassMarkSelector& selector, Options options,
+    ClassMarkSelectorWindow(ClassMarkSelector& selector, Options options,
                             QWidget* parent = nullptr);
 
     ClassMarkList* list() const { return list_; }

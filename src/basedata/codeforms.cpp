@@ -12,6 +12,7 @@
 #include "lib/caption.h"
 #include "lib/inputmask.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "shell/app_window.h"
 #include "shell/formhost.h"
@@ -34,27 +35,7 @@ using lib::CursorGrid;
 using lib::GridColumn;
 using lib::SltBtn;
 
-bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag) {
-    text::Result<engine::Cursor*> c = openCodeTable(ws, table, tag);
-    if (!c) {
-        lib::showFailure(c.status());
-        return false;
-    }
-    return true;
-}
-
 namespace {
-
-// A window without a close box: left only through the action group's exit button.
-void dropCloseBox(QWidget* w) {
-    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    w->setProperty(shell::kFormClosableProperty, false);
-}
-
-// Opened in the middle of the application window.
-void centre(QWidget* w) {
-    w->setProperty(shell::kFormCentredProperty, true);
-}
 
 // 列印 over the form's own table as the form shows it (its order and filter).
 void printOver(lib::FormFrame& frame, const QString& alias) {
@@ -124,16 +105,18 @@ class SemesterOptions : public QStyledItemDelegate {
 
 // --- the department form ---------------------------------------------------------------
 
-std::unique_ptr<DeptForm> DeptForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"deptno", u"deptno")) {
+std::unique_ptr<DeptWindow> DeptWindow::create(engine::Workspace& ws) {
+    if (!lib::showFailure(
+             data::use(ws, data::deptno::kTable, data::deptno::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
-    return std::unique_ptr<DeptForm>(new DeptForm(ws));
+    return std::unique_ptr<DeptWindow>(new DeptWindow(ws));
 }
 
-DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
+DeptWindow::DeptWindow(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
     setObjectName(QStringLiteral("deptno"));
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kDeptTitle);
     const QString alias = QStringLiteral("deptno");
     auto* fields = new QWidget(body());
@@ -164,11 +147,11 @@ DeptForm::DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")
     syncStates();
 }
 
-lib::FieldEdit* DeptForm::box(const QString& field) const {
+lib::FieldEdit* DeptWindow::box(const QString& field) const {
     return findChild<lib::FieldEdit*>(field);
 }
 
-void DeptForm::viewAll() {
+void DeptWindow::viewAll() {
     if (engine::Cursor* c = frame().selectAlias(QStringLiteral("deptno"))) {
         lib::showBrowse(*c);
         frame().flush();
@@ -178,21 +161,23 @@ void DeptForm::viewAll() {
 
 // --- the phrase pickers ----------------------------------------------------------------
 
-std::unique_ptr<PhraseForm> PhraseForm::create(engine::Workspace& ws, PhraseKind kind) {
-    if (!openForForm(ws, phraseTableName(kind), QString::fromLatin1(data::phrase::kTag))) {
+std::unique_ptr<PhraseWindow> PhraseWindow::create(engine::Workspace& ws, PhraseKind kind) {
+    if (!lib::showFailure(
+             data::use(ws, phraseTableName(kind), data::phrase::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
-    return std::unique_ptr<PhraseForm>(new PhraseForm(ws, kind));
+    return std::unique_ptr<PhraseWindow>(new PhraseWindow(ws, kind));
 }
 
-PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
+PhraseWindow::PhraseWindow(engine::Workspace& ws, PhraseKind kind)
     : BasForm1(ws, phraseTableName(kind)), kind_(kind), result_(data::phrase::kPhraseWidth, ' ') {
     const QString alias = phraseTableName(kind);
     setObjectName(alias);
     setWindowTitle(kind == PhraseKind::Reward ? codesText::kRewardCaption
                                               : codesText::kPunishmentCaption);
-    centre(this);
-    dropCloseBox(this);
+    lib::centreInArea(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     grid_ = codeGrid(
         *this, alias,
@@ -209,7 +194,7 @@ PhraseForm::PhraseForm(engine::Workspace& ws, PhraseKind kind)
     syncStates();
 }
 
-void PhraseForm::leave() {
+void PhraseWindow::leave() {
     result_ = currentPhrase(workspace(), kind_);
     if (onResult) {
         onResult(result_);
@@ -218,7 +203,7 @@ void PhraseForm::leave() {
     close();
 }
 
-void PhraseForm::closeEvent(QCloseEvent* e) {
+void PhraseWindow::closeEvent(QCloseEvent* e) {
     // 離開 is the only way out.
     if (leaving_) {
         e->accept();
@@ -230,7 +215,7 @@ void PhraseForm::closeEvent(QCloseEvent* e) {
 QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent) {
     (void)parent;  // the host makes it modal to the whole application
     QByteArray phrase(data::phrase::kPhraseWidth, ' ');
-    std::unique_ptr<PhraseForm> form = PhraseForm::create(ws, kind);
+    std::unique_ptr<PhraseWindow> form = PhraseWindow::create(ws, kind);
     if (form == nullptr) {
         return phrase;
     }
@@ -241,18 +226,20 @@ QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent) {
 
 // --- the comment form ------------------------------------------------------------------
 
-std::unique_ptr<CommentForm> CommentForm::create(engine::Workspace& ws) {
-    if (!openForForm(ws, u"comment", QString::fromLatin1(data::comment::kTag))) {
+std::unique_ptr<CommentWindow> CommentWindow::create(engine::Workspace& ws) {
+    if (!lib::showFailure(
+             data::use(ws, data::comment::kTable, data::comment::kTag, data::At::First).status())
+             .ok()) {
         return nullptr;
     }
-    return std::unique_ptr<CommentForm>(new CommentForm(ws));
+    return std::unique_ptr<CommentWindow>(new CommentWindow(ws));
 }
 
-CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("comment")) {
+CommentWindow::CommentWindow(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("comment")) {
     const QString alias = QStringLiteral("comment");
     setObjectName(alias);
     setWindowTitle(codesText::kCommentCaption);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCommentTitle);
     grid_ = codeGrid(*this, alias,
                      {{QStringLiteral("cm_no"), codesText::kCodeHeader},
@@ -265,27 +252,20 @@ CommentForm::CommentForm(engine::Workspace& ws) : BasForm1(ws, QStringLiteral("c
 
 // --- the school calendar ---------------------------------------------------------------
 
-std::unique_ptr<CalendarForm> CalendarForm::create(engine::Workspace& ws) {
-    text::Result<engine::Cursor*> c = data::use(ws, u"weekday");
-    text::Status s = c ? (*c)->setOrder(QString::fromLatin1(data::weekday::kTag)) : c.status();
-    if (s.ok()) {
-        setTermFilter(**c, lib::session().term);
-        s = (*c)->first();
-    }
-    if (!s.ok()) {
-        lib::showFailure(s);
+std::unique_ptr<CalendarWindow> CalendarWindow::create(engine::Workspace& ws) {
+    if (!lib::showFailure(openCalendar(ws, lib::session().term).status()).ok()) {
         return nullptr;
     }
-    return std::unique_ptr<CalendarForm>(new CalendarForm(ws));
+    return std::unique_ptr<CalendarWindow>(new CalendarWindow(ws));
 }
 
-CalendarForm::CalendarForm(engine::Workspace& ws)
+CalendarWindow::CalendarWindow(engine::Workspace& ws)
     : BasForm1(ws, QStringLiteral("weekday")), term_(lib::session().term) {
     const QString alias = QStringLiteral("weekday");
     setObjectName(alias);
     setWindowTitle(codesText::kCalendarCaption);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    centre(this);
+    lib::centreInArea(this);
     setTitle(codesText::kCalendarTitle);
     std::vector<GridColumn> columns{{QStringLiteral("w_year"), QStringLiteral("年")},
                                     {QStringLiteral("w_ul"), QStringLiteral("上下學期別")},
@@ -333,7 +313,7 @@ CalendarForm::CalendarForm(engine::Workspace& ws)
     syncStates();
 }
 
-void CalendarForm::addWeek() {
+void CalendarWindow::addWeek() {
     engine::Cursor* c = frame().selectAlias(QStringLiteral("weekday"));
     if (c == nullptr) {
         return;
@@ -346,7 +326,7 @@ void CalendarForm::addWeek() {
     }
 }
 
-void CalendarForm::fill() {
+void CalendarWindow::fill() {
     engine::Cursor* c = frame().selectAlias(QStringLiteral("weekday"));
     if (c == nullptr) {
         return;
@@ -362,16 +342,19 @@ void CalendarForm::fill() {
 
 // --- the cadre code forms --------------------------------------------------------------
 
-std::unique_ptr<CadreCodeForm> CadreCodeForm::create(engine::Workspace& ws, Kind kind) {
-    const QString table =
-        QString::fromLatin1(kind == Kind::Class ? data::stutask::kTable : data::grptask::kTable);
-    if (!openForForm(ws, table, table)) {
+std::unique_ptr<CadreCodeWindow> CadreCodeWindow::create(engine::Workspace& ws, Kind kind) {
+    const bool classes = kind == Kind::Class;
+    if (!lib::showFailure(data::use(ws, classes ? data::stutask::kTable : data::grptask::kTable,
+                                    classes ? data::stutask::kTag : data::grptask::kTag,
+                                    data::At::First)
+                              .status())
+             .ok()) {
         return nullptr;
     }
-    return std::unique_ptr<CadreCodeForm>(new CadreCodeForm(ws, kind));
+    return std::unique_ptr<CadreCodeWindow>(new CadreCodeWindow(ws, kind));
 }
 
-CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
+CadreCodeWindow::CadreCodeWindow(engine::Workspace& ws, Kind kind)
     : BasForm1(ws, QString::fromLatin1(kind == Kind::Class ? data::stutask::kTable
                                                            : data::grptask::kTable)) {
     const QString alias =
@@ -380,7 +363,7 @@ CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
                                       : QStringLiteral("grptask_ph"));
     setWindowTitle(kind == Kind::Class ? codesText::kClassCadreCaption
                                        : codesText::kClubCadreCaption);
-    dropCloseBox(this);
+    lib::dropCloseBox(this);
     setWindowModality(Qt::ApplicationModal);
     const QString code = kind == Kind::Class ? QStringLiteral("tk_no") : QStringLiteral("grp_no");
     const QString name =
@@ -401,7 +384,7 @@ CadreCodeForm::CadreCodeForm(engine::Workspace& ws, Kind kind)
     syncStates();
 }
 
-void CadreCodeForm::closeEvent(QCloseEvent* e) {
+void CadreCodeWindow::closeEvent(QCloseEvent* e) {
     if (leaving_) {
         e->accept();
     } else {
@@ -413,18 +396,19 @@ void CadreCodeForm::closeEvent(QCloseEvent* e) {
 
 void registerCodeForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("deptno"),
-                          [] { return DeptForm::create(lib::workspace()); });
-    registry.registerForm(QStringLiteral("awph"),
-                          [] { return PhraseForm::create(lib::workspace(), PhraseKind::Reward); });
+                          [] { return DeptWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("awph"), [] {
+        return PhraseWindow::create(lib::workspace(), PhraseKind::Reward);
+    });
     registry.registerForm(QStringLiteral("puph"), [] {
-        return PhraseForm::create(lib::workspace(), PhraseKind::Punishment);
+        return PhraseWindow::create(lib::workspace(), PhraseKind::Punishment);
     });
     registry.registerForm(QStringLiteral("comment"),
-                          [] { return CommentForm::create(lib::workspace()); });
+                          [] { return CommentWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("weekday"),
-                          [] { return CalendarForm::create(lib::workspace()); });
+                          [] { return CalendarWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("stutask"),
-                          [] { return ClassCadreForm::create(lib::workspace()); });
+                          [] { return ClassCadreWindow::create(lib::workspace()); });
 }
 
 }  // namespace lumhold::basedata

@@ -18,17 +18,13 @@ class QPushButton;
 
 namespace lumhold::basedata {
 
-// Opens a code table for a form; a stop box with the engine's report and false when it
-// cannot be opened.
-bool openForForm(engine::Workspace& ws, QStringView table, QStringView tag);
-
 // The department form `deptno`: the seven fields of the current department in boxes,
 // the navigation and action groups, "看看(V)" and the search box over the code.
-class DeptForm : public lib::BasForm {
+class DeptWindow : public lib::BasForm {
     Q_OBJECT
   public:
     // Null after a stop box when `deptno` cannot be opened.
-    static std::unique_ptr<DeptForm> create(engine::Workspace& ws);
+    static std::unique_ptr<DeptWindow> create(engine::Workspace& ws);
 
     QPushButton* viewButton() const { return view_; }
     lib::FieldEdit* box(const QString& field) const;
@@ -37,16 +33,16 @@ class DeptForm : public lib::BasForm {
     void viewAll();
 
   private:
-    explicit DeptForm(engine::Workspace& ws);
+    explicit DeptWindow(engine::Workspace& ws);
     QPushButton* view_;
 };
 
 // The phrase pickers `awph` and `puph`: modal, no close box; 離開 takes the phrase of
 // the current row and closes the form, which hands it back.
-class PhraseForm : public lib::BasForm1 {
+class PhraseWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
-    static std::unique_ptr<PhraseForm> create(engine::Workspace& ws, PhraseKind kind);
+    static std::unique_ptr<PhraseWindow> create(engine::Workspace& ws, PhraseKind kind);
 
     PhraseKind kind() const { return kind_; }
     lib::CursorGrid* grid() const { return grid_; }
@@ -60,7 +56,7 @@ class PhraseForm : public lib::BasForm1 {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    PhraseForm(engine::Workspace& ws, PhraseKind kind);
+    PhraseWindow(engine::Workspace& ws, PhraseKind kind);
     void leave();
 
     PhraseKind kind_;
@@ -74,23 +70,23 @@ class PhraseForm : public lib::BasForm1 {
 QByteArray pickPhrase(engine::Workspace& ws, PhraseKind kind, QWidget* parent = nullptr);
 
 // The homeroom comment form `comment`: a grid on `comment`, no search box.
-class CommentForm : public lib::BasForm1 {
+class CommentWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
-    static std::unique_ptr<CommentForm> create(engine::Workspace& ws);
+    static std::unique_ptr<CommentWindow> create(engine::Workspace& ws);
     lib::CursorGrid* grid() const { return grid_; }
 
   private:
-    explicit CommentForm(engine::Workspace& ws);
+    explicit CommentWindow(engine::Workspace& ws);
     lib::CursorGrid* grid_;
 };
 
 // The school calendar form `weekday`: the current term's weeks in a grid of eleven
 // columns, 新增 of its own and "自動編曆".
-class CalendarForm : public lib::BasForm1 {
+class CalendarWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
-    static std::unique_ptr<CalendarForm> create(engine::Workspace& ws);
+    static std::unique_ptr<CalendarWindow> create(engine::Workspace& ws);
     lib::CursorGrid* grid() const { return grid_; }
     QPushButton* fillButton() const { return fill_; }
 
@@ -100,7 +96,7 @@ class CalendarForm : public lib::BasForm1 {
     void fill();
 
   private:
-    explicit CalendarForm(engine::Workspace& ws);
+    explicit CalendarWindow(engine::Workspace& ws);
     lib::CursorGrid* grid_;
     QPushButton* fill_;
     lib::TermKeys term_;
@@ -109,18 +105,18 @@ class CalendarForm : public lib::BasForm1 {
 // The cadre code forms `stutask_ph` (class posts, over `stutask`) and `grptask_ph`
 // (club posts, over `grptask`): modal, no close box, a grid of code and title, the
 // search box over the code.
-class CadreCodeForm : public lib::BasForm1 {
+class CadreCodeWindow : public lib::BasForm1 {
     Q_OBJECT
   public:
     enum class Kind { Class, Club };
-    static std::unique_ptr<CadreCodeForm> create(engine::Workspace& ws, Kind kind);
+    static std::unique_ptr<CadreCodeWindow> create(engine::Workspace& ws, Kind kind);
     lib::CursorGrid* grid() const { return grid_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    CadreCodeForm(engine::Workspace& ws, Kind kind);
+    CadreCodeWindow(engine::Workspace& ws, Kind kind);
     lib::CursorGrid* grid_;
     bool leaving_ = false;
 };

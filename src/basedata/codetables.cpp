@@ -15,20 +15,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-Result<Cursor*> openCodeTable(engine::Workspace& ws, QStringView name, QStringView tag) {
-    Result<Cursor*> c = data::use(ws, name);
-    if (!c) {
-        return c;
-    }
-    if (Status s = (*c)->setOrder(tag); !s.ok()) {
-        return s;
-    }
-    if (Status s = (*c)->first(); !s.ok()) {
-        return s;
-    }
-    return c;
-}
-
 QString phraseTableName(PhraseKind kind) {
     return QString::fromLatin1(kind == PhraseKind::Reward ? data::phrase::kRewardTable
                                                           : data::phrase::kPunishmentTable);
@@ -84,6 +70,13 @@ Status addWeek(Cursor& calendar, const lib::TermKeys& term) {
     }
     Result<RecNo> n = calendar.append(r);
     return n ? Status() : n.status();
+}
+
+Result<Cursor*> openCalendar(engine::Workspace& ws, const lib::TermKeys& term) {
+    LUMHOLD_TRY_ASSIGN(Cursor * c, data::use(ws, data::weekday::kTable, data::weekday::kTag));
+    setTermFilter(*c, term);
+    LUMHOLD_TRY(c->first());
+    return c;
 }
 
 Result<FillEnd> fillCalendar(Cursor& calendar, const lib::TermKeys& term) {

@@ -39,11 +39,6 @@ inline const QString kCadreHeader = QStringLiteral("幹部名稱");
 inline const QString kCadrePrompt = QStringLiteral("請輸入您要查詢代碼的資料");
 }  // namespace codesText
 
-// Opens the catalog's table `name` (or takes the alias open already), sets the order
-// `tag` and stands on its first row. The engine's error when it cannot be opened.
-text::Result<engine::Cursor*> openCodeTable(engine::Workspace& ws, QStringView name,
-                                            QStringView tag);
-
 // The two phrase tables the pickers run over.
 enum class PhraseKind { Reward, Punishment };
 QString phraseTableName(PhraseKind kind);
@@ -58,6 +53,10 @@ QByteArray currentPhrase(const engine::Workspace& ws, PhraseKind kind);
 // Lets through only the term's weeks: `w_year` equal to gvaryear and `w_ul` equal to
 // the semester. The cursor does not move.
 void setTermFilter(engine::Cursor& calendar, const lib::TermKeys& term);
+
+// Opens `weekday` as the calendar form shows it: in order `weekday`, limited to the
+// term's weeks (setTermFilter), on the first of them.
+text::Result<engine::Cursor*> openCalendar(engine::Workspace& ws, const lib::TermKeys& term);
 
 // 新增: a week of the term with every other field empty, made current.
 text::Status addWeek(engine::Cursor& calendar, const lib::TermKeys& term);

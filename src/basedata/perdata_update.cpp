@@ -1,6 +1,7 @@
 #include "basedata/perdata_update.h"
 
 #include "data/catalog.h"
+#include "data/student.h"
 #include "engine/table.h"
 #include "lib/export.h"
 #include "lib/settings.h"
@@ -38,7 +39,7 @@ namespace {
 using engine::RecNo;
 using UpdateEnd = UpdateOutcome::End;
 
-const QString kNumber = QStringLiteral("p_no");
+const QString kNumber = QString::fromLatin1(data::perdata::kTagNumber);
 const QString kPhone = QStringLiteral("p_tel");
 const QString kAddress = QStringLiteral("p_add");
 // The refusals listed in one box at most; the rest are counted.

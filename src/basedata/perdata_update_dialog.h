@@ -1,5 +1,5 @@
-// The update dialog's window: the path box and the buttons "轉入" and "離開" over
-// runPerdataUpdate(). It opens modal; "轉入" leaves it open for another run.
+// The window of the phone and address update `perdata_up`: the path box and the buttons "轉入" and
+// "離開" over runPerdataUpdate(). It opens modal; "轉入" leaves it open for another run.
 #pragma once
 
 #include "basedata/perdata_update.h"

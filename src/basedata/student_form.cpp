@@ -2,6 +2,7 @@
 
 #include "data/catalog.h"
 #include "data/student.h"
+#include "lib/browse.h"
 #include "lib/settings.h"
 #include "text/big5.h"
 #include "text/result.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace lumhold::basedata {
 
@@ -33,7 +36,7 @@ QString editorNotStarted(const QString& program, const QString& why) {
 
 namespace {
 
-const QString kNumber = QStringLiteral("p_no");
+const QString kNumber = QString::fromLatin1(data::perdata::kTagNumber);
 const QString kPicture = QStringLiteral("pict");
 const QString kEditorSetting = QStringLiteral("s_picedit");
 const QString kDefaultEditor = QStringLiteral("gimp");
@@ -128,6 +131,34 @@ Result<std::unique_ptr<StudentData>> StudentData::make(engine::Workspace& ws,
         return s;
     }
     return d;
+}
+
+Result<std::vector<CodeEntry>> StudentData::codeEntries(const QString& table,
+                                                        const QString& nameField) const {
+    Result<Cursor*> c = data::use(ws_, table);
+    if (!c) {
+        return c.status();
+    }
+    const engine::Table& t = (*c)->table();
+    const int name = t.fieldIndex(nameField);
+    Result<std::vector<RecNo>> rows = (*c)->rows();
+    (void)ws_.select(QString::fromLatin1(data::perdata::kTable));
+    if (!rows) {
+        return rows.status();
+    }
+    std::vector<CodeEntry> entries;
+    if (name < 0) {
+        return entries;
+    }
+    for (RecNo n : *rows) {
+        CodeEntry e;
+        for (int col = 0; col < std::min(2, t.layout().fieldCount()); ++col) {
+            e.columns << text::trimBlanks(lib::browseText(t, n, col));
+        }
+        e.name = text::trimBlanks(lib::browseText(t, n, name));
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 Result<Cursor*> StudentData::perdata() const {
@@ -268,12 +299,11 @@ Result<int> StudentData::postCodePass() {
     }
     Cursor& c = **per;
     // The post-code areas in name order, read once.
-    Result<Cursor*> zipOpen = data::use(ws_, u"zip");
+    Result<Cursor*> zipOpen = data::use(ws_, data::zip::kTable, data::zip::kTagName);
     if (!zipOpen) {
         return zipOpen.status();
     }
     Cursor& zip = **zipOpen;
-    LUMHOLD_TRY(zip.setOrder(u"zip_name"));
     zip.clearFilter();
     Result<std::vector<RecNo>> zipRows = zip.rows();
     if (!zipRows) {

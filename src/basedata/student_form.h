@@ -24,8 +24,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace lumhold::basedata {
 
@@ -84,6 +86,14 @@ output::DesktopProgram photoEditor();
 // it and the marker; with nothing before it, or no marker, the key is empty.
 QByteArray postCodeKey(QByteArrayView address);
 
+// One entry of a code table's pick list (`county`, `corp`): the table's first two
+// columns as the list shows them, and the name a pick writes into the student's field.
+struct CodeEntry {
+    QStringList columns;
+    QString name;
+    bool operator==(const CodeEntry&) const = default;
+};
+
 class StudentData {
   public:
     // Opens `perdata` (by the catalog when no form has it open) in order `p_no`. The
@@ -123,6 +133,12 @@ class StudentData {
     // The mark filter: an empty mark clears the filter; otherwise the rows whose `p_mark`
     // is that character (compared with the value given now). Then the first row.
     text::Status markFilter(const QString& mark);
+
+    // The pick list of the code table `table` (opened when it is not open), in its
+    // order, the name read from `nameField`, blanks around every text removed;
+    // `perdata` is made current again.
+    text::Result<std::vector<CodeEntry>> codeEntries(const QString& table,
+                                                     const QString& nameField) const;
 
     // "同上": `p_add` copied into `p_padd` of the current row (nothing at eof).
     text::Status copyAddress();

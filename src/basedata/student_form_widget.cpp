@@ -10,6 +10,7 @@
 #include "lib/session.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "text/big5.h"
 #include "text/winpath.h"
 
@@ -62,15 +63,16 @@ QString fieldText(const Cursor* c, const QString& field) {
 
 }  // namespace
 
-StudentForm::StudentForm(engine::Workspace& ws, std::unique_ptr<StudentData> data)
+StudentDataWindow::StudentDataWindow(engine::Workspace& ws, std::unique_ptr<StudentData> data)
     : lib::BasForm(ws, kAlias), data_(std::move(data)) {
     build();
 }
 
-StudentForm::~StudentForm() = default;
+StudentDataWindow::~StudentDataWindow() = default;
 
-std::unique_ptr<StudentForm> StudentForm::create(engine::Workspace& ws, StudentFormKind kind,
-                                                 const std::optional<QString>& number) {
+std::unique_ptr<StudentDataWindow> StudentDataWindow::create(engine::Workspace& ws,
+                                                             StudentFormKind kind,
+                                                             const std::optional<QString>& number) {
     text::Result<std::unique_ptr<StudentData>> data = StudentData::make(ws, kind);
     if (!data) {
         lib::showFailure(data.status());
@@ -84,7 +86,7 @@ std::unique_ptr<StudentForm> StudentForm::create(engine::Workspace& ws, StudentF
     if (!*opened) {
         return nullptr;
     }
-    std::unique_ptr<StudentForm> form(new StudentForm(ws, std::move(*data)));
+    std::unique_ptr<StudentDataWindow> form(new StudentDataWindow(ws, std::move(*data)));
     if (!number) {
         // On the last row as the navigation group's last-row button puts it there.
         form->frame().navigation()->last();
@@ -93,7 +95,7 @@ std::unique_ptr<StudentForm> StudentForm::create(engine::Workspace& ws, StudentF
     return form;
 }
 
-lib::FieldEdit* StudentForm::addEdit(const QString& field, const QString& mask) {
+lib::FieldEdit* StudentDataWindow::addEdit(const QString& field, const QString& mask) {
     auto* e = new lib::FieldEdit(workspace(), kAlias, field, body());
     if (!mask.isEmpty()) {
         e->setInputMask(lib::qtInputMask(mask, lib::MaskPositions::Optional));
@@ -102,7 +104,7 @@ lib::FieldEdit* StudentForm::addEdit(const QString& field, const QString& mask) 
     return e;
 }
 
-void StudentForm::writeValue(const QString& field, const QString& text) {
+void StudentDataWindow::writeValue(const QString& field, const QString& text) {
     text::Result<Cursor*> per = data_->perdata();
     if (!per) {
         run(per.status());
@@ -118,7 +120,7 @@ void StudentForm::writeValue(const QString& field, const QString& text) {
     refreshForm();
 }
 
-QComboBox* StudentForm::addPicker(const QString& field, const QStringList& words) {
+QComboBox* StudentDataWindow::addPicker(const QString& field, const QStringList& words) {
     auto* box = new QComboBox(body());
     box->setObjectName(field + QStringLiteral("_list"));
     box->addItems(words);
@@ -132,37 +134,23 @@ QComboBox* StudentForm::addPicker(const QString& field, const QStringList& words
     return box;
 }
 
-QComboBox* StudentForm::addTablePicker(const QString& field, const QString& table,
-                                       const QString& nameField) {
+QComboBox* StudentDataWindow::addTablePicker(const QString& field, const QString& table,
+                                             const QString& nameField) {
     // The list shows the table's first two columns; choosing an entry writes its name.
     auto* model = new QStandardItemModel(0, 2, this);
     QStringList names;
-    if (text::Result<Cursor*> c = data::use(workspace(), table)) {
-        const engine::Table& t = (*c)->table();
-        const int name = t.fieldIndex(nameField);
-        if (text::Result<std::vector<engine::RecNo>> rows = (*c)->rows(); rows && name >= 0) {
-            for (engine::RecNo n : *rows) {
-                QList<QStandardItem*> cells;
-                for (int col = 0; col < std::min(2, t.layout().fieldCount()); ++col) {
-                    cells << new QStandardItem(text::trimBlanks(lib::browseText(t, n, col)));
-                }
-                model->appendRow(cells);
-                names << text::trimBlanks(lib::browseText(t, n, name));
-            }
+    // A code table that cannot be read leaves the list empty.
+    for (const CodeEntry& e : data_->codeEntries(table, nameField).valueOr({})) {
+        QList<QStandardItem*> cells;
+        for (const QString& column : e.columns) {
+            cells << new QStandardItem(column);
         }
-        (void)workspace().select(kAlias);
+        model->appendRow(cells);
+        names << e.name;
     }
     auto* box = new QComboBox(body());
     box->setObjectName(field + QStringLiteral("_list"));
-    auto* view = new QTableView(box);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(false);
-    box->setModel(model);
-    box->setView(view);
-    box->setModelColumn(1);
-    view->resizeColumnsToContents();
+    lib::setUpCodeDropDown(box, model, 1);
     box->setCurrentIndex(-1);
     connect(box, &QComboBox::activated, this, [this, field, names](int i) {
         if (!refreshing_ && i >= 0 && i < names.size()) {
@@ -173,7 +161,7 @@ QComboBox* StudentForm::addTablePicker(const QString& field, const QString& tabl
     return box;
 }
 
-void StudentForm::build() {
+void StudentDataWindow::build() {
     using namespace studentFormText;
     const bool registrar = kind() == StudentFormKind::Registrar;
     setWindowTitle(registrar ? kRegistrarCaption : kContactCaption);
@@ -453,32 +441,32 @@ void StudentForm::build() {
     resize(760, 520);
 }
 
-QWidget* StudentForm::control(const QString& field) const {
+QWidget* StudentDataWindow::control(const QString& field) const {
     const auto it = controls_.find(field);
     return it == controls_.end() ? nullptr : it->second;
 }
 
-QRadioButton* StudentForm::sexButton(int sex) const {
+QRadioButton* StudentDataWindow::sexButton(int sex) const {
     return sex == data::kSexFemale ? female_ : male_;
 }
 
-QComboBox* StudentForm::pickList(const QString& field) const {
+QComboBox* StudentDataWindow::pickList(const QString& field) const {
     const auto it = pickers_.find(field);
     return it == pickers_.end() ? nullptr : it->second;
 }
 
-QAbstractButton* StudentForm::button(const QString& name) const {
+QAbstractButton* StudentDataWindow::button(const QString& name) const {
     const auto it = buttons_.find(name);
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-void StudentForm::run(const text::Status& s) {
+void StudentDataWindow::run(const text::Status& s) {
     if (!s.ok()) {
         lib::showFailure(s);
     }
 }
 
-void StudentForm::commitEdits() {
+void StudentDataWindow::commitEdits() {
     for (lib::FieldEdit* e : findChildren<lib::FieldEdit*>()) {
         if (e->isEnabled() && !e->isReadOnly()) {
             e->store();
@@ -486,7 +474,7 @@ void StudentForm::commitEdits() {
     }
 }
 
-void StudentForm::refreshForm() {
+void StudentDataWindow::refreshForm() {
     lib::BasForm::refreshForm();
     refreshing_ = true;
     const Cursor* c = workspace().cursor(kAlias);
@@ -503,7 +491,7 @@ void StudentForm::refreshForm() {
     showPhoto();
 }
 
-void StudentForm::showPhoto() {
+void StudentDataWindow::showPhoto() {
     if (!photo_->isVisible() && !showPhoto_->isChecked()) {
         return;
     }
@@ -525,7 +513,7 @@ void StudentForm::showPhoto() {
     }
 }
 
-void StudentForm::closeEvent(QCloseEvent* e) {
+void StudentDataWindow::closeEvent(QCloseEvent* e) {
     if (!closed_) {
         closed_ = true;
         commitEdits();
@@ -542,7 +530,7 @@ void StudentForm::closeEvent(QCloseEvent* e) {
 
 QString runStudentForm(engine::Workspace& ws, StudentFormKind kind, const QString& number,
                        QWidget* parent) {
-    std::unique_ptr<StudentForm> form = StudentForm::create(ws, kind, number);
+    std::unique_ptr<StudentDataWindow> form = StudentDataWindow::create(ws, kind, number);
     if (!form) {
         return {};
     }
@@ -551,7 +539,7 @@ QString runStudentForm(engine::Workspace& ws, StudentFormKind kind, const QStrin
     }
     form->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    QObject::connect(form.get(), &StudentForm::closed, &loop, &QEventLoop::quit);
+    QObject::connect(form.get(), &StudentDataWindow::closed, &loop, &QEventLoop::quit);
     form->show();
     loop.exec();
     return form->result();

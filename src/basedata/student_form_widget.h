@@ -27,15 +27,15 @@ class QToolButton;
 
 namespace lumhold::basedata {
 
-class StudentForm : public lib::BasForm {
+class StudentDataWindow : public lib::BasForm {
     Q_OBJECT
   public:
     // Makes the form and opens it as StudentData::open() says. Null when the form does not
     // open: the registrar's question was answered No, or the table could not be read (a
     // stop box said why).
-    static std::unique_ptr<StudentForm> create(engine::Workspace& ws, StudentFormKind kind,
-                                               const std::optional<QString>& number = {});
-    ~StudentForm() override;
+    static std::unique_ptr<StudentDataWindow> create(engine::Workspace& ws, StudentFormKind kind,
+                                                     const std::optional<QString>& number = {});
+    ~StudentDataWindow() override;
 
     StudentData& data() const { return *data_; }
     StudentFormKind kind() const { return data_->kind(); }
@@ -68,7 +68,7 @@ class StudentForm : public lib::BasForm {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    StudentForm(engine::Workspace& ws, std::unique_ptr<StudentData> data);
+    StudentDataWindow(engine::Workspace& ws, std::unique_ptr<StudentData> data);
     void build();
     lib::FieldEdit* addEdit(const QString& field, const QString& mask = {});
     QComboBox* addPicker(const QString& field, const QStringList& words);

@@ -76,7 +76,8 @@ text::Status applyStudentQuery(engine::Cursor& perdata, const StudentQuery& quer
         }
         filter = std::move(*made);
     }
-    if (text::Status s = perdata.setOrder(u"p_no"); !s.ok()) {
+    if (text::Status s = perdata.setOrder(QString::fromLatin1(data::perdata::kTagNumber));
+        !s.ok()) {
         return s;
     }
     perdata.setFilter(std::move(filter));

@@ -1,6 +1,6 @@
-// The student query dialog's window: five boxes, each with its filter button, over the
-// logic of student_query.h. It opens modal and centred over its parent and reads no
-// table; result() is the condition for the caller to apply.
+// The window of the student query dialog `p_query`: five boxes, each with its filter button, over
+// the logic of student_query.h. It opens modal and centred over its parent and reads no table;
+// result() is the condition for the caller to apply.
 #pragma once
 
 #include "basedata/student_query.h"

@@ -58,13 +58,28 @@ std::shared_ptr<const ViewDef> findView(QStringView name) {
     return nullptr;
 }
 
-text::Result<engine::Cursor*> use(engine::Workspace& ws, QStringView name, const QString& alias) {
-    const TableDef* def = findTable(name);
-    if (def == nullptr) {
-        return text::Status::invalidArgument(
-            QStringLiteral("資料表 %1 不在資料目錄中").arg(name.toString()));
+text::Result<engine::Cursor*> use(engine::Workspace& ws, const TableDef& def, QAnyStringView order,
+                                  At at) {
+    engine::UseOptions options;
+    options.order = order.toString();
+    LUMHOLD_TRY_ASSIGN(engine::Cursor * c, ws.use(def, {}, options));
+    if (!order.isEmpty()) {
+        LUMHOLD_TRY(c->setOrder(options.order));
     }
-    return ws.use(*def, alias);
+    if (at == At::First) {
+        LUMHOLD_TRY(c->first());
+    }
+    return c;
+}
+
+text::Result<engine::Cursor*> use(engine::Workspace& ws, QAnyStringView name, QAnyStringView order,
+                                  At at) {
+    const QString table = name.toString();
+    const TableDef* def = findTable(table);
+    if (def == nullptr) {
+        return text::Status::invalidArgument(QStringLiteral("資料表 %1 不在資料目錄中").arg(table));
+    }
+    return use(ws, *def, order, at);
 }
 
 text::Status createMissingTables(const QString& dataFolder) {

@@ -1,7 +1,9 @@
 // The catalog: the definition of every table and view of the system, with its fields
 // (widths in Big5 bytes) and index tags. The installation creates the tables from it,
 // the demo school fills them, and every form opens its tables by these definitions
-// (Workspace::use(*findTable(u"scou"))).
+// through use() below, with the order it works in:
+//
+//     LUMHOLD_TRY_ASSIGN(Cursor* c, data::use(ws, absence::table(), absence::kTagDateClassSeat));
 //
 // Each subsystem adds its tables in a file of its own (catalog_<subject>.cpp) and one
 // line in catalog.cpp.
@@ -11,6 +13,7 @@
 #include "engine/workspace.h"
 #include "text/result.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 
@@ -32,11 +35,20 @@ const std::vector<std::shared_ptr<const ViewDef>>& views();
 // The view of that name (case-insensitive), or nullptr.
 std::shared_ptr<const ViewDef> findView(QStringView name);
 
-// Opens the catalog's table `name` in the workspace under its own name (or the alias
-// open already, as it stands). InvalidArgument when the catalog has no such table;
-// errors of the open as Workspace::use.
-text::Result<engine::Cursor*> use(engine::Workspace& ws, QStringView name,
-                                  const QString& alias = {});
+// Where use() leaves a table that was open already: as it stands (a fresh open always
+// stands on the first row in the order), or on its first row in the order.
+enum class At { AsItStands, First };
+
+// The one way a form opens a table of the catalog in the common workspace: under the
+// table's own name (the alias open already is taken with its filter), made current and
+// put in `order`, a tag of the table (empty: the order it has, the stored order on a
+// fresh open). The current row stays current when the alias was open, unless `at` is
+// First. NotFound naming the tag when the table has no such tag; InvalidArgument when
+// the catalog has no table `name`; errors of the open as Workspace::use.
+text::Result<engine::Cursor*> use(engine::Workspace& ws, const TableDef& def,
+                                  QAnyStringView order = {}, At at = At::AsItStands);
+text::Result<engine::Cursor*> use(engine::Workspace& ws, QAnyStringView name,
+                                  QAnyStringView order = {}, At at = At::AsItStands);
 
 // Creates in `dataFolder` every table of the catalog that is missing (name.dbf, found
 // without regard to case). Tables already there are kept as they are. Errors name the

@@ -13,7 +13,11 @@
 //   zip      zip_no 5, zip_name 20; county ct_no 2, ct_name 10; corp co_no 4, co_name 30
 //   studata  st_neano 2, st_indoc and st_neadoc 30
 #include "data/catalog.h"
+#include "data/classcode.h"
+#include "data/register.h"
+#include "data/seat.h"
 #include "data/seatview.h"
+#include "data/student.h"
 
 namespace lumhold::data::tables {
 
@@ -39,15 +43,15 @@ KeyPart clNoAt(int position, int width) {
 }
 
 TableDef classTable() {
-    return {QStringLiteral("class"),
+    return {QString::fromLatin1(classes::kTable),
             {c("cl_no", 8), c("cl_name", 8), c("cl_sir", 10), c("cl_sirno", 5), n("cl_numu", 3),
              n("cl_numl", 3), c("cl_mark", 1), c("cl_mark1", 1), c("cl_mark2", 1), n("cl_kind", 1),
              n("cl_fee", 6), c("cl_rm", 6)},
             {
-                on("class", {QStringLiteral("cl_no")}),
+                on(classes::kTagClNo, {QStringLiteral("cl_no")}),
                 // Grade, department, class, then year and semester, so that the rows of
                 // one class list term by term.
-                TagDef{QStringLiteral("gradept"),
+                TagDef{QString::fromLatin1(classes::kTagGradept),
                        {clNoAt(6, 1), clNoAt(3, 3), clNoAt(7, 1), clNoAt(1, 2), clNoAt(8, 1)},
                        {},
                        false},
@@ -66,26 +70,26 @@ TableDef seatTable(const char* name) {
              c("sc_quit", 1), c("sc_task", 1), c("sc_grpno", 3), c("sc_grpclno", 1),
              n("sc_grpsco", 3), n("sc_grpsco1", 3), n("sc_grpsco2", 3), n("sc_grpsco3", 3)},
             {
-                on("scoul", {QStringLiteral("sc_no"), QStringLiteral("sc_stno")}),
-                on("sc_noclno", {QStringLiteral("sc_no"), QStringLiteral("sc_clno")}),
-                on("sc_stno", {QStringLiteral("sc_stno")}),
+                on(seats::kTagClassStudent, {QStringLiteral("sc_no"), QStringLiteral("sc_stno")}),
+                on(seats::kTagClassSeat, {QStringLiteral("sc_no"), QStringLiteral("sc_clno")}),
+                on(seats::kTagStudent, {QStringLiteral("sc_stno")}),
             }};
 }
 
 TableDef perdataTable() {
-    return {QStringLiteral("perdata"),
+    return {QString::fromLatin1(perdata::kTable),
             {c("p_no", 8), c("p_name", 10), c("p_id", 10), n("p_sex", 1),
              FieldDef::date(QStringLiteral("p_birth")), c("p_bplace", 10), c("p_blood", 2),
              c("p_tel", 15), c("p_add", 60), c("zip1", 5), c("p_pname", 10), c("p_rela", 4),
              c("p_ptel", 15), c("p_padd", 60), c("zip2", 5), c("p_task", 4), c("p_corp", 30),
              c("p_mark", 1), FieldDef::picture(QStringLiteral("pict"))},
-            {on("p_no", {QStringLiteral("p_no")})}};
+            {on(perdata::kTagNumber, {QStringLiteral("p_no")})}};
 }
 
 TableDef zipTable() {
-    return {QStringLiteral("zip"),
+    return {QString::fromLatin1(zip::kTable),
             {c("zip_no", 5), c("zip_name", 20)},
-            {on("zip_name", {QStringLiteral("zip_name")})}};
+            {on(zip::kTagName, {QStringLiteral("zip_name")})}};
 }
 
 TableDef countyTable() {
@@ -101,10 +105,10 @@ TableDef corpTable() {
 }
 
 TableDef studataTable() {
-    return {QStringLiteral("studata"),
+    return {QString::fromLatin1(studata::kTable),
             {c("st_no", 8), c("st_year", 2), c("st_dept", 3), c("st_class", 1), c("st_mark", 1),
              c("st_neano", 2), c("st_indoc", 30), c("st_neadoc", 30)},
-            {on("studata", {QStringLiteral("st_no")})}};
+            {on(studata::kTag, {QStringLiteral("st_no")})}};
 }
 
 }  // namespace

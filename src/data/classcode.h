@@ -31,6 +31,13 @@ inline constexpr int kClNoWidth = 8;
 inline constexpr int kClass5Width = 5;
 inline constexpr int kClassNameWidth = 8;  // `cl_name`, and every copy of it in work tables
 
+// The class table and its tags.
+namespace classes {
+inline constexpr char kTable[] = "class";
+inline constexpr char kTagClNo[] = "class";       // cl_no
+inline constexpr char kTagGradept[] = "gradept";  // grade, department, class, year, semester
+}  // namespace classes
+
 // --- the two forms ---
 
 // Positions 3 to 7 of a `cl_no`, five characters (blanks for what a short code lacks).

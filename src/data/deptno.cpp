@@ -11,7 +11,7 @@ engine::TableDef table() {
     return {QString::fromLatin1(kTable),
             {c("dp_no", kCodeWidth), c("dp_name", kNameWidth), c("dp_srtna", 10), c("dp_cno", 6),
              c("dp_mark", 1), c("code42", 6), c("dp_bno", 6)},
-            {engine::TagDef::on(QStringLiteral("deptno"), {QStringLiteral("dp_no")})}};
+            {engine::TagDef::on(QString::fromLatin1(kTag), {QStringLiteral("dp_no")})}};
 }
 
 }  // namespace lumhold::data::deptno

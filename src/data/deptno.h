@@ -11,6 +11,7 @@
 namespace lumhold::data::deptno {
 
 inline constexpr char kTable[] = "deptno";
+inline constexpr char kTag[] = "deptno";  // dp_no
 inline constexpr int kCodeWidth = 3;
 inline constexpr int kNameWidth = 20;
 

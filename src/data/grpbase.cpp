@@ -47,9 +47,9 @@ engine::TableDef table() {
     return {QString::fromLatin1(kTable),
             fields(),
             {
-                engine::TagDef::on(QStringLiteral("grpbase"),
+                engine::TagDef::on(QString::fromLatin1(kTag),
                                    {QStringLiteral("gp_yrul"), QStringLiteral("gp_no")}),
-                engine::TagDef::on(QStringLiteral("gp_no"), {QStringLiteral("gp_no")}),
+                engine::TagDef::on(QString::fromLatin1(kTagNumber), {QStringLiteral("gp_no")}),
             }};
 }
 

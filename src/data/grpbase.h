@@ -24,6 +24,8 @@
 namespace lumhold::data::grpbase {
 
 inline constexpr char kTable[] = "grpbase";
+inline constexpr char kTag[] = "grpbase";      // gp_yrul + gp_no
+inline constexpr char kTagNumber[] = "gp_no";  // gp_no
 
 // Widths in Big5 bytes.
 inline constexpr int kTermWidth = 3;    // gp_yrul: year (2) + semester (1)

@@ -8,7 +8,7 @@ engine::TableDef table() {
     return {QString::fromLatin1(kTable),
             {FieldDef::text(QStringLiteral("grp_no"), kCodeWidth),
              FieldDef::text(QStringLiteral("grp_name"), kNameWidth)},
-            {engine::TagDef::on(QStringLiteral("grptask"), {QStringLiteral("grp_no")})}};
+            {engine::TagDef::on(QString::fromLatin1(kTag), {QStringLiteral("grp_no")})}};
 }
 
 }  // namespace lumhold::data::grptask

@@ -11,6 +11,7 @@
 namespace lumhold::data::grptask {
 
 inline constexpr char kTable[] = "grptask";
+inline constexpr char kTag[] = "grptask";
 inline constexpr int kCodeWidth = 1;
 inline constexpr int kNameWidth = 8;
 

@@ -13,6 +13,12 @@
 
 namespace lumhold::data {
 
+// The register table and its tag on the student number `st_no`.
+namespace studata {
+inline constexpr char kTable[] = "studata";
+inline constexpr char kTag[] = "studata";
+}  // namespace studata
+
 // The status `st_neano` begins with the leaving character, the first character of
 // `s_e_out` (one byte, or two for a Chinese character; blank or empty: never).
 bool hasLeftSchool(QByteArrayView stNeano, QByteArrayView sEOut);

@@ -21,6 +21,13 @@ namespace lumhold::data {
 inline constexpr int kSeatWidth = 3;
 inline constexpr int kStudentNumberWidth = 8;
 
+// The tags of both seat lists (seatTableFor() names the table).
+namespace seats {
+inline constexpr char kTagClassStudent[] = "scoul";   // sc_no + sc_stno
+inline constexpr char kTagClassSeat[] = "sc_noclno";  // sc_no + sc_clno
+inline constexpr char kTagStudent[] = "sc_stno";      // sc_stno
+}  // namespace seats
+
 // The seat list and seat view of a semester.
 struct SeatTables {
     QString table;  // "scou" or "scol"

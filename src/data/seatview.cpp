@@ -1,6 +1,7 @@
 #include "data/seatview.h"
 
 #include "data/catalog.h"
+#include "data/classcode.h"
 #include "data/cursor_state.h"
 #include "data/seat.h"
 #include "data/student.h"
@@ -21,22 +22,16 @@ struct Columns {
 
 Status addSeatRows(engine::Workspace& ws, const QString& seatTable, QByteArrayView classNo,
                    engine::ViewBuilder& rows) {
-    text::Result<Cursor*> seats = use(ws, seatTable);
-    if (!seats) {
-        return seats.status();
-    }
-    text::Result<Cursor*> people = use(ws, u"perdata");
-    if (!people) {
-        return people.status();
-    }
-    Cursor& seat = **seats;
-    Cursor& person = **people;
+    LUMHOLD_TRY_ASSIGN(Cursor* const seatCursor, use(ws, seatTable));
+    LUMHOLD_TRY_ASSIGN(Cursor* const personCursor, use(ws, perdata::kTable));
+    Cursor& seat = *seatCursor;
+    Cursor& person = *personCursor;
     KeepCursorState keepSeat(seat);
     KeepCursorState keepPerson(person);
     seat.clearFilter();
     person.clearFilter();
-    LUMHOLD_TRY(seat.setOrder(u"sc_noclno"));
-    LUMHOLD_TRY(person.setOrder(u"p_no"));
+    LUMHOLD_TRY(seat.setOrder(QString::fromLatin1(seats::kTagClassSeat)));
+    LUMHOLD_TRY(person.setOrder(QString::fromLatin1(perdata::kTagNumber)));
 
     const engine::Layout& l = seat.layout();
     const Columns from{l.indexOf(u"sc_mark"), l.indexOf(u"sc_stno"), l.indexOf(u"sc_clno"), -1,
@@ -48,10 +43,7 @@ Status addSeatRows(engine::Workspace& ws, const QString& seatTable, QByteArrayVi
                      v.indexOf(u"sc_quit"), v.indexOf(u"sc_task"),
                      v.indexOf(u"sc_no")};
 
-    text::Result<bool> found = seat.seek(classNo);
-    if (!found) {
-        return found.status();
-    }
+    LUMHOLD_TRY(seat.seek(classNo));
     while (!seat.eof()) {
         const engine::RecordView s = seat.current();
         if (s.field(from.classNo) != classNo) {
@@ -65,12 +57,9 @@ Status addSeatRows(engine::Workspace& ws, const QString& seatTable, QByteArrayVi
             LUMHOLD_TRY(row.setRaw(dst, s.field(src)));
         }
         // The seek moves only `perdata`, so the seat row's view stays good.
-        text::Result<bool> hasPerson = person.seek(s.field(from.stno));
-        if (!hasPerson) {
-            return hasPerson.status();
-        }
+        LUMHOLD_TRY_ASSIGN(const bool hasPerson, person.seek(s.field(from.stno)));
         const engine::RecordView p = person.current();
-        LUMHOLD_TRY(row.setRaw(to.name, seatViewName(*hasPerson ? &p : nullptr)));
+        LUMHOLD_TRY(row.setRaw(to.name, seatViewName(hasPerson ? &p : nullptr)));
         LUMHOLD_TRY(rows.add(row, &seat, seat.recno()));
         LUMHOLD_TRY(seat.next());
     }
@@ -98,15 +87,12 @@ std::shared_ptr<const engine::ViewDef> makeSeatView(const QString& viewName,
     view->updatable = {QStringLiteral("sc_mark")};
     view->query = [seatTable](engine::Workspace& ws, const QVariantMap&,
                               engine::ViewBuilder& rows) -> Status {
-        text::Result<Cursor*> classes = use(ws, u"class");
-        if (!classes) {
-            return classes.status();
-        }
+        LUMHOLD_TRY_ASSIGN(Cursor* const classList, use(ws, classes::kTable));
         // The class table standing on no row (an empty class list) gives no seats.
-        if ((*classes)->eof()) {
+        if (classList->eof()) {
             return Status();
         }
-        const QByteArray classNo = (*classes)->current().field(u"cl_no").toByteArray();
+        const QByteArray classNo = classList->current().field(u"cl_no").toByteArray();
         return addSeatRows(ws, seatTable, classNo, rows);
     };
     return view;

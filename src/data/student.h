@@ -21,6 +21,16 @@ inline constexpr int kStudentNameWidth = 10;  // `p_name`, `p_pname`
 inline constexpr int kAddressWidth = 60;      // `p_add`, `p_padd`
 inline constexpr int kPostCodeWidth = 5;      // `zip1`, `zip2`, `zip_no`
 
+// The students' table and its tag; the post code table and its tag.
+namespace perdata {
+inline constexpr char kTable[] = "perdata";
+inline constexpr char kTagNumber[] = "p_no";  // p_no
+}  // namespace perdata
+namespace zip {
+inline constexpr char kTable[] = "zip";
+inline constexpr char kTagName[] = "zip_name";  // zip_name
+}  // namespace zip
+
 // The input mask of a student number: two digits, one character turned to a capital,
 // five digits.
 inline const QString kStudentNumberMask = QStringLiteral("99!99999");

@@ -8,7 +8,7 @@ engine::TableDef table() {
     return {QString::fromLatin1(kTable),
             {FieldDef::text(QStringLiteral("tk_no"), kCodeWidth),
              FieldDef::text(QStringLiteral("tk_name"), kNameWidth)},
-            {engine::TagDef::on(QStringLiteral("stutask"), {QStringLiteral("tk_no")})}};
+            {engine::TagDef::on(QString::fromLatin1(kTag), {QStringLiteral("tk_no")})}};
 }
 
 }  // namespace lumhold::data::stutask

@@ -12,6 +12,7 @@
 namespace lumhold::data::stutask {
 
 inline constexpr char kTable[] = "stutask";
+inline constexpr char kTag[] = "stutask";  // tk_no
 inline constexpr int kCodeWidth = 1;
 inline constexpr int kNameWidth = 8;
 

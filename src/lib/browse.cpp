@@ -1,5 +1,6 @@
 #include "lib/browse.h"
 
+#include "lib/inputmask.h"
 #include "lib/ui.h"
 #include "text/big5.h"
 #include "text/rocdate.h"
@@ -177,7 +178,24 @@ QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             line->setValidator(new ByteWidthValidator(def.width, line));
         }
     }
+    if (model && line) {
+        if (const QString& mask = model->column(index.column()).mask; !mask.isEmpty()) {
+            line->setInputMask(qtInputMask(mask, MaskPositions::Optional));
+        }
+    }
     return editor;
+}
+
+void BrowseDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+        QString t = line->text();
+        while (t.endsWith(u' ')) {
+            t.chop(1);
+        }
+        line->setText(t);
+        line->selectAll();
+    }
 }
 
 BrowseWindow::BrowseWindow(engine::Cursor& cursor, QWidget* parent)

@@ -65,13 +65,18 @@ class BrowseModel : public CursorModel {
     int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
 };
 
-// Limits typing in a text cell to the field's width in Big5 bytes.
+// Limits typing in a text cell to the field's width in Big5 bytes, under the column's
+// input mask when it has one (GridColumn::mask).
 class BrowseDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A masked box shows the field without its trailing blanks, all of it selected, so
+    // what is typed takes its place: the blanks of an empty field would fill every
+    // position of the mask and the box would take no key.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };
 
 // The window: modal, the grid filling it, the alias as its caption.

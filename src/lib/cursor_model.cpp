@@ -11,8 +11,6 @@ using engine::RecNo;
 using text::Result;
 using text::Status;
 
-namespace {}  // namespace
-
 Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
                   const QString& typed) {
     if (Status s = browseWrite(cursor, n, field, typed); !s.ok()) {
@@ -38,6 +36,15 @@ Result<bool> RowCache::reload(Cursor& cursor) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         index_.emplace(rows_[i], int(i));
     }
+    return true;
+}
+
+bool RowCache::append(RecNo n) {
+    if (n == 0 || index_.count(n) > 0) {
+        return false;
+    }
+    index_.emplace(n, count());
+    rows_.push_back(n);
     return true;
 }
 
@@ -177,6 +184,34 @@ void CursorModel::moveCursorTo(int row) {
     }
 }
 
+int CursorModel::appendRow(RecNo n) {
+    if (n == 0) {
+        return -1;
+    }
+    if (const int at = cache_.rowOf(n); at >= 0) {
+        return at;
+    }
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    cache_.append(n);
+    endInsertRows();
+    return row;
+}
+
+void CursorModel::setBackground(CellColour colour) {
+    background_ = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
+void CursorModel::setForeground(CellColour colour) {
+    foreground_ = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
 int CursorModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : cache_.count();
 }
@@ -190,9 +225,20 @@ QVariant CursorModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || c == nullptr) {
         return {};
     }
-    const int field = fieldOf(index.column());
     const RecNo n = cache_.recordAt(index.row());
-    if (field < 0 || n == 0 || n > c->table().recordCount()) {
+    if (n == 0 || n > c->table().recordCount()) {
+        return {};
+    }
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+        const CellColour& colour = role == Qt::BackgroundRole ? background_ : foreground_;
+        if (!colour) {
+            return {};
+        }
+        const QColor shown = colour(c->table().record(n), index.column());
+        return shown.isValid() ? QVariant(shown) : QVariant();
+    }
+    const int field = fieldOf(index.column());
+    if (field < 0) {
         return {};
     }
     if (column(index.column()).kind == GridColumn::Check) {

@@ -12,14 +12,19 @@
 //     model.reload();  // after anything moved, filtered or changed the rows
 //
 // The rows are held in a RowCache: the record numbers in the order shown, read again by
-// reload(), with the row of a record found without a walk.
+// reload(), with the row of a record found without a walk. A row added at the foot
+// (appendRow) stays the last row until the rows are read again, wherever the order would
+// put it. The grid widget over the model, with its cell checks, masks, Enter direction,
+// clicks, selection and foot row, is lib/grid.h.
 #pragma once
 
 #include "engine/workspace.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +46,8 @@ class RowCache {
     // stay).
     text::Result<bool> reload(engine::Cursor& cursor);
     void clear();
+    // Adds record n as the last row; false when it is shown already.
+    bool append(engine::RecNo n);
 
     int count() const { return int(rows_.size()); }
     // The record of row i (0-based); 0 outside the rows.
@@ -66,7 +73,14 @@ struct GridColumn {
     // Whether the cell control takes input (a disabled column can still be scrolled
     // and its rows picked).
     bool enabled = true;
+    // The input mask of the cell's text box in the forms' own picture language (see
+    // inputmask.h), its positions optional; empty for none.
+    QString mask = {};
 };
+
+// The colour of a cell of a grid from its record and column; an invalid colour leaves
+// the grid's own.
+using CellColour = std::function<QColor(const engine::RecordView& record, int column)>;
 
 class CursorModel : public QAbstractTableModel {
     Q_OBJECT
@@ -98,12 +112,21 @@ class CursorModel : public QAbstractTableModel {
 
     // Reads the rows again and shows them. The engine's error when it cannot catch up
     // with the file (the rows shown stay); NotFound when the alias is not open (no rows
-    // shown then).
-    text::Status reload();
+    // shown then). A form's model may open or order its cursor first.
+    virtual text::Status reload();
     // The row of the cursor's current record; -1 when it is not shown.
     int currentRow() const;
     // Makes the record of row i the cursor's current record (a move in the grid).
     void moveCursorTo(int row);
+    // Shows record n as the last row, a row added at the foot (a record just appended),
+    // until the rows are read again. Its row (the row it is on when shown already); -1
+    // for no record.
+    int appendRow(engine::RecNo n);
+
+    // The background and text colours of the cells (row colours, a column marked), asked
+    // each time a cell is drawn; none by default.
+    void setBackground(CellColour colour);
+    void setForeground(CellColour colour);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -131,6 +154,8 @@ class CursorModel : public QAbstractTableModel {
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
     RowCache cache_;
+    CellColour background_;
+    CellColour foreground_;
 };
 
 }  // namespace lumhold::lib

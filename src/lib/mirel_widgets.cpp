@@ -181,49 +181,6 @@ void QryFuncBox::sync() {
     }
 }
 
-// --- CursorGrid -----------------------------------------------------------------------
-
-CursorGrid::CursorGrid(engine::Workspace& workspace, const QString& alias,
-                       std::vector<GridColumn> columns, QWidget* parent)
-    : QTableView(parent), model_(new CursorModel(workspace, alias, std::move(columns), this)) {
-    setModel(model_);
-    setItemDelegate(new BrowseDelegate(this));  // text cells take at most the field's bytes
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                if (syncing_ || !now.isValid()) {
-                    return;
-                }
-                model_->moveCursorTo(now.row());
-                emit rowPicked();
-            });
-    // A reset (rows read again) loses the current index: pick the cursor's row again.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { syncToCursor(); });
-    syncToCursor();
-}
-
-void CursorGrid::syncToCursor() {
-    if (syncing_) {
-        return;
-    }
-    syncing_ = true;
-    if (Status s = model_->reload(); !s.ok() && model_->cursor() != nullptr) {
-        showFailure(s);
-    }
-    const int row = model_->currentRow();
-    if (row >= 0) {
-        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
-        setCurrentIndex(model_->index(row, col));
-    } else {
-        selectionModel()->clearCurrentIndex();
-    }
-    syncing_ = false;
-}
-
 // --- bound boxes ----------------------------------------------------------------------
 
 FieldEdit::FieldEdit(engine::Workspace& workspace, QString alias, QString field, QWidget* parent)

@@ -5,9 +5,9 @@
 //
 // A record form on the classes:
 //
-//     class DeptForm : public BasForm {
+//     class DeptWindow : public BasForm {
 //       public:
-//         explicit DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
+//         explicit DeptWindow(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
 //             setTitle(QStringLiteral("科別代碼"));
 //             auto* no = new FieldEdit(ws, QStringLiteral("deptno"), QStringLiteral("dp_no"));
 //             body()->layout()->addWidget(no);
@@ -21,6 +21,7 @@
 #pragma once
 
 #include "lib/cursor_model.h"
+#include "lib/grid.h"
 #include "lib/mirel.h"
 
 #include <QCheckBox>
@@ -117,22 +118,8 @@ class QryFuncBox : public QWidget {
 
 // The grid over a cursor: picking a row makes its record the cursor's current one; after
 // a move made elsewhere syncToCursor() shows the rows again and picks the current one.
-class CursorGrid : public QTableView {
-    Q_OBJECT
-  public:
-    CursorGrid(engine::Workspace& workspace, const QString& alias,
-               std::vector<GridColumn> columns = {}, QWidget* parent = nullptr);
-    CursorModel* model() const { return model_; }
-    void syncToCursor();
-
-  signals:
-    // The person picked another row (the cursor has moved to it).
-    void rowPicked();
-
-  private:
-    CursorModel* model_;
-    bool syncing_ = false;
-};
+// It is the one grid widget (grid.h).
+using CursorGrid = Grid;
 
 // A text box bound to a field of the current row of an alias: it shows the field (blank
 // at eof) and, when the person leaves it changed, writes it into the row at once. A

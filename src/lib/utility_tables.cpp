@@ -3,6 +3,9 @@
 #include "lib/utility_tables.h"
 
 #include "data/awrec.h"
+#include "data/classcode.h"
+#include "data/grpbase.h"
+#include "data/stutask.h"
 #include "lib/session.h"
 #include "lib/utility.h"
 #include "text/big5.h"
@@ -77,17 +80,14 @@ Result<bool> find(Cursor& c, QByteArrayView key, const char* field) {
 
 Result<QByteArray> Fdcl_name(Workspace& ws, QByteArrayView classCode) {
     const KeepCurrentTable keep(ws);
-    Result<Cursor*> opened = openCursor(ws, "class");
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
-    if (Status s = c.setOrder(u"class"); !s.ok()) {
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "class"));
+    Cursor& c = *opened;
+    if (Status s = c.setOrder(QString::fromLatin1(data::classes::kTagClNo)); !s.ok()) {
         return s;
     }
     const Result<bool> found = find(c, classCode, "cl_no");
     // The order goes to the listing order whatever the outcome, as the forms expect.
-    const Status ordered = c.setOrder(u"gradept");
+    const Status ordered = c.setOrder(QString::fromLatin1(data::classes::kTagGradept));
     if (!found) {
         return found.status();
     }
@@ -102,30 +102,21 @@ Result<QByteArray> FdTask(Workspace& ws, QByteArrayView cadreCode) {
         return QByteArray(8, ' ');
     }
     const KeepCurrentTable keep(ws);
-    Result<Cursor*> opened = openCursor(ws, "stutask");
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
-    if (Status s = c.setOrder(u"stutask"); !s.ok()) {
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "stutask"));
+    Cursor& c = *opened;
+    if (Status s = c.setOrder(QString::fromLatin1(data::stutask::kTag)); !s.ok()) {
         return s;
     }
-    const Result<bool> found = find(c, cadreCode, "tk_no");
-    if (!found) {
-        return found.status();
-    }
-    return *found ? fieldBytes(c, "tk_name") : QByteArray("???????") + cadreCode.toByteArray();
+    LUMHOLD_TRY_ASSIGN(const bool found, find(c, cadreCode, "tk_no"));
+    return found ? fieldBytes(c, "tk_name") : QByteArray("???????") + cadreCode.toByteArray();
 }
 
 Result<QByteArray> Fd_Pname(Workspace& ws, QByteArrayView studentNumber) {
     const KeepCurrentTable keep(ws);
     Cursor* caller = ws.current();
     const Cursor::Position callerAt = caller != nullptr ? caller->position() : Cursor::Position{};
-    Result<Cursor*> opened = openCursor(ws, "perdata");
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "perdata"));
+    Cursor& c = *opened;
     const Cursor::Position at = c.position();
     const Result<bool> found = find(c, studentNumber, "p_no");
     const QByteArray name = found && *found ? fieldBytes(c, "p_name") : QByteArray();
@@ -146,13 +137,10 @@ Result<QByteArray> FdGrp(Workspace& ws, QByteArrayView clubNumber, QByteArrayVie
     const KeepCurrentTable keep(ws);
     Cursor* caller = ws.current();
     const Cursor::Position callerAt = caller != nullptr ? caller->position() : Cursor::Position{};
-    Result<Cursor*> opened = openCursor(ws, "grpbase");
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "grpbase"));
+    Cursor& c = *opened;
     c.clearFilter();
-    if (Status s = c.setOrder(u"grpbase"); !s.ok()) {
+    if (Status s = c.setOrder(QString::fromLatin1(data::grpbase::kTag)); !s.ok()) {
         return s;
     }
     const Result<bool> found = find(c, yrul.toByteArray() + clubNumber.toByteArray(), "gp_yrul");
@@ -179,11 +167,8 @@ Result<QByteArray> FdDept(Workspace& ws, QByteArrayView departmentCode) {
         return QByteArray(6, ' ');
     }
     const KeepCurrentTable keep(ws);
-    Result<Cursor*> opened = openCursor(ws, "deptno");
-    if (!opened) {
-        return opened.status();
-    }
-    Cursor& c = **opened;
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "deptno"));
+    Cursor& c = *opened;
     const Result<bool> found = find(c, departmentCode, "dp_no");
     if (!found) {
         return found.status();

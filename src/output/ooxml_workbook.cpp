@@ -1375,11 +1375,12 @@ Status OoxmlWorkbook::fitColumns(ColumnRange columns) {
         for (auto it = cells.lower_bound(columns.first);
              it != cells.end() && it->first <= columns.last; ++it) {
             const int col = it->first;
+            const int row = r;  // a lambda may not name a structured binding (clang 14)
             // As in spreadsheet programs, a cell merged across columns does not count.
             const bool spanning =
                 std::any_of(sheet.merged.begin(), sheet.merged.end(), [&](const auto& m) {
-                    return m.first.column != m.second.column && m.first.row <= r &&
-                           r <= m.second.row && m.first.column <= col && col <= m.second.column;
+                    return m.first.column != m.second.column && m.first.row <= row &&
+                           row <= m.second.row && m.first.column <= col && col <= m.second.column;
                 });
             if (spanning) {
                 continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lib/session.h"
+#include "lib/window_parts.h"
 
 #include <QMainWindow>
 
@@ -14,11 +15,10 @@ class QMdiSubWindow;
 
 namespace lumhold::shell {
 
-// Dynamic properties a modeless form may carry to ask the form host for FormOptions:
-// a bool false under kFormClosableProperty for a window without a close box, true under
-// kFormCentredProperty for one opened in the middle of the area.
-inline constexpr char kFormClosableProperty[] = "lumholdFormClosable";
-inline constexpr char kFormCentredProperty[] = "lumholdFormCentred";
+// The dynamic properties a modeless form may carry to ask the form host for FormOptions
+// (lib/window_parts.h).
+using lib::kFormCentredProperty;
+using lib::kFormClosableProperty;
 
 struct FormOptions {
     // The form's window has a close box (the main menu's has none).

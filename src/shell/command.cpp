@@ -195,13 +195,13 @@ void addSettings(FunctionTable& table, const lib::Settings& settings) {
     }
 }
 
-CommandForm::CommandForm(engine::Workspace& workspace) : workspace_(&workspace) {}
-CommandForm::CommandForm(CommandForm&&) noexcept = default;
-CommandForm& CommandForm::operator=(CommandForm&&) noexcept = default;
-CommandForm::~CommandForm() = default;
+Command::Command(engine::Workspace& workspace) : workspace_(&workspace) {}
+Command::Command(Command&&) noexcept = default;
+Command& Command::operator=(Command&&) noexcept = default;
+Command::~Command() = default;
 
-Result<CommandForm> CommandForm::open(engine::Workspace& workspace) {
-    CommandForm form(workspace);
+Result<Command> Command::open(engine::Workspace& workspace) {
+    Command form(workspace);
     const QString path = workspace.resolve(kCommandTable + QStringLiteral(".dbf"));
     if (!workspace.isOpen(kCommandTable) && !QFileInfo::exists(path)) {
         Result<Cursor*> made = workspace.createWorkTable(
@@ -224,7 +224,7 @@ Result<CommandForm> CommandForm::open(engine::Workspace& workspace) {
     return form;
 }
 
-Result<Cursor*> CommandForm::table() {
+Result<Cursor*> Command::table() {
     const QString path =
         QFileInfo(workspace_->resolve(kCommandTable + QStringLiteral(".dbf"))).absoluteFilePath();
     if (Cursor* c = workspace_->cursor(kCommandTable)) {
@@ -247,7 +247,7 @@ Result<Cursor*> CommandForm::table() {
     return c;
 }
 
-Result<Cursor*> CommandForm::openTable() {
+Result<Cursor*> Command::openTable() {
     engine::UseOptions options;
     options.share = engine::Share::Exclusive;
     Result<Cursor*> c =
@@ -271,7 +271,7 @@ Result<Cursor*> CommandForm::openTable() {
     return c;
 }
 
-Status CommandForm::reload() {
+Status Command::reload() {
     Result<Cursor*> c = table();
     if (!c) {
         return c.status();
@@ -279,7 +279,7 @@ Status CommandForm::reload() {
     return readLines(**c);
 }
 
-Status CommandForm::readLines(Cursor& cursor) {
+Status Command::readLines(Cursor& cursor) {
     Cursor* c = &cursor;
     LUMHOLD_TRY(c->refresh());
     const engine::Table& t = c->table();
@@ -301,7 +301,7 @@ Status CommandForm::readLines(Cursor& cursor) {
     return {};
 }
 
-Status CommandForm::setLine(int row, const QString& textOfLine) {
+Status Command::setLine(int row, const QString& textOfLine) {
     Result<QByteArray> bytes = text::encodeBig5(textOfLine);
     if (!bytes) {
         return Status::invalidArgument(commandtext::lineNotBig5(bytes.status().message()));
@@ -340,11 +340,11 @@ Status CommandForm::setLine(int row, const QString& textOfLine) {
     return workspace_->flush();
 }
 
-Status CommandForm::addLine() {
+Status Command::addLine() {
     return setLine(static_cast<int>(lines_.size()), QString());
 }
 
-engine::command::Environment CommandForm::environment() const {
+engine::command::Environment Command::environment() const {
     using engine::command::Value;
     engine::command::Environment env;
     env.workspace = workspace_;
@@ -369,7 +369,7 @@ engine::command::Environment CommandForm::environment() const {
     return env;
 }
 
-engine::command::RunReport CommandForm::run() {
+engine::command::RunReport Command::run() {
     engine::command::RunReport report;
     // Every line is read before the first one runs.
     Status read = reload();
@@ -392,7 +392,7 @@ engine::command::RunReport CommandForm::run() {
     return report;
 }
 
-Status CommandForm::clear() {
+Status Command::clear() {
     Result<Cursor*> c = table();
     if (!c) {
         return c.status();
@@ -404,7 +404,7 @@ Status CommandForm::clear() {
     return workspace_->flush();
 }
 
-void CommandForm::close() {
+void Command::close() {
     workspace_->close(kCommandTable);
 }
 

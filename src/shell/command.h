@@ -1,7 +1,7 @@
 // The command window `command`: a list of lines of the command language
 // (engine/command/interpreter.h), kept one a row in the free table `command` of the
 // data folder, that "執行(G)" runs one after another on the program's workspace. This is
-// the window's logic without its widgets; CommandWidget binds the controls to it.
+// the window's logic without its widgets; CommandWindow binds the controls to it.
 //
 // The window holds `command` exclusively while it is open, so it is open on one
 // workstation at a time. A line may close that table (a bare `use`, or the
@@ -66,17 +66,17 @@ engine::command::FunctionTable sharedProcedures();
 // the file holds it in. A text setting Big5 cannot hold reads as an error naming it.
 void addSettings(engine::command::FunctionTable& table, const lib::Settings& settings);
 
-class CommandForm {
+class Command {
   public:
     // Opens `command` of the workspace's data folder exclusively (making it, with its
     // field `fld`, when the folder has none); adds one empty line when it holds none and
     // goes to the first line. The engine's error when it cannot be opened (Locked while
     // another workstation has it open) or made.
-    static text::Result<CommandForm> open(engine::Workspace& workspace);
+    static text::Result<Command> open(engine::Workspace& workspace);
 
-    CommandForm(CommandForm&&) noexcept;
-    CommandForm& operator=(CommandForm&&) noexcept;
-    ~CommandForm();
+    Command(Command&&) noexcept;
+    Command& operator=(Command&&) noexcept;
+    ~Command();
 
     // The definition of a table by name, for its tags; set by whoever opens the form.
     std::function<const engine::TableDef*(QStringView)> catalog;
@@ -108,7 +108,7 @@ class CommandForm {
     void close();
 
   private:
-    explicit CommandForm(engine::Workspace& workspace);
+    explicit Command(engine::Workspace& workspace);
     // The cursor of `command`, opened again exclusively when it was closed.
     text::Result<engine::Cursor*> table();
     text::Status readLines(engine::Cursor& cursor);

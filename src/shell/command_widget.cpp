@@ -94,7 +94,7 @@ void CommandGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-CommandWidget::CommandWidget(CommandForm form, QWidget* parent)
+CommandWindow::CommandWindow(Command form, QWidget* parent)
     : QWidget(parent), form_(std::move(form)) {
     setObjectName(QStringLiteral("command"));
     setWindowTitle(commandtext::kCaption);
@@ -124,19 +124,19 @@ CommandWidget::CommandWidget(CommandForm form, QWidget* parent)
     if (model_->rowCount() > 0) {
         grid_->setCurrentIndex(model_->index(0, 0));
     }
-    connect(run_, &QPushButton::clicked, this, &CommandWidget::runLines);
-    connect(clear_, &QPushButton::clicked, this, &CommandWidget::clearLines);
-    connect(grid_, &CommandGrid::downFromLastLine, this, &CommandWidget::addLine);
+    connect(run_, &QPushButton::clicked, this, &CommandWindow::runLines);
+    connect(clear_, &QPushButton::clicked, this, &CommandWindow::clearLines);
+    connect(grid_, &CommandGrid::downFromLastLine, this, &CommandWindow::addLine);
 }
 
-CommandWidget::~CommandWidget() {
+CommandWindow::~CommandWindow() {
     if (!closed_) {
         form_.close();
     }
 }
 
-std::unique_ptr<QWidget> CommandWidget::create() {
-    text::Result<CommandForm> form = CommandForm::open(lib::workspace());
+std::unique_ptr<QWidget> CommandWindow::create() {
+    text::Result<Command> form = Command::open(lib::workspace());
     if (!form) {
         lib::showFailure(form.status());
         return nullptr;
@@ -146,10 +146,10 @@ std::unique_ptr<QWidget> CommandWidget::create() {
         lib::showBrowse(c);
         return text::Status();
     };
-    return std::make_unique<CommandWidget>(std::move(*form));
+    return std::make_unique<CommandWindow>(std::move(*form));
 }
 
-void CommandWidget::runLines() {
+void CommandWindow::runLines() {
     grid_->commitOpenEditor();
     const int row = grid_->currentIndex().row();
     const engine::command::RunReport report = form_.run();
@@ -165,7 +165,7 @@ void CommandWidget::runLines() {
     }
 }
 
-void CommandWidget::clearLines() {
+void CommandWindow::clearLines() {
     grid_->commitOpenEditor();
     text::Status st = form_.clear();
     model_->refresh();
@@ -174,7 +174,7 @@ void CommandWidget::clearLines() {
     }
 }
 
-void CommandWidget::addLine() {
+void CommandWindow::addLine() {
     grid_->commitOpenEditor();
     text::Status st = form_.addLine();
     model_->refresh();
@@ -186,7 +186,7 @@ void CommandWidget::addLine() {
     }
 }
 
-void CommandWidget::closeEvent(QCloseEvent* event) {
+void CommandWindow::closeEvent(QCloseEvent* event) {
     grid_->commitOpenEditor();
     form_.close();
     closed_ = true;

@@ -1,7 +1,7 @@
-// The command window's widgets: the list of lines (one column, edited in place; a line
-// is written to `command` when its cell is left; moving down from the last line adds an
-// empty one), "執行(G)", "清除(C)" and a read-only pane under the list where the
-// statements that count and find report. Bound to CommandForm; not modal.
+// The widgets of the command window `command`: the list of lines (one column, edited in place; a
+// line is written to `command` when its cell is left; moving down from the last line adds an empty
+// one), "執行(G)", "清除(C)" and a read-only pane under the list where the statements that count
+// and find report. Bound to Command; not modal.
 #pragma once
 
 #include "shell/command.h"
@@ -17,11 +17,11 @@ class QPushButton;
 
 namespace lumhold::shell {
 
-// The lines of a CommandForm as a one-column grid.
+// The lines of a Command as a one-column grid.
 class CommandLinesModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit CommandLinesModel(CommandForm& form, QObject* parent = nullptr)
+    explicit CommandLinesModel(Command& form, QObject* parent = nullptr)
         : QAbstractTableModel(parent), form_(form) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +37,7 @@ class CommandLinesModel : public QAbstractTableModel {
     void refresh();
 
   private:
-    CommandForm& form_;
+    Command& form_;
 };
 
 // The grid: the Down key on the last line adds a line.
@@ -55,18 +55,18 @@ class CommandGrid : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class CommandWidget : public QWidget {
+class CommandWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit CommandWidget(CommandForm form, QWidget* parent = nullptr);
-    ~CommandWidget() override;
+    explicit CommandWindow(Command form, QWidget* parent = nullptr);
+    ~CommandWindow() override;
 
     // Opens the window over the program's workspace, or shows why it cannot in a stop
     // box and gives null.
     static std::unique_ptr<QWidget> create();
 
-    CommandForm& form() { return form_; }
+    Command& form() { return form_; }
     CommandGrid* grid() const { return grid_; }
     CommandLinesModel* model() const { return model_; }
     QPushButton* runButton() const { return run_; }
@@ -81,7 +81,7 @@ class CommandWidget : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    CommandForm form_;
+    Command form_;
     CommandLinesModel* model_;
     CommandGrid* grid_;
     QPushButton* run_;

@@ -1,6 +1,7 @@
 #include "shell/first_start.h"
 
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "text/clock.h"
 
 #include <QComboBox>
@@ -56,8 +57,7 @@ FirstStartDialog::FirstStartDialog(const InstallationParams& shown, QWidget* par
     : QDialog(parent) {
     setWindowTitle(installText::kCaption);
     fullTitle_ = new QLineEdit(shown.fullTitle, this);
-    year_ = new QSpinBox(this);
-    year_->setRange(89, 199);
+    year_ = lib::fullYearSpinner(this);
     year_->setValue(shown.schoolYear);
     semester_ = new QComboBox(this);
     semester_->addItem(QStringLiteral("上學期"), 1);

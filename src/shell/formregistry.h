@@ -6,7 +6,7 @@
 // form, for example
 //
 //     void registerForms(shell::FormRegistry& registry) {
-//         registry.registerForm("awph", [] { return std::make_unique<PhraseForm>(...); });
+//         registry.registerForm("awph", [] { return std::make_unique<PhraseWindow>(...); });
 //     }
 //
 // and the program calls those functions once at start-up, before the menu opens. A name

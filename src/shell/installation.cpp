@@ -11,6 +11,7 @@
 #include "shell/suite_tables.h"
 #include "text/big5.h"
 #include "text/clock.h"
+#include "text/rocdate.h"
 #include "text/winpath.h"
 
 #include <QDir>
@@ -140,7 +141,7 @@ Status checkInstallation(const InstallationParams& p) {
             .isEmpty()) {
         return Status::invalidArgument(t::kNoTitle);
     }
-    if (p.schoolYear < 89 || p.schoolYear > 199) {
+    if (p.schoolYear < text::kFirstFullRocYear || p.schoolYear > text::kLastFullRocYear) {
         return Status::invalidArgument(t::kBadYear);
     }
     if (p.semester != 1 && p.semester != 2) {

@@ -114,13 +114,13 @@ QString defaultBackupSource() {
     return QDir(lib::session().dataFolder()).filePath(packagetext::kAllFiles);
 }
 
-Result<PackageForm> PackageForm::open() {
+Result<Package> Package::open() {
     Result<lib::SettingValue> web =
         lib::readOption(QStringLiteral("s_wdir"), packagetext::kDefaultWebSource);
     if (!web) {
         return web.status();
     }
-    PackageForm f;
+    Package f;
     const QString stamp = dateStamp(text::Clock::today());
     f.output = packagetext::kArchiveFolder + stamp + packagetext::kArchiveExtension;
     f.source = defaultBackupSource();
@@ -129,7 +129,7 @@ Result<PackageForm> PackageForm::open() {
     return f;
 }
 
-bool PackageForm::pickFolder() {
+bool Package::pickFolder() {
     QString start;
     if (Result<QString> now = maintenanceLinuxPath(webSource); now) {
         const QFileInfo info(*now);
@@ -144,7 +144,7 @@ bool PackageForm::pickFolder() {
     return true;
 }
 
-bool PackageForm::run() {
+bool Package::run() {
     bool made = makeArchive(output, source);
     if (velunor) {
         made = makeArchive(webOutput, webSource) && made;
@@ -152,7 +152,7 @@ bool PackageForm::run() {
     return made;
 }
 
-bool PackageForm::makeArchive(const QString& typedArchive, const QString& typedSource) {
+bool Package::makeArchive(const QString& typedArchive, const QString& typedSource) {
     const QString archiveText = text::trimBlanks(typedArchive);
     const QString sourceText = text::trimBlanks(typedSource);
     if (archiveText.isEmpty()) {

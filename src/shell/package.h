@@ -1,6 +1,6 @@
 // The backup form `package`: packs every file of the shared data folder into one
 // self-extracting archive made by the archiver `arj`, and on request a second archive of
-// the web service's data. This is the form's logic without its widgets; PackageWidget
+// the web service's data. This is the form's logic without its widgets; PackageWindow
 // binds the controls to it.
 //
 // The archiver is started directly with its four arguments ("a", "-je", the archive,
@@ -61,12 +61,12 @@ QString dateStamp(const QDate& date);
 // The default source: every file of the data folder ("<data folder>/*.*").
 QString defaultBackupSource();
 
-class PackageForm {
+class Package {
   public:
     // Opens the form: reads `s_wdir` (setting it to "h:\sltcor.dbf" and saving the
     // settings file when it is missing or not text) and computes the defaults with
     // today's date stamp. The settings file's own error when it cannot be read or saved.
-    static text::Result<PackageForm> open();
+    static text::Result<Package> open();
 
     // The boxes, as the person typed them.
     QString output;

@@ -9,10 +9,10 @@ namespace lumhold::shell {
 
 void registerMaintenanceForms(
     const std::function<void(const QString& name, MaintenanceFormFactory factory)>& add) {
-    add(QStringLiteral("package"), [] { return PackageWidget::create(); });
-    add(QStringLiteral("command"), [] { return CommandWidget::create(); });
-    add(QStringLiteral("pack"), [] { return PackWidget::create(); });
-    add(QStringLiteral("upwebdata"), [] { return UpwebdataWidget::create(); });
+    add(QStringLiteral("package"), [] { return PackageWindow::create(); });
+    add(QStringLiteral("command"), [] { return CommandWindow::create(); });
+    add(QStringLiteral("pack"), [] { return PackWindow::create(); });
+    add(QStringLiteral("upwebdata"), [] { return UpwebdataWindow::create(); });
 }
 
 }  // namespace lumhold::shell

@@ -14,7 +14,7 @@
 
 namespace lumhold::shell {
 
-PackageWidget::PackageWidget(PackageForm form, QWidget* parent)
+PackageWindow::PackageWindow(Package form, QWidget* parent)
     : QWidget(parent), form_(std::move(form)) {
     setObjectName(QStringLiteral("package"));
     setWindowTitle(packagetext::kCaption);
@@ -53,39 +53,39 @@ PackageWidget::PackageWidget(PackageForm form, QWidget* parent)
     setMinimumWidth(520);
 
     setWebEnabled(false);
-    connect(velunor_, &QCheckBox::toggled, this, &PackageWidget::setWebEnabled);
+    connect(velunor_, &QCheckBox::toggled, this, &PackageWindow::setWebEnabled);
     connect(output_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.output = t; });
     connect(source_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.source = t; });
     connect(webOutput_, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.webOutput = t; });
     connect(webSource_, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.webSource = t; });
-    connect(folder_, &QToolButton::clicked, this, &PackageWidget::pickFolder);
-    connect(run_, &QPushButton::clicked, this, &PackageWidget::runBackup);
+    connect(folder_, &QToolButton::clicked, this, &PackageWindow::pickFolder);
+    connect(run_, &QPushButton::clicked, this, &PackageWindow::runBackup);
 }
 
-std::unique_ptr<QWidget> PackageWidget::create() {
-    text::Result<PackageForm> form = PackageForm::open();
+std::unique_ptr<QWidget> PackageWindow::create() {
+    text::Result<Package> form = Package::open();
     if (!form) {
         lib::showFailure(form.status());
         return nullptr;
     }
-    return std::make_unique<PackageWidget>(std::move(*form));
+    return std::make_unique<PackageWindow>(std::move(*form));
 }
 
-void PackageWidget::setWebEnabled(bool on) {
+void PackageWindow::setWebEnabled(bool on) {
     form_.velunor = on;
     webOutput_->setEnabled(on);
     webSource_->setEnabled(on);
     folder_->setEnabled(on);
 }
 
-void PackageWidget::pickFolder() {
+void PackageWindow::pickFolder() {
     form_.pickFolder();
     webSource_->setText(form_.webSource);
 }
 
-void PackageWidget::runBackup() {
+void PackageWindow::runBackup() {
     if (form_.run()) {
         close();
     }

@@ -1,7 +1,7 @@
-// The backup form's window: the boxes, the check box "Velunor" that enables the second
-// archive's controls, the folder button and "開始打包(G)", bound to PackageForm. The
-// window closes itself after a run that made every archive; its close box closes it
-// without running anything.
+// The window of the backup form `package`: the boxes, the check box "Velunor" that enables the
+// second archive's controls, the folder button and "開始打包(G)", bound to Package. The window
+// closes itself after a run that made every archive; its close box closes it without running
+// anything.
 #pragma once
 
 #include "shell/package.h"
@@ -17,16 +17,16 @@ class QToolButton;
 
 namespace lumhold::shell {
 
-class PackageWidget : public QWidget {
+class PackageWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit PackageWidget(PackageForm form, QWidget* parent = nullptr);
+    explicit PackageWindow(Package form, QWidget* parent = nullptr);
 
     // Opens the form, or shows why it cannot in a stop box and gives null.
     static std::unique_ptr<QWidget> create();
 
-    const PackageForm& form() const { return form_; }
+    const Package& form() const { return form_; }
     QLineEdit* outputBox() const { return output_; }
     QLineEdit* sourceBox() const { return source_; }
     QCheckBox* velunorBox() const { return velunor_; }
@@ -40,7 +40,7 @@ class PackageWidget : public QWidget {
     void pickFolder();
     void runBackup();
 
-    PackageForm form_;
+    Package form_;
     QLineEdit* output_;
     QLineEdit* source_;
     QCheckBox* velunor_;

@@ -4,6 +4,7 @@
 #include "lib/ui.h"
 #include "shell/app_window.h"
 #include "text/big5.h"
+#include "text/rocdate.h"
 
 #include <cmath>
 
@@ -21,8 +22,8 @@ const QString kTitle = QStringLiteral("s_ttl");
 // The school years the year spinner offers; a stored year outside them is shown as it
 // is. Below kFirstYear the keys still hold it, so it is only asked about before a save;
 // outside kFirstKeyedYear..kLastYear it gives no term keys at all.
-constexpr int kFirstYear = 89;
-constexpr int kLastYear = 199;
+constexpr int kFirstYear = text::kFirstFullRocYear;
+constexpr int kLastYear = text::kLastFullRocYear;
 constexpr int kFirstKeyedYear = 1;
 
 // The "幾次扣一分" settings the conduct computation divides by. It takes 0 as "costs
@@ -142,7 +143,7 @@ ApplyTerm runningApplyTerm() {
     return applyTerm;
 }
 
-text::Result<PubvarForm> PubvarForm::open(ApplyTerm applyTerm) {
+text::Result<Pubvar> Pubvar::open(ApplyTerm applyTerm) {
     text::Result<lib::Settings> read = lib::readSettings();
     if (!read) {
         return read.status();
@@ -150,7 +151,7 @@ text::Result<PubvarForm> PubvarForm::open(ApplyTerm applyTerm) {
     lib::Settings& s = *read;
     lib::convertOlderValues(s);
 
-    PubvarForm form(std::move(applyTerm));
+    Pubvar form(std::move(applyTerm));
     for (const PubvarField& f : pubvarFields()) {
         form.working_[f.setting] = s.value(f.setting);
         if (f.control == PubvarControl::Text) {
@@ -164,17 +165,17 @@ text::Result<PubvarForm> PubvarForm::open(ApplyTerm applyTerm) {
     return form;
 }
 
-std::optional<SettingValue> PubvarForm::value(const QString& setting) const {
+std::optional<SettingValue> Pubvar::value(const QString& setting) const {
     auto it = working_.find(setting);
     return it == working_.end() ? std::nullopt : it->second;
 }
 
-qsizetype PubvarForm::textWidth(const QString& setting) const {
+qsizetype Pubvar::textWidth(const QString& setting) const {
     auto it = widths_.find(setting);
     return it == widths_.end() ? 0 : it->second;
 }
 
-void PubvarForm::setValue(const QString& setting, SettingValue value) {
+void Pubvar::setValue(const QString& setting, SettingValue value) {
     if (const QString* t = std::get_if<QString>(&value)) {
         // A text box keeps the width of the value it held, as the stored text did.
         const qsizetype width = textWidth(setting);
@@ -185,12 +186,12 @@ void PubvarForm::setValue(const QString& setting, SettingValue value) {
     working_[setting] = std::move(value);
 }
 
-QString PubvarForm::yearShown() const {
+QString Pubvar::yearShown() const {
     const std::optional<SettingValue> v = value(kYear);
     return v ? shown(*v).trimmed() : QStringLiteral("（空白）");
 }
 
-QStringList PubvarForm::termRefusals() const {
+QStringList Pubvar::termRefusals() const {
     QStringList out;
     const std::optional<int> year = asWhole(value(kYear));
     if (!year || *year < kFirstKeyedYear || *year > kLastYear) {
@@ -210,7 +211,7 @@ QStringList PubvarForm::termRefusals() const {
     return out;
 }
 
-QStringList PubvarForm::warnings() const {
+QStringList Pubvar::warnings() const {
     QStringList out;
     for (const QString& name : kDivisors) {
         const std::optional<double> n = asNumber(value(name));
@@ -230,7 +231,7 @@ QStringList PubvarForm::warnings() const {
     return out;
 }
 
-text::Result<lib::TermKeys> PubvarForm::formTerm() const {
+text::Result<lib::TermKeys> Pubvar::formTerm() const {
     const std::optional<int> year = asWhole(value(kYear));
     const std::optional<int> semester = asWhole(value(kSemester));
     const std::optional<int> exam = asWhole(value(kExam));
@@ -241,7 +242,7 @@ text::Result<lib::TermKeys> PubvarForm::formTerm() const {
     return lib::makeTermKeys(*year, *semester, *exam);
 }
 
-bool PubvarForm::save() {
+bool Pubvar::save() {
     // The start-up derives the term keys from the stored year, semester and exam number
     // and cannot start without them: a set that gives none is never saved, or the next
     // start would lock everybody out until the file is mended by hand.
@@ -298,7 +299,7 @@ bool PubvarForm::save() {
     return true;
 }
 
-bool PubvarForm::keepForRun() {
+bool Pubvar::keepForRun() {
     if (const QStringList refused = termRefusals(); !refused.isEmpty()) {
         lib::ui().stop(lib::kBoxTitle,
                        refused.join(QLatin1Char('\n')) + QStringLiteral("\n沒有套用。"));

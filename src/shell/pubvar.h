@@ -61,12 +61,12 @@ using ApplyTerm =
 // The program's: the running session and the application window.
 ApplyTerm runningApplyTerm();
 
-class PubvarForm {
+class Pubvar {
   public:
     // Opening: reads the settings file, converts the numbers older files hold as text
     // and defaults the four limits, the loan school name and the statistics date, all
     // in memory. Fails with the read's status when the file cannot be read.
-    static text::Result<PubvarForm> open(ApplyTerm applyTerm = runningApplyTerm());
+    static text::Result<Pubvar> open(ApplyTerm applyTerm = runningApplyTerm());
 
     // The working copy of a control's setting or a carried one; nothing when the file
     // held none and no default applies.
@@ -101,7 +101,7 @@ class PubvarForm {
     bool keepForRun();
 
   private:
-    explicit PubvarForm(ApplyTerm applyTerm) : applyTerm_(std::move(applyTerm)) {}
+    explicit Pubvar(ApplyTerm applyTerm) : applyTerm_(std::move(applyTerm)) {}
     text::Result<lib::TermKeys> formTerm() const;
     QString yearShown() const;
 

@@ -28,8 +28,8 @@ namespace {
 
 using lib::SettingValue;
 
-constexpr int kYearFrom = 89;
-constexpr int kYearTo = 199;
+constexpr int kYearFrom = text::kFirstFullRocYear;
+constexpr int kYearTo = text::kLastFullRocYear;
 
 // Limits a text box to the Big5 byte width of the value it was given.
 class ByteWidthValidator : public QValidator {
@@ -79,8 +79,7 @@ std::optional<int> wholeOf(const std::optional<SettingValue>& v) {
 
 }  // namespace
 
-PubvarWidget::PubvarWidget(PubvarForm form, QWidget* parent)
-    : QWidget(parent), form_(std::move(form)) {
+PubvarWindow::PubvarWindow(Pubvar form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
     setObjectName(QStringLiteral("pubvar"));
     setWindowTitle(pubvartext::kCaption);
 
@@ -130,7 +129,7 @@ PubvarWidget::PubvarWidget(PubvarForm form, QWidget* parent)
     connect(drop_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QWidget* PubvarWidget::makeControl(const PubvarField& f) {
+QWidget* PubvarWindow::makeControl(const PubvarField& f) {
     const std::optional<SettingValue> v = form_.value(f.setting);
     const QString setting = f.setting;
     switch (f.control) {
@@ -216,7 +215,7 @@ QWidget* PubvarWidget::makeControl(const PubvarField& f) {
 }
 
 // A date box takes any date; a text that is no date puts the box back as it was.
-void PubvarWidget::dateEdited(const QString& setting) {
+void PubvarWindow::dateEdited(const QString& setting) {
     QLineEdit* edit = edits_.at(setting);
     if (edit->text() == dateShown_[setting]) {
         return;
@@ -232,23 +231,23 @@ void PubvarWidget::dateEdited(const QString& setting) {
     dateShown_[setting] = edit->text();
 }
 
-QLineEdit* PubvarWidget::lineEdit(const QString& setting) const {
+QLineEdit* PubvarWindow::lineEdit(const QString& setting) const {
     auto it = edits_.find(setting);
     return it == edits_.end() ? nullptr : it->second;
 }
 
-QButtonGroup* PubvarWidget::options(const QString& setting) const {
+QButtonGroup* PubvarWindow::options(const QString& setting) const {
     auto it = groups_.find(setting);
     return it == groups_.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<QWidget> PubvarWidget::create(ApplyTerm applyTerm) {
-    text::Result<PubvarForm> form = PubvarForm::open(std::move(applyTerm));
+std::unique_ptr<QWidget> PubvarWindow::create(ApplyTerm applyTerm) {
+    text::Result<Pubvar> form = Pubvar::open(std::move(applyTerm));
     if (!form) {
         lib::showFailure(form.status());
         return nullptr;
     }
-    return std::make_unique<PubvarWidget>(std::move(*form));
+    return std::make_unique<PubvarWindow>(std::move(*form));
 }
 
 }  // namespace lumhold::shell

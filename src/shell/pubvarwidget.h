@@ -1,6 +1,6 @@
-// The settings form's window: one control per setting of the form, bound to the working
-// copies of PubvarForm, and the buttons "存儲", "暫存" and "放棄". Closing the window by
-// its close box drops the changes like "放棄".
+// The window of the settings form `pubvar`: one control per setting of the form, bound to the
+// working copies of Pubvar, and the buttons "存儲", "暫存" and "放棄". Closing the window by its
+// close box drops the changes like "放棄".
 #pragma once
 
 #include "shell/pubvar.h"
@@ -18,17 +18,17 @@ class QSpinBox;
 
 namespace lumhold::shell {
 
-class PubvarWidget : public QWidget {
+class PubvarWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit PubvarWidget(PubvarForm form, QWidget* parent = nullptr);
+    explicit PubvarWindow(Pubvar form, QWidget* parent = nullptr);
 
     // Opens the form: reads the settings file, or shows why it cannot in a stop box and
     // gives null.
     static std::unique_ptr<QWidget> create(ApplyTerm applyTerm = runningApplyTerm());
 
-    PubvarForm& form() { return form_; }
+    Pubvar& form() { return form_; }
 
     // The controls, by setting: a line edit for text, number and date boxes, the spinner
     // for the year, a button group for the option groups.
@@ -43,7 +43,7 @@ class PubvarWidget : public QWidget {
     QWidget* makeControl(const PubvarField& field);
     void dateEdited(const QString& setting);
 
-    PubvarForm form_;
+    Pubvar form_;
     std::map<QString, QLineEdit*> edits_;
     std::map<QString, QButtonGroup*> groups_;
     std::map<QString, QString> dateShown_;

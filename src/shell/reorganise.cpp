@@ -85,14 +85,14 @@ Result<std::vector<PackFailure>> reorganiseFolder(
     return failures;
 }
 
-PackForm PackForm::open(engine::Workspace& workspace) {
+Pack Pack::open(engine::Workspace& workspace) {
     workspace.closeAll();
-    PackForm form;
+    Pack form;
     form.folder = lib::session().dataFolder();
     return form;
 }
 
-bool PackForm::run() {
+bool Pack::run() {
     const QString typed = text::trimBlanks(folder);
     Result<QString> path = maintenanceLinuxPath(typed);
     if (!path) {

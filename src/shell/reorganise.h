@@ -1,6 +1,6 @@
 // The reorganisation tool `pack`: removes the rows marked deleted from every table file
 // of a folder (by default the data folder) and rebuilds their index tags. This is the
-// tool's logic without its widgets; PackWidget binds the controls to it.
+// tool's logic without its widgets; PackWindow binds the controls to it.
 //
 // Opening the tool closes every table, result and view of the program's workspace, also
 // those other open forms use; they open their tables again when they next need them.
@@ -59,11 +59,11 @@ text::Result<std::vector<PackFailure>> reorganiseFolder(
     const QString& folder, const std::function<const engine::TableDef*(QStringView)>& catalog,
     const std::function<void(const QString&)>& progress);
 
-class PackForm {
+class Pack {
   public:
     // Opens the tool: closes every table of `workspace` (the program's), and fills the
     // folder box with the data folder.
-    static PackForm open(engine::Workspace& workspace);
+    static Pack open(engine::Workspace& workspace);
 
     QString folder;  // the folder box, as typed
 

@@ -15,7 +15,7 @@
 
 namespace lumhold::shell {
 
-PackWidget::PackWidget(PackForm form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
+PackWindow::PackWindow(Pack form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
     setObjectName(QStringLiteral("pack"));
     setWindowTitle(packtext::kCaption);
 
@@ -45,7 +45,7 @@ PackWidget::PackWidget(PackForm form, QWidget* parent) : QWidget(parent), form_(
         file_->setText(name);
         file_->repaint();
     };
-    connect(run_, &QPushButton::clicked, this, &PackWidget::runReorganisation);
+    connect(run_, &QPushButton::clicked, this, &PackWindow::runReorganisation);
 }
 
 // The reorganisation closes every table, so the forms still open in the window (all but
@@ -62,14 +62,14 @@ static void closeOtherForms() {
     }
 }
 
-std::unique_ptr<QWidget> PackWidget::create() {
+std::unique_ptr<QWidget> PackWindow::create() {
     closeOtherForms();
-    PackForm form = PackForm::open(lib::workspace());
+    Pack form = Pack::open(lib::workspace());
     form.catalog = maintenanceCatalog();
-    return std::make_unique<PackWidget>(std::move(form));
+    return std::make_unique<PackWindow>(std::move(form));
 }
 
-void PackWidget::runReorganisation() {
+void PackWindow::runReorganisation() {
     form_.folder = folder_->text();
     run_->setEnabled(false);
     const bool done = form_.run();

@@ -1,7 +1,7 @@
-// The reorganisation tool's window: the folder box, the line under "[處理中的檔案]" that
-// shows the file being packed, the warning and "開始重整(G)", bound to PackForm. Opening
-// it closes every table of the program; it closes itself after a run that packed every
-// table. It has no cancel button: its close box closes it.
+// The window of the reorganisation tool `pack`: the folder box, the line under "[處理中的檔案]"
+// that shows the file being packed, the warning and "開始重整(G)", bound to Pack. Opening it closes
+// every table of the program; it closes itself after a run that packed every table. It has no
+// cancel button: its close box closes it.
 #pragma once
 
 #include "shell/reorganise.h"
@@ -16,16 +16,16 @@ class QPushButton;
 
 namespace lumhold::shell {
 
-class PackWidget : public QWidget {
+class PackWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit PackWidget(PackForm form, QWidget* parent = nullptr);
+    explicit PackWindow(Pack form, QWidget* parent = nullptr);
 
     // Opens the tool over the program's workspace (closing its tables).
     static std::unique_ptr<QWidget> create();
 
-    PackForm& form() { return form_; }
+    Pack& form() { return form_; }
     QLineEdit* folderBox() const { return folder_; }
     QLabel* fileLine() const { return file_; }
     QPushButton* runButton() const { return run_; }
@@ -33,7 +33,7 @@ class PackWidget : public QWidget {
     void runReorganisation();
 
   private:
-    PackForm form_;
+    Pack form_;
     QLineEdit* folder_;
     QLabel* file_;
     QPushButton* run_;

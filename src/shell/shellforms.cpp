@@ -7,7 +7,7 @@
 namespace lumhold::shell {
 
 void registerShellForms(FormRegistry& registry) {
-    registry.registerForm(QStringLiteral("pubvar"), [] { return PubvarWidget::create(); });
+    registry.registerForm(QStringLiteral("pubvar"), [] { return PubvarWindow::create(); });
     registerMaintenanceForms([&registry](const QString& name, MaintenanceFormFactory factory) {
         registry.registerForm(name, std::move(factory));
     });

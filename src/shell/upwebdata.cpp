@@ -156,25 +156,25 @@ Result<QString> uploadTargetFolder(const QString& typed) {
     return info.path();
 }
 
-Result<UpwebdataForm> UpwebdataForm::open() {
+Result<Upwebdata> Upwebdata::open() {
     Result<lib::SettingValue> dir =
         lib::readOption(QStringLiteral("s_wdir"), upwebdatatext::kDefaultFolder);
     if (!dir) {
         return dir.status();
     }
-    UpwebdataForm f;
+    Upwebdata f;
     f.folder = std::get<QString>(*dir);
     f.wait = waitASecondOrAKey;
     return f;
 }
 
-void UpwebdataForm::show(const QString& text) const {
+void Upwebdata::show(const QString& text) const {
     if (progress) {
         progress(text);
     }
 }
 
-bool UpwebdataForm::leaveFolderBox() {
+bool Upwebdata::leaveFolderBox() {
     folder = folderBoxText(folder);
     const Status saved = lib::setOption(QStringLiteral("s_wdir"), folder);
     if (!saved.ok()) {
@@ -184,7 +184,7 @@ bool UpwebdataForm::leaveFolderBox() {
     return true;
 }
 
-bool UpwebdataForm::pickFolder() {
+bool Upwebdata::pickFolder() {
     QString start;
     if (Result<QString> now = uploadTargetFolder(folder); now && QFileInfo(*now).isDir()) {
         start = *now;
@@ -198,7 +198,7 @@ bool UpwebdataForm::pickFolder() {
     return true;
 }
 
-bool UpwebdataForm::run() {
+bool Upwebdata::run() {
     if (!lib::ui().askYesNo(lib::kBoxTitle, upwebdatatext::kAsk, lib::Icon::Information)) {
         return false;
     }

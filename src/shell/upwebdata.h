@@ -1,7 +1,7 @@
 // The upload form `upwebdata`: copies the files of chosen tables (table, memo and index
 // files alike, every file whose name before its extension is the table's) from the
 // shared data folder into the web service's database folder `s_wdir`, whole and under
-// the same names. This is the form's logic without its widgets; UpwebdataWidget binds
+// the same names. This is the form's logic without its widgets; UpwebdataWindow binds
 // the controls to it.
 //
 // The backup form keeps a file path ("h:\sltcor.dbf") in the same `s_wdir`. Taken as a
@@ -69,11 +69,11 @@ QString folderBoxText(const QString& typed);
 // maintenanceLinuxPath().
 text::Result<QString> uploadTargetFolder(const QString& typed);
 
-class UpwebdataForm {
+class Upwebdata {
   public:
     // Opens the form: reads `s_wdir`, setting it to "h:" and saving the settings file
     // when it is missing or not text. The settings file's error when it cannot.
-    static text::Result<UpwebdataForm> open();
+    static text::Result<Upwebdata> open();
 
     QString folder;  // the folder box
     std::array<bool, kUploadBoxCount> ticked{};

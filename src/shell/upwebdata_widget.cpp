@@ -22,7 +22,7 @@
 
 namespace lumhold::shell {
 
-UpwebdataWidget::UpwebdataWidget(UpwebdataForm form, QWidget* parent)
+UpwebdataWindow::UpwebdataWindow(Upwebdata form, QWidget* parent)
     : QWidget(parent), form_(std::move(form)) {
     setObjectName(QStringLiteral("upwebdata"));
     setWindowTitle(upwebdatatext::kCaption);
@@ -88,20 +88,20 @@ UpwebdataWidget::UpwebdataWidget(UpwebdataForm form, QWidget* parent)
         form_.pickFolder();
         folder_->setText(form_.folder);
     });
-    connect(run_, &QPushButton::clicked, this, &UpwebdataWidget::runUpload);
+    connect(run_, &QPushButton::clicked, this, &UpwebdataWindow::runUpload);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-std::unique_ptr<QWidget> UpwebdataWidget::create() {
-    text::Result<UpwebdataForm> form = UpwebdataForm::open();
+std::unique_ptr<QWidget> UpwebdataWindow::create() {
+    text::Result<Upwebdata> form = Upwebdata::open();
     if (!form) {
         lib::showFailure(form.status());
         return nullptr;
     }
-    return std::make_unique<UpwebdataWidget>(std::move(*form));
+    return std::make_unique<UpwebdataWindow>(std::move(*form));
 }
 
-bool UpwebdataWidget::eventFilter(QObject* watched, QEvent* event) {
+bool UpwebdataWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == folder_ && event->type() == QEvent::FocusOut) {
         form_.folder = folder_->text();
         form_.leaveFolderBox();
@@ -110,7 +110,7 @@ bool UpwebdataWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void UpwebdataWidget::closeEvent(QCloseEvent* event) {
+void UpwebdataWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         event->ignore();
         return;
@@ -118,7 +118,7 @@ void UpwebdataWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void UpwebdataWidget::runUpload() {
+void UpwebdataWindow::runUpload() {
     form_.folder = folder_->text();
     running_ = true;
     run_->setEnabled(false);

@@ -1,6 +1,6 @@
-// The upload form's window: the folder box with its folder button, the fifteen check
-// boxes, the disabled term group, the progress line and the two buttons, bound to
-// UpwebdataForm. It stays open after a run; "結束作業(X)" closes it.
+// The window of the upload form `upwebdata`: the folder box with its folder button, the fifteen
+// check boxes, the disabled term group, the progress line and the two buttons, bound to Upwebdata.
+// It stays open after a run; "結束作業(X)" closes it.
 #pragma once
 
 #include "shell/upwebdata.h"
@@ -21,16 +21,16 @@ class QToolButton;
 
 namespace lumhold::shell {
 
-class UpwebdataWidget : public QWidget {
+class UpwebdataWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit UpwebdataWidget(UpwebdataForm form, QWidget* parent = nullptr);
+    explicit UpwebdataWindow(Upwebdata form, QWidget* parent = nullptr);
 
     // Opens the form, or shows why it cannot in a stop box and gives null.
     static std::unique_ptr<QWidget> create();
 
-    UpwebdataForm& form() { return form_; }
+    Upwebdata& form() { return form_; }
     QLineEdit* folderBox() const { return folder_; }
     QToolButton* folderButton() const { return folderButton_; }
     QCheckBox* box(int i) const { return boxes_[static_cast<size_t>(i)]; }
@@ -49,7 +49,7 @@ class UpwebdataWidget : public QWidget {
   private:
     void runUpload();
 
-    UpwebdataForm form_;
+    Upwebdata form_;
     QLineEdit* folder_;
     QToolButton* folderButton_;
     std::array<QCheckBox*, kUploadBoxCount> boxes_{};

@@ -13,7 +13,7 @@
 // A failure is passed up with one of the two macros at the end of this file:
 //
 //     LUMHOLD_TRY(table.update(n, rec));                       // a Status or a Result
-//     LUMHOLD_TRY_ASSIGN(Cursor* c, ws.use(def, tag, {}));     // keep the value, or return
+//     LUMHOLD_TRY_ASSIGN(Cursor* c, data::use(ws, def, tag));  // keep the value, or return
 #pragma once
 
 #include <QString>

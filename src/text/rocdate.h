@@ -21,6 +21,10 @@ namespace lumhold::text {
 
 inline constexpr int kRocOffset = 1911;  // ROC year 1 is 1912
 
+// The full ROC years a year box offers: ROC 89 (2000) to 199.
+inline constexpr int kFirstFullRocYear = 89;
+inline constexpr int kLastFullRocYear = 199;
+
 // The blank key text of a blank date: two blanks, "/", two blanks, "/", two blanks.
 inline constexpr char16_t kBlankDateKeyText[] = u"  /  /  ";
 

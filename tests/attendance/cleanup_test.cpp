@@ -59,7 +59,7 @@ TEST_F(CleanupTest, RemovesBlankAndDuplicateRecordsAndMendsLateSlots) {
         addAbsence(r);
     }
     // The form's table state, which the clean-up leaves as it was.
-    auto c = useTable(*ws_, ab::table(), QStringLiteral("absence"));
+    auto c = data::use(*ws_, ab::table(), QStringLiteral("absence"));
     ASSERT_TRUE(c.ok());
     ASSERT_TRUE((*c)->goTo(4).ok());
 

@@ -3,7 +3,7 @@
 // double-click that opens the editor, the editor's date typed into its grid, and the
 // windows that close only through "離開".
 #include "attendance/rostergrid_widget.h"
-#include "attendance/forms.h"
+#include "attendance/attendanceforms.h"
 #include "attendance/pedit_dialog.h"
 #include "shell/menutable.h"
 
@@ -38,7 +38,7 @@ class RosterWindowTest : public testing::SchoolFixture {
         auto g =
             RosterGrid::open(*ws_, ui_, [this](const EditorStudent& s) { edited_.push_back(s); });
         ASSERT_TRUE(g.ok());
-        w_ = std::make_unique<RosterGridWidget>(std::move(*g));
+        w_ = std::make_unique<RosterGridWindow>(std::move(*g));
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
     }
@@ -55,7 +55,7 @@ class RosterWindowTest : public testing::SchoolFixture {
         ADD_FAILURE() << caption.toStdString();
         return nullptr;
     }
-    std::unique_ptr<RosterGridWidget> w_;
+    std::unique_ptr<RosterGridWindow> w_;
     std::vector<EditorStudent> edited_;
 };
 

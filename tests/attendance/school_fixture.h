@@ -1,5 +1,5 @@
-// A small school on a fresh data folder for the attendance tests: the term 115/1, four
-// classes of the term (one of them not running this semester), one class of last term,
+// A small school (support/small_school.h) on a fresh data folder for the attendance tests: the term
+// 115/1, four classes of the term (one of them not running this semester), one class of last term,
 // a seat list with seats 01 to 05 and 105 in the first class and 01 to 03 in the
 // second, and the attendance table empty. Records are written and read back through the
 // table files, so a test sees what another workstation would.
@@ -12,6 +12,7 @@
 #include "engine/workspace.h"
 #include "lib/session.h"
 #include "lib/ui.h"
+#include "support/small_school.h"
 #include "text/big5.h"
 #include "text/clock.h"
 
@@ -42,22 +43,15 @@ inline QString studentOf(const QByteArray& class5, int seat) {
 }
 
 // One stored attendance record.
-struct AbsenceRow {
-    QDate date;
-    QByteArray class5;
-    QByteArray seat;  // as stored, "05 "
-    QByteArray student;
-    std::map<QString, QByteArray> codes;  // field -> code
-};
+using AbsenceRow = testsupport::AttendanceRow;
 
 class SchoolFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         root_ = dir_.path();
-        ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("data")));
-        data_ = QDir(root_).filePath(QStringLiteral("data"));
-        ASSERT_TRUE(data::createMissingTables(data_).ok());
+        school_ = std::make_unique<testsupport::SmallSchool>(root_);
+        data_ = school_->dataFolder();
         lib::Session s;
         s.rootFolder = root_;
         s.term = *lib::makeTermKeys(115, 1, 1);
@@ -75,18 +69,10 @@ class SchoolFixture : public ::testing::Test {
     }
 
     std::unique_ptr<engine::Table> table(const char* name, bool exclusive = false) {
-        engine::OpenOptions o;
-        if (exclusive) {
-            o.share = engine::Share::Exclusive;
-        }
-        auto t = engine::Table::open(QDir(data_).filePath(QString::fromLatin1(name) + ".dbf"), o);
-        EXPECT_TRUE(t.ok()) << t.status().toString().toStdString();
-        return t.ok() ? std::move(*t) : nullptr;
+        return school_->table(name, exclusive);
     }
 
     void writeClasses() {
-        auto t = table("class");
-        ASSERT_NE(t, nullptr);
         struct Row {
             const char* clNo;
             const char* name;
@@ -98,24 +84,13 @@ class SchoolFixture : public ::testing::Test {
             {"15301131", "機一丙", 0},  {"14301111", "機一甲", 50}, {"15301112", "機一甲", 50},
         };
         for (const Row& r : rows) {
-            engine::Record rec = t->blankRecord();
-            ASSERT_TRUE(rec.setText(u"cl_no", r.clNo).ok());
-            ASSERT_TRUE(rec.setText(u"cl_name", *text::encodeBig5(QString::fromUtf8(r.name))).ok());
-            ASSERT_TRUE(rec.setNumber(u"cl_numu", r.numu).ok());
-            ASSERT_TRUE(rec.setNumber(u"cl_numl", r.numu).ok());
-            ASSERT_TRUE(t->append(rec).ok());
+            school_->addClass(r.clNo, r.name, r.numu);
         }
     }
 
     void writeSeats() {
-        auto t = table("scou");
-        ASSERT_NE(t, nullptr);
         auto seat = [&](const QByteArray& class5, int n) {
-            engine::Record rec = t->blankRecord();
-            ASSERT_TRUE(rec.setText(u"sc_no", "15" + class5 + "1").ok());
-            ASSERT_TRUE(rec.setText(u"sc_stno", studentOf(class5, n).toLatin1()).ok());
-            ASSERT_TRUE(rec.setText(u"sc_clno", data::seatOfNumber(n).toLatin1()).ok());
-            ASSERT_TRUE(t->append(rec).ok());
+            school_->addSeat("15" + class5 + "1", n, studentOf(class5, n).toLatin1());
         };
         for (int n : {3, 1, 2, 5, 4, 105}) {
             seat(kClassA, n);
@@ -134,34 +109,10 @@ class SchoolFixture : public ::testing::Test {
         ASSERT_TRUE(t->zap().ok());
     }
 
-    void addAbsence(const AbsenceRow& row) {
-        auto t = table("absence");
-        ASSERT_NE(t, nullptr);
-        engine::Record rec = t->blankRecord();
-        ASSERT_TRUE(rec.setDate(u"ab_date", row.date).ok());
-        ASSERT_TRUE(rec.setText(u"ab_clno", row.class5).ok());
-        ASSERT_TRUE(rec.setText(u"ab_no", row.seat).ok());
-        ASSERT_TRUE(rec.setText(u"ab_stno", row.student).ok());
-        for (const auto& [field, code] : row.codes) {
-            ASSERT_TRUE(rec.setText(field, code).ok()) << field.toStdString();
-        }
-        ASSERT_TRUE(t->append(rec).ok());
-    }
+    void addAbsence(const AbsenceRow& row) { school_->addAttendance(row); }
 
     // Every live record of `absence`, in stored order.
-    std::vector<engine::Record> absenceRows() {
-        std::vector<engine::Record> out;
-        auto t = table("absence");
-        if (t == nullptr) {
-            return out;
-        }
-        for (engine::RecNo n = 1; n <= t->recordCount(); ++n) {
-            if (!t->isDeleted(n)) {
-                out.push_back(t->copyRecord(n));
-            }
-        }
-        return out;
-    }
+    std::vector<engine::Record> absenceRows() { return school_->rows("absence"); }
 
     // The live records of one class-day and seat.
     std::vector<engine::Record> recordsOf(const QDate& date, const QByteArray& class5,
@@ -213,6 +164,7 @@ class SchoolFixture : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
+    std::unique_ptr<testsupport::SmallSchool> school_;
     QString root_;
     QString data_;
     std::unique_ptr<lib::ScopedSession> session_;

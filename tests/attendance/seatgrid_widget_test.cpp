@@ -34,7 +34,7 @@ class SeatGridWidgetTest : public testing::SchoolFixture {
         SchoolFixture::SetUp();
         auto g = SeatGrid::open(*ws_, ui_, [] { return text::Result<int>(8); });
         ASSERT_TRUE(g.ok());
-        w_ = std::make_unique<SeatGridWidget>(std::move(*g));
+        w_ = std::make_unique<SeatGridWindow>(std::move(*g));
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
         // Without a window manager the window is activated by hand.
@@ -55,7 +55,7 @@ class SeatGridWidgetTest : public testing::SchoolFixture {
         QTest::keyClicks(e, QString::fromLatin1(keys));
     }
 
-    std::unique_ptr<SeatGridWidget> w_;
+    std::unique_ptr<SeatGridWindow> w_;
 };
 
 TEST_F(SeatGridWidgetTest, CaptionsTooltipsAndOpeningState) {

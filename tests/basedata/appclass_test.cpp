@@ -9,6 +9,7 @@
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 #include <optional>
 
 namespace lumhold::basedata {
+using lumhold::testsupport::big5;
+
 namespace {
 
 // A school's class table with one class of the term, and its teachers, in a workspace
@@ -64,10 +67,8 @@ class AppClassTest : public ::testing::Test {
         ASSERT_TRUE(classList_->first().ok());
     }
 
-    static QByteArray big5(QStringView s) { return text::encodeBig5(s).value(); }
-
-    std::unique_ptr<AddClass> open() {
-        auto logic = AddClass::open(*ws_, ui_, semesterSource());
+    std::unique_ptr<AppClass> open() {
+        auto logic = AppClass::open(*ws_, ui_, semesterSource());
         EXPECT_TRUE(logic.ok());
         return std::move(*logic);
     }

@@ -299,7 +299,7 @@ TEST_F(ClassBaseTest, TheWindowsGridButtonsAndSelector) {
     auto b = ClassBase::open(
         *ws_, [this] { return term_; }, [] { return text::Status(); });
     ASSERT_TRUE(b.ok());
-    ClassBaseForm form(std::move(*b), {{QStringLiteral("T0001"), QStringLiteral("陳志明")}});
+    ClassBaseWindow form(std::move(*b), {{QStringLiteral("T0001"), QStringLiteral("陳志明")}});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("學年編班表作業"));
     EXPECT_EQ(form.addButton()->text(), QStringLiteral("新增班級"));
     EXPECT_EQ(form.addButton()->toolTip(), QStringLiteral("新增一個班級"));

@@ -63,10 +63,10 @@ class ClassCadreFormTest : public testsupport::DemoSchoolTest {
         lib::setUi(nullptr);
     }
 
-    ClassCadreForm& open() {
-        std::unique_ptr<QWidget> w = ClassCadreForm::create(*ws_);
+    ClassCadreWindow& open() {
+        std::unique_ptr<QWidget> w = ClassCadreWindow::create(*ws_);
         EXPECT_NE(w, nullptr) << ui_.messageTexts().join('\n').toStdString();
-        form_.reset(static_cast<ClassCadreForm*>(w.release()));
+        form_.reset(static_cast<ClassCadreWindow*>(w.release()));
         return *form_;
     }
 
@@ -118,12 +118,12 @@ class ClassCadreFormTest : public testsupport::DemoSchoolTest {
 
     QTemporaryDir root_;
     std::unique_ptr<lib::ScopedSession> session_;
-    std::unique_ptr<ClassCadreForm> form_;
+    std::unique_ptr<ClassCadreWindow> form_;
     lib::ScriptedUi ui_;
 };
 
 TEST_F(ClassCadreFormTest, CaptionsTooltipsAndTheRostersButtonsLeftOut) {
-    ClassCadreForm& f = open();
+    ClassCadreWindow& f = open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("學年編班表作業"));
     const struct {
         const char* name;
@@ -162,8 +162,8 @@ TEST_F(ClassCadreFormTest, CaptionsTooltipsAndTheRostersButtonsLeftOut) {
 }
 
 TEST_F(ClassCadreFormTest, APickedPostGoesToTheSelectedStudentsAndCTakesItAway) {
-    ClassCadreForm& f = open();
-    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(1),
+    ClassCadreWindow& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWindow*>()->controls()->gradeButton(1),
                       Qt::LeftButton);
     moveTo(kClass);
     const std::string before = posts(kClass);
@@ -191,8 +191,8 @@ TEST_F(ClassCadreFormTest, APickedPostGoesToTheSelectedStudentsAndCTakesItAway) 
 }
 
 TEST_F(ClassCadreFormTest, HeadCountCountsWithdrawnStudents) {
-    ClassCadreForm& f = open();
-    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(1),
+    ClassCadreWindow& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWindow*>()->controls()->gradeButton(1),
                       Qt::LeftButton);
     QTest::mouseClick(f.button("recount"), Qt::LeftButton);
     const engine::Table& t = classes().table();
@@ -204,10 +204,10 @@ TEST_F(ClassCadreFormTest, HeadCountCountsWithdrawnStudents) {
 }
 
 TEST_F(ClassCadreFormTest, PrintTakesThePickedPostAndLeavesTheOpeningList) {
-    ClassCadreForm& f = open();
-    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(2),
+    ClassCadreWindow& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWindow*>()->controls()->gradeButton(2),
                       Qt::LeftButton);
-    f.findChild<ClassMarkSelectorWidget*>()->controls()->checkBox()->click();  // unticked
+    f.findChild<ClassMarkSelectorWindow*>()->controls()->checkBox()->click();  // unticked
     lib::ScopedSpreadsheetRecorder recorder;
     QTest::mouseClick(f.button("print"), Qt::LeftButton);
     ASSERT_EQ(recorder.made.size(), 1u);
@@ -232,10 +232,10 @@ TEST_F(ClassCadreFormTest, PrintTakesThePickedPostAndLeavesTheOpeningList) {
 }
 
 TEST_F(ClassCadreFormTest, ACancelledTemplateLookUpLeavesTheClassListAsItWas) {
-    ClassCadreForm& f = open();
-    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(2),
+    ClassCadreWindow& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWindow*>()->controls()->gradeButton(2),
                       Qt::LeftButton);
-    f.findChild<ClassMarkSelectorWidget*>()->controls()->checkBox()->click();  // unticked
+    f.findChild<ClassMarkSelectorWindow*>()->controls()->checkBox()->click();  // unticked
     const ClassLimit before = f.roster().selector().limit();
     const int rows = f.classList()->model()->rowCount();
     ASSERT_TRUE(QFile::remove(QDir(root_.path()).filePath(QStringLiteral("stutask.xltx"))));
@@ -248,13 +248,13 @@ TEST_F(ClassCadreFormTest, ACancelledTemplateLookUpLeavesTheClassListAsItWas) {
 }
 
 TEST_F(ClassCadreFormTest, PostTitlesOpenModalAndTheDropDownReadsThemAgain) {
-    ClassCadreForm& f = open();
+    ClassCadreWindow& f = open();
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* titles = qobject_cast<CadreCodeForm*>(QApplication::activeModalWidget());
+        auto* titles = qobject_cast<CadreCodeWindow*>(QApplication::activeModalWidget());
         if (titles == nullptr) {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* c = qobject_cast<CadreCodeForm*>(w); c && c->isVisible()) {
+                if (auto* c = qobject_cast<CadreCodeWindow*>(w); c && c->isVisible()) {
                     titles = c;
                 }
             }
@@ -273,8 +273,8 @@ TEST_F(ClassCadreFormTest, PostTitlesOpenModalAndTheDropDownReadsThemAgain) {
 }
 
 TEST_F(ClassCadreFormTest, DoubleClickAsksForTheRegistrarsFormAndClosingLiftsTheLimitation) {
-    ClassCadreForm& f = open();
-    QTest::mouseClick(f.findChild<ClassMarkSelectorWidget*>()->controls()->gradeButton(3),
+    ClassCadreWindow& f = open();
+    QTest::mouseClick(f.findChild<ClassMarkSelectorWindow*>()->controls()->gradeButton(3),
                       Qt::LeftButton);
     ASSERT_GT(f.seatList()->model()->rowCount(), 0);
     QStringList asked;

@@ -12,6 +12,7 @@
 #include "lib/templates.h"
 #include "lib/ui.h"
 #include "output/recording_spreadsheet.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,7 @@ namespace {
 using engine::Cursor;
 using engine::RecNo;
 
-QByteArray big5(const QString& s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 struct Seat {
     const char* clNo;

@@ -16,9 +16,9 @@
 #include "lib/templates.h"
 #include "lib/ui.h"
 #include "output/cellref.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
 #include "text/clock.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,7 @@ constexpr char kRenSecond[] = "15301132";  // 機械一仁 of the second semeste
 QString u(const char* s) {
     return QString::fromUtf8(s);
 }
-QByteArray big5(const QString& s) {
-    return text::encodeBig5(s).value();
-}
+using testsupport::big5;
 
 // The name cell of a student without personal data.
 QString lists_noPersonalData() {
@@ -73,21 +71,8 @@ QStringList unitSheets(int n) {
 
 class ClassListsTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->filePath(QStringLiteral("data"))).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("data")));
-        const QDir from(school_->filePath(QStringLiteral("data")));
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), data(f)));
-        }
+        testsupport::copyDemoSchool(data(QString()));
         const QDir install(QStringLiteral(LUMHOLD_SOURCE_DIR "/install"));
         for (const QString& f :
              install.entryList({QStringLiteral("*.xltx"), QStringLiteral("*.docx")}, QDir::Files)) {
@@ -214,7 +199,6 @@ class ClassListsTest : public ::testing::Test {
         EXPECT_EQ(sc.recno(), seats->front());
     }
 
-    static QTemporaryDir* school_;
     QTemporaryDir root_;
     std::unique_ptr<lib::ScopedSession> session_;
     std::unique_ptr<engine::Workspace> ws_;
@@ -223,8 +207,6 @@ class ClassListsTest : public ::testing::Test {
     lib::OutputSettings savedOutput_;
     QString writer_;
 };
-
-QTemporaryDir* ClassListsTest::school_ = nullptr;
 
 const QString kTitle115 = u("一佰十五學年度第　一學期");
 
@@ -1007,9 +989,9 @@ TEST_F(ClassListsTest, RosterButtonsOpenThePrintWindows) {
         shell::formRegistry().unregisterForm(QString::fromLatin1(name));
     }
     registerClassListForms(shell::formRegistry());
-    std::unique_ptr<QWidget> roster = ClassRosterForm::create(lib::workspace());
+    std::unique_ptr<QWidget> roster = ClassRosterWindow::create(lib::workspace());
     ASSERT_NE(roster, nullptr);
-    auto* form = static_cast<ClassRosterForm*>(roster.get());
+    auto* form = static_cast<ClassRosterWindow*>(roster.get());
     struct Case {
         const char* button;
         QString caption;

@@ -139,7 +139,7 @@ TEST_F(ClassRosterTest, OpensOnTheMarkedClassesWithTheSeatsOfTheFirst) {
 
 TEST_F(ClassRosterTest, AnAddedClassShowsWhereMarkedClassesAreListedNotWhereRunningOnes) {
     ClassRoster& r = open();
-    auto add = AddClass::open(*ws_, ui_, [] { return text::Result<QString>(QStringLiteral("1")); });
+    auto add = AppClass::open(*ws_, ui_, [] { return text::Result<QString>(QStringLiteral("1")); });
     ASSERT_TRUE(add.ok());
     ASSERT_TRUE((*add)->setCode(QStringLiteral("1530117")).ok());
     ASSERT_TRUE((*add)->leaveCode().ok());
@@ -336,9 +336,9 @@ TEST_F(ClassRosterTest, ClosingLiftsTheLimitation) {
 
 class ClassRosterFormTest : public ClassRosterTest {
   protected:
-    std::unique_ptr<ClassRosterForm> form() {
+    std::unique_ptr<ClassRosterWindow> form() {
         lib::setUi(&ui_);
-        return std::make_unique<ClassRosterForm>(std::move(roster_));
+        return std::make_unique<ClassRosterWindow>(std::move(roster_));
     }
     void TearDown() override {
         lib::setUi(nullptr);

@@ -419,7 +419,7 @@ TEST_F(ClassMarkSelectorTest, StudentClearAsksAndBlanksEveryRowOfTheSemesterTabl
 TEST_F(ClassMarkSelectorTest, TheWidgetsControlsListAndMarkBox) {
     lib::ScopedScriptedUi ui;
     auto s = open();
-    ClassMarkSelectorWidget w(*s, {classListColumns(), /*markBox=*/true});
+    ClassMarkSelectorWindow w(*s, {classListColumns(), /*markBox=*/true});
     ClassMarkControls* c = w.controls();
     EXPECT_EQ(c->checkBox()->text(), QStringLiteral("記號"));
     EXPECT_EQ(c->checkBox()->toolTip(), QStringLiteral("僅顯示作上記號的班級"));

@@ -12,6 +12,7 @@
 #include "lib/browse.h"
 #include "lib/session.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "text/big5.h"
 #include "text/rocdate.h"
 
@@ -37,9 +38,7 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-QByteArray big5(QStringView s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 // A phrase as stored: its Big5 bytes blank-filled to the field's width.
 QByteArray stored(QStringView phrase) {
@@ -113,24 +112,24 @@ class CodeForms : public ::testing::Test {
 TEST_F(CodeForms, PhrasePickersHandBackTheCurrentPhraseAfterEveryWayOfMoving) {
     struct Case {
         const char* name;
-        std::function<void(PhraseForm&)> steps;
+        std::function<void(PhraseWindow&)> steps;
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"exit at once: the first phrase in code order", [](PhraseForm&) {},
+        {"exit at once: the first phrase in code order", [](PhraseWindow&) {},
          QStringLiteral("服務認真")},
         {"a row picked in the grid",
-         [](PhraseForm& f) { f.grid()->setCurrentIndex(f.grid()->model()->index(2, 1)); },
+         [](PhraseWindow& f) { f.grid()->setCurrentIndex(f.grid()->model()->index(2, 1)); },
          QStringLiteral("拾金不昧")},
         {"a search that found a phrase",
-         [](PhraseForm& f) {
+         [](PhraseWindow& f) {
              f.frame().actions()->press(SltBtn::Query);
              f.searchBox()->logic().text = QStringLiteral("02");
              f.searchBox()->logic().pressStart();
          },
          QStringLiteral("熱心公益")},
         {"a search that found nothing keeps the phrase before",
-         [](PhraseForm& f) {
+         [](PhraseWindow& f) {
              f.grid()->setCurrentIndex(f.grid()->model()->index(2, 0));
              f.frame().actions()->press(SltBtn::Query);
              f.searchBox()->logic().text = QStringLiteral("9");
@@ -138,16 +137,16 @@ TEST_F(CodeForms, PhrasePickersHandBackTheCurrentPhraseAfterEveryWayOfMoving) {
          },
          QStringLiteral("拾金不昧")},
         {"the current phrase deleted: the next one",
-         [](PhraseForm& f) { f.frame().actions()->press(SltBtn::Delete); },
+         [](PhraseWindow& f) { f.frame().actions()->press(SltBtn::Delete); },
          QStringLiteral("熱心公益")},
         {"the last phrase deleted: the one before",
-         [](PhraseForm& f) {
+         [](PhraseWindow& f) {
              f.grid()->setCurrentIndex(f.grid()->model()->index(2, 0));
              f.frame().actions()->press(SltBtn::Delete);
          },
          QStringLiteral("熱心公益")},
         {"after edit mode and 流覽",
-         [](PhraseForm& f) {
+         [](PhraseWindow& f) {
              f.frame().actions()->press(SltBtn::Edit);
              f.grid()->setCurrentIndex(f.grid()->model()->index(1, 0));
              f.frame().actions()->press(SltBtn::Edit);
@@ -163,7 +162,7 @@ TEST_F(CodeForms, PhrasePickersHandBackTheCurrentPhraseAfterEveryWayOfMoving) {
         ASSERT_TRUE(data::createMissingTables(dataFolder()).ok());
         fillPhrases(u"awph");
         ws_ = std::make_unique<engine::Workspace>(dataFolder());
-        std::unique_ptr<PhraseForm> form = PhraseForm::create(*ws_, PhraseKind::Reward);
+        std::unique_ptr<PhraseWindow> form = PhraseWindow::create(*ws_, PhraseKind::Reward);
         ASSERT_NE(form, nullptr);
         form->show();
         c.steps(*form);
@@ -180,9 +179,10 @@ TEST_F(CodeForms, PickingAPhraseRunsThePickerModalAndHandsBackItsPhrase) {
     fillPhrases(u"puph");
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* picker = qobject_cast<PhraseForm*>(QApplication::activeModalWidget());
+        auto* picker = qobject_cast<PhraseWindow*>(QApplication::activeModalWidget());
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* p = qobject_cast<PhraseForm*>(w); picker == nullptr && p && p->isVisible()) {
+            if (auto* p = qobject_cast<PhraseWindow*>(w);
+                picker == nullptr && p && p->isVisible()) {
                 picker = p;
             }
         }
@@ -196,7 +196,7 @@ TEST_F(CodeForms, PickingAPhraseRunsThePickerModalAndHandsBackItsPhrase) {
 }
 
 TEST_F(CodeForms, PhrasePickerOfAnEmptyTableHandsBackBlanks) {
-    std::unique_ptr<PhraseForm> form = PhraseForm::create(*ws_, PhraseKind::Punishment);
+    std::unique_ptr<PhraseWindow> form = PhraseWindow::create(*ws_, PhraseKind::Punishment);
     ASSERT_NE(form, nullptr);
     form->frame().actions()->press(SltBtn::Exit);
     EXPECT_EQ(form->result(), QByteArray(data::phrase::kPhraseWidth, ' '));
@@ -204,7 +204,7 @@ TEST_F(CodeForms, PhrasePickerOfAnEmptyTableHandsBackBlanks) {
 
 TEST_F(CodeForms, PhrasePickerLeavesOnlyByItsExitButtonAndNotInEditMode) {
     fillPhrases(u"puph");
-    std::unique_ptr<PhraseForm> form = PhraseForm::create(*ws_, PhraseKind::Punishment);
+    std::unique_ptr<PhraseWindow> form = PhraseWindow::create(*ws_, PhraseKind::Punishment);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("懲罰片語視窗"));
     EXPECT_TRUE(form->titleLabel()->text().isEmpty());
@@ -230,7 +230,7 @@ TEST_F(CodeForms, PhrasePickerLeavesOnlyByItsExitButtonAndNotInEditMode) {
 
 TEST_F(CodeForms, PhraseNewRowEntersEditModeOnABlankPhrase) {
     fillPhrases(u"awph");
-    std::unique_ptr<PhraseForm> form = PhraseForm::create(*ws_, PhraseKind::Reward);
+    std::unique_ptr<PhraseWindow> form = PhraseWindow::create(*ws_, PhraseKind::Reward);
     form->frame().actions()->press(SltBtn::New);
     EXPECT_EQ(form->frame().actions()->mode, 1);
     EXPECT_EQ(form->grid()->model()->rowCount(), 4);
@@ -246,7 +246,7 @@ TEST_F(CodeForms, PhraseNewRowEntersEditModeOnABlankPhrase) {
 TEST_F(CodeForms, DepartmentSearchBoxFindsByCodeAndSaysWhenNothingIs) {
     fill(u"deptno", {{{"dp_no", "302"}, {"dp_name", QStringLiteral("電機科")}},
                      {{"dp_no", "301"}, {"dp_name", QStringLiteral("機械科")}}});
-    std::unique_ptr<DeptForm> form = DeptForm::create(*ws_);
+    std::unique_ptr<DeptWindow> form = DeptWindow::create(*ws_);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->windowTitle().isEmpty());
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("科別代碼"));
@@ -273,7 +273,7 @@ TEST_F(CodeForms, DepartmentSearchBoxFindsByCodeAndSaysWhenNothingIs) {
 
 TEST_F(CodeForms, DepartmentViewButtonBrowsesEveryDepartmentInBothModes) {
     fill(u"deptno", {Row{{"dp_no", "301"}}, Row{{"dp_no", "302"}}});
-    std::unique_ptr<DeptForm> form = DeptForm::create(*ws_);
+    std::unique_ptr<DeptWindow> form = DeptWindow::create(*ws_);
     int shown = 0;
     lib::ScopedBrowseRecorder browse([&](Cursor& c) {
         ++shown;
@@ -293,7 +293,7 @@ TEST_F(CodeForms, DepartmentViewButtonBrowsesEveryDepartmentInBothModes) {
 
 TEST_F(CodeForms, DepartmentAddedAndLeftBlankSortsFirst) {
     fill(u"deptno", {{{"dp_no", "301"}}});
-    std::unique_ptr<DeptForm> form = DeptForm::create(*ws_);
+    std::unique_ptr<DeptWindow> form = DeptWindow::create(*ws_);
     form->frame().actions()->press(SltBtn::New);
     form->frame().actions()->press(SltBtn::Edit);  // 流覽
     Cursor* dept = cursor(u"deptno");
@@ -307,7 +307,7 @@ TEST_F(CodeForms, DepartmentAddedAndLeftBlankSortsFirst) {
 TEST_F(CodeForms, CommentFormQueryChangesNothing) {
     fill(u"comment", {{{"cm_no", "01"}, {"cm_txt", QStringLiteral("品學兼優")}},
                       {{"cm_no", "02"}, {"cm_txt", QStringLiteral("熱心服務")}}});
-    std::unique_ptr<CommentForm> form = CommentForm::create(*ws_);
+    std::unique_ptr<CommentWindow> form = CommentWindow::create(*ws_);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("導師評語代碼作業視窗"));
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("導師評語代碼作業"));
@@ -327,10 +327,10 @@ TEST_F(CodeForms, CadreCodeFormsSearchOneUpperCaseCode) {
     fill(u"stutask", {{{"tk_no", "2"}, {"tk_name", QStringLiteral("副班長")}},
                       {{"tk_no", "A"}, {"tk_name", QStringLiteral("風紀股長")}}});
     fill(u"grptask", {{{"grp_no", "1"}, {"grp_name", QStringLiteral("社長")}}});
-    for (auto kind : {CadreCodeForm::Kind::Class, CadreCodeForm::Kind::Club}) {
-        std::unique_ptr<CadreCodeForm> form = CadreCodeForm::create(*ws_, kind);
+    for (auto kind : {CadreCodeWindow::Kind::Class, CadreCodeWindow::Kind::Club}) {
+        std::unique_ptr<CadreCodeWindow> form = CadreCodeWindow::create(*ws_, kind);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), kind == CadreCodeForm::Kind::Class
+        EXPECT_EQ(form->windowTitle(), kind == CadreCodeWindow::Kind::Class
                                            ? QStringLiteral("班級幹部片語視窗")
                                            : QStringLiteral("社團幹部片語視窗"));
         EXPECT_EQ(form->grid()->model()->headerData(1, Qt::Horizontal).toString(),
@@ -346,7 +346,8 @@ TEST_F(CodeForms, CadreCodeFormsSearchOneUpperCaseCode) {
         form->frame().actions()->press(SltBtn::Exit);
         EXPECT_FALSE(form->isVisible());
     }
-    std::unique_ptr<CadreCodeForm> form = CadreCodeForm::create(*ws_, CadreCodeForm::Kind::Class);
+    std::unique_ptr<CadreCodeWindow> form =
+        CadreCodeWindow::create(*ws_, CadreCodeWindow::Kind::Class);
     form->frame().actions()->press(SltBtn::Query);
     // What the box's mask leaves of a typed "a".
     form->searchBox()->input->setText(QStringLiteral("a"));
@@ -385,15 +386,16 @@ TEST_F(CodeForms, PrintOpensTheExportDialogOverTheFormsTableAndDeleteTouchesNoOt
         std::function<std::unique_ptr<lib::MirelForm>()> open;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("deptno"), [&] { return DeptForm::create(*ws_); }},
-        {QStringLiteral("awph"), [&] { return PhraseForm::create(*ws_, PhraseKind::Reward); }},
-        {QStringLiteral("puph"), [&] { return PhraseForm::create(*ws_, PhraseKind::Punishment); }},
-        {QStringLiteral("comment"), [&] { return CommentForm::create(*ws_); }},
-        {QStringLiteral("weekday"), [&] { return CalendarForm::create(*ws_); }},
+        {QStringLiteral("deptno"), [&] { return DeptWindow::create(*ws_); }},
+        {QStringLiteral("awph"), [&] { return PhraseWindow::create(*ws_, PhraseKind::Reward); }},
+        {QStringLiteral("puph"),
+         [&] { return PhraseWindow::create(*ws_, PhraseKind::Punishment); }},
+        {QStringLiteral("comment"), [&] { return CommentWindow::create(*ws_); }},
+        {QStringLiteral("weekday"), [&] { return CalendarWindow::create(*ws_); }},
         {QStringLiteral("stutask"),
-         [&] { return CadreCodeForm::create(*ws_, CadreCodeForm::Kind::Class); }},
+         [&] { return CadreCodeWindow::create(*ws_, CadreCodeWindow::Kind::Class); }},
         {QStringLiteral("grptask"),
-         [&] { return CadreCodeForm::create(*ws_, CadreCodeForm::Kind::Club); }},
+         [&] { return CadreCodeWindow::create(*ws_, CadreCodeWindow::Kind::Club); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(S(c.table));
@@ -450,18 +452,18 @@ class Calendar : public CodeForms {
                 text::dateDisplayText(*r.date(c->fieldIndex(u"w_date6")))};
     }
 
-    std::unique_ptr<CalendarForm> open(int year, int semester) {
+    std::unique_ptr<CalendarWindow> open(int year, int semester) {
         lib::Session s = lib::session();
         s.term = *lib::makeTermKeys(year, semester, 1);
         session_.reset();
         session_ = std::make_unique<lib::ScopedSession>(s);
-        return CalendarForm::create(*ws_);
+        return CalendarWindow::create(*ws_);
     }
 };
 
 TEST_F(Calendar, FillFromWeekOneAcrossTheNewYear) {
     addWeek("89", 1, "01", QDate(2000, 9, 4));
-    std::unique_ptr<CalendarForm> form = open(89, 1);
+    std::unique_ptr<CalendarWindow> form = open(89, 1);
     ASSERT_NE(form, nullptr);
     form->fillButton()->click();
     EXPECT_TRUE(ui_.calls.empty());
@@ -477,7 +479,7 @@ TEST_F(Calendar, FillFromALaterFirstWeekOfATermThatStartsMidWeekAcrossAMonthEnd)
     // Monday 08/31 to Saturday 09/05.
     addWeek("15", 1, "03", QDate(2026, 8, 31));
     addWeek("15", 2, "01", QDate(2027, 2, 15));  // another term's week
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->fill();
     EXPECT_EQ(form->grid()->model()->rowCount(), 22);
     EXPECT_EQ(week("15", 1, 1), (std::pair<QString, QString>()));
@@ -503,7 +505,7 @@ TEST_F(Calendar, FillFromALaterFirstWeekOfATermThatStartsMidWeekAcrossAMonthEnd)
 }
 
 TEST_F(Calendar, FillRefusesATermWithoutWeeksOrWithAnIncompleteFirstWeek) {
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->fill();
     EXPECT_EQ(ui_.messages(),
               (std::vector<lib::Message>{{QStringLiteral("訊息視窗"), lib::Icon::Stop,
@@ -517,7 +519,7 @@ TEST_F(Calendar, FillRefusesATermWithoutWeeksOrWithAnIncompleteFirstWeek) {
 
 TEST_F(Calendar, FillTwiceGivesNoWeekASecondRowAndKeepsItsMarks) {
     addWeek("15", 1, "01", QDate(2026, 8, 24));
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->fill();
     Cursor* c = cursor(u"weekday");
     ASSERT_TRUE(*c->seek("15110"));
@@ -541,7 +543,7 @@ TEST_F(Calendar, FillTwiceGivesNoWeekASecondRowAndKeepsItsMarks) {
 TEST_F(Calendar, ShowsOnlyTheTermAndAddsItsWeeksInBrowseMode) {
     addWeek("15", 2, "01", QDate(2027, 2, 15));
     addWeek("14", 1, "01", QDate(2025, 9, 1));
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("行事曆設定視窗"));
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("行事曆設定"));
@@ -574,7 +576,7 @@ TEST_F(Calendar, ShowsOnlyTheTermAndAddsItsWeeksInBrowseMode) {
 
 TEST_F(Calendar, SemesterOptionButtonsTakeAClickOnlyInEditMode) {
     addWeek("15", 1, "01", QDate(2026, 8, 31));
-    std::unique_ptr<CalendarForm> form = open(115, 1);
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
     form->resize(1200, 400);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -11,9 +11,9 @@
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "lib/ui.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
 #include "text/winpath.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,7 @@ using engine::FieldDef;
 using engine::RecNo;
 using End = UpdateOutcome::End;
 
-QByteArray big5(QStringView s) {
-    return text::encodeBig5(s).value();
-}
+using testsupport::big5;
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -53,21 +51,9 @@ struct Row {
 
 class PerdataUpdateTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("data")));
+        testsupport::copyDemoSchool(root_.filePath(QStringLiteral("data")));
         ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("web")));
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), dataPath(f)));
-        }
         ws_ = std::make_unique<engine::Workspace>(root_.filePath(QStringLiteral("data")));
         auto per = data::use(*ws_, u"perdata");
         ASSERT_TRUE(per.ok());
@@ -148,15 +134,12 @@ class PerdataUpdateTest : public ::testing::Test {
         return {};
     }
 
-    static QTemporaryDir* school_;
     QTemporaryDir root_;
     lib::ScriptedUi ui_;
     std::unique_ptr<engine::Workspace> ws_;
     engine::Cursor* perdata_ = nullptr;
     std::vector<Row> rows_;
 };
-
-QTemporaryDir* PerdataUpdateTest::school_ = nullptr;
 
 TEST_F(PerdataUpdateTest, WritesChangedPhonesAndAddressesAndCountsValues) {
     std::vector<Row> download = rows_;

@@ -5,8 +5,8 @@
 #include "data/catalog.h"
 #include "engine/workspace.h"
 #include "lib/session.h"
+#include "support/demo_school.h"
 #include "text/big5.h"
-#include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,10 @@
 
 namespace lumhold::basedata::testing {
 
-inline QByteArray big5(QStringView s) {
-    return text::encodeBig5(s).value();
-}
+using testsupport::big5;
 
 class StudentSchool : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
     void SetUp() override {
         lib::Session s;
         s.rootFolder = root_.path();
@@ -53,11 +43,7 @@ class StudentSchool : public ::testing::Test {
         if (data.exists()) {
             ASSERT_TRUE(QDir(data).removeRecursively());
         }
-        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("data")));
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), data.filePath(f)));
-        }
+        testsupport::copyDemoSchool(data.path());
         ws_ = std::make_unique<engine::Workspace>(lib::session().dataFolder());
         auto per = data::use(*ws_, u"perdata");
         ASSERT_TRUE(per.ok());
@@ -92,7 +78,6 @@ class StudentSchool : public ::testing::Test {
                                : QString::fromLatin1(perdata_->current().field(u"p_no"));
     }
 
-    static inline QTemporaryDir* school_ = nullptr;
     QTemporaryDir root_;
     std::unique_ptr<lib::ScopedSession> session_;
     std::unique_ptr<engine::Workspace> ws_;

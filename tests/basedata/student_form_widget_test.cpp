@@ -37,9 +37,9 @@ using testing::big5;
 
 class StudentFormWidgetTest : public testing::StudentSchool {
   protected:
-    std::unique_ptr<StudentForm> open(StudentFormKind kind,
-                                      const std::optional<QString>& number = {}) {
-        auto form = StudentForm::create(*ws_, kind, number);
+    std::unique_ptr<StudentDataWindow> open(StudentFormKind kind,
+                                            const std::optional<QString>& number = {}) {
+        auto form = StudentDataWindow::create(*ws_, kind, number);
         EXPECT_NE(form, nullptr) << ui_.messageTexts().join('\n').toStdString();
         if (form) {
             form->show();
@@ -47,13 +47,13 @@ class StudentFormWidgetTest : public testing::StudentSchool {
         return form;
     }
     // A box's text without the trailing blanks of the field.
-    QString box(const StudentForm& f, const char* field) {
+    QString box(const StudentDataWindow& f, const char* field) {
         return text::trimBlanks(
             static_cast<QLineEdit*>(f.control(QString::fromLatin1(field)))->text(),
             text::TrimSide::Right);
     }
     // Typed as a person types (a read-only box takes nothing), then the box is left.
-    void leaveWith(StudentForm& f, const char* field, const QString& text) {
+    void leaveWith(StudentDataWindow& f, const char* field, const QString& text) {
         auto* e = static_cast<QLineEdit*>(f.control(QString::fromLatin1(field)));
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(e, Qt::Key_Delete);
@@ -74,7 +74,7 @@ TEST_F(StudentFormWidgetTest, OpenedForOneStudentTheFormIsModalAndHandsBackTheNu
         perdata_->setFilter([](const engine::RecordView&) { return true; });
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<StudentForm*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<StudentDataWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             seen = true;
             EXPECT_TRUE(form->isModal());
@@ -103,7 +103,7 @@ TEST_F(StudentFormWidgetTest, OpenedForOneStudentTheFormIsModalAndHandsBackTheNu
     // The contact form for a student nobody has: empty boxes, no row; closing by the
     // window's close box.
     QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<StudentForm*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<StudentDataWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(box(*form, "p_no"), QString());
         EXPECT_EQ(box(*form, "p_add"), QString());
@@ -120,7 +120,7 @@ TEST_F(StudentFormWidgetTest, TheMenuOpensTheContactFormModelessOnTheLastStudent
     ASSERT_TRUE(registry.contains(QStringLiteral("peraddr")));
     // The registry's form opens over the program's workspace.
     std::unique_ptr<QWidget> w = registry.create(QStringLiteral("peraddr"));
-    auto* form = qobject_cast<StudentForm*>(w.get());
+    auto* form = qobject_cast<StudentDataWindow*>(w.get());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("學生個人通訊資料(生輔組)"));
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("學生個人通訊資料"));
@@ -137,7 +137,7 @@ TEST_F(StudentFormWidgetTest, TheMenuOpensTheContactFormModelessOnTheLastStudent
     const QString no = QString::fromLatin1(numberOf(77));
     QString shown;
     QTimer::singleShot(0, [&] {
-        auto* modal = qobject_cast<StudentForm*>(QApplication::activeModalWidget());
+        auto* modal = qobject_cast<StudentDataWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(modal->kind(), StudentFormKind::Contact);
         shown = box(*modal, "p_no");
@@ -154,7 +154,7 @@ TEST_F(StudentFormWidgetTest, ButtonsOfEachForm) {
     auto con = open(StudentFormKind::Contact);
     EXPECT_EQ(reg->windowTitle(), QStringLiteral("學生個人基本資料(註冊組)"));
     EXPECT_EQ(reg->titleLabel()->text(), QStringLiteral("學生個人基本資料"));
-    for (StudentForm* f : {reg.get(), con.get()}) {
+    for (StudentDataWindow* f : {reg.get(), con.get()}) {
         const bool registrar = f == reg.get();
         EXPECT_EQ(f->sltbtn1()->newcmd->isVisible(), registrar);
         EXPECT_EQ(f->sltbtn1()->delcmd->isVisible(), registrar);

@@ -6,6 +6,7 @@
 #include "basedata/student_query_dialog.h"
 #include "data/catalog.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "support/demo_school.h"
 #include "text/big5.h"
 
@@ -28,9 +29,7 @@ namespace {
 using engine::Cursor;
 using engine::RecNo;
 
-QByteArray big5(QStringView s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 // The demo school is made once; each test works on a copy of its tables.
 class StudentQueryTest : public testsupport::DemoSchoolTest {

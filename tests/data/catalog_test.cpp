@@ -3,8 +3,10 @@
 // creation of the missing tables.
 #include "data/catalog.h"
 
+#include "data/classcode.h"
 #include "engine/table.h"
 #include "engine/tag.h"
+#include "support/small_school.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,42 @@ TEST(CatalogTest, ReportsAFolderItCannotWrite) {
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.message().contains(QStringLiteral("/nonexistent/lumhold/data")))
         << s.message().toStdString();
+}
+
+// data::use, the one way a form opens a table: a fresh open stands on the first row in
+// the order asked; an open table gets the order and keeps its row, unless At::First.
+TEST(CatalogTest, UseOpensInTheOrderAskedAndKeepsAnOpenTablesRow) {
+    QTemporaryDir dir;
+    testsupport::SmallSchool school(dir.path());
+    // Stored out of the gradept order: 機二甲 first, then 機一甲 and 機一乙.
+    school.addClass("15301211", u"機二甲");
+    school.addClass("15301111", u"機一甲");
+    school.addClass("15301121", u"機一乙");
+    engine::Workspace ws(school.dataFolder());
+
+    auto c = use(ws, classes::kTable, classes::kTagGradept);
+    ASSERT_TRUE(c.ok()) << c.status().toString().toStdString();
+    EXPECT_EQ(ws.current(), *c);
+    EXPECT_EQ((*c)->order(), QString::fromLatin1(classes::kTagGradept));
+    EXPECT_EQ((*c)->recno(), 2u);
+    ASSERT_TRUE((*c)->next().ok());
+    EXPECT_EQ((*c)->recno(), 3u);
+
+    // Open already: the order changes, the row stays.
+    auto again = use(ws, *findTable(u"class"), classes::kTagClNo);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *c);
+    EXPECT_EQ((*c)->order(), QString::fromLatin1(classes::kTagClNo));
+    EXPECT_EQ((*c)->recno(), 3u);
+    // No order given: the order it has.
+    ASSERT_TRUE(use(ws, u"class").ok());
+    EXPECT_EQ((*c)->order(), QString::fromLatin1(classes::kTagClNo));
+    // At::First: the first row in the order.
+    ASSERT_TRUE(use(ws, u"class", classes::kTagGradept, At::First).ok());
+    EXPECT_EQ((*c)->recno(), 2u);
+
+    EXPECT_EQ(use(ws, u"class", u"nosuchtag").status().kind(), text::Status::Kind::NotFound);
+    EXPECT_EQ(use(ws, u"nosuchtable").status().kind(), text::Status::Kind::InvalidArgument);
 }
 
 }  // namespace

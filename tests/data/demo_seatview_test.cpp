@@ -8,6 +8,7 @@
 #include "data/seatview.h"
 #include "data/student.h"
 #include "engine/table.h"
+#include "support/big5.h"
 #include "support/demo_school.h"
 #include "text/big5.h"
 
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace lumhold::data {
+using lumhold::testsupport::big5;
+
 namespace {
 
 using engine::Cursor;
@@ -36,8 +39,6 @@ class SeatViewTest : public testsupport::DemoSchoolTest {
     static QByteArray text(const Cursor& c, const char* field) {
         return c.current().field(QString::fromLatin1(field)).toByteArray();
     }
-    static QByteArray big5(QStringView s) { return text::encodeBig5(s).value(); }
-
     // The student's `perdata` row, read apart from the workspace.
     std::optional<engine::Record> student(const QByteArray& number) {
         auto per = engine::Table::open(dir_.filePath(QStringLiteral("perdata.dbf")));

@@ -5,6 +5,7 @@
 #include "data/register.h"
 
 #include "engine/table.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ engine::Record perdataRow() {
     return engine::Record(engine::Layout::of(findTable(u"perdata")->fields));
 }
 
-QByteArray big5(const QString& s) {
-    return text::encodeBig5(s).value();
-}
+using lumhold::testsupport::big5;
 
 QByteArray imageBytes(const char* format) {
     QImage img(4, 3, QImage::Format_RGB32);

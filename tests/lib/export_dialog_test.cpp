@@ -7,6 +7,7 @@
 #include "lib/browse.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,7 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-QByteArray big5(const char* utf8) {
-    return text::encodeBig5(QString::fromUtf8(utf8)).valueOr({});
-}
+using lumhold::testsupport::big5;
 
 // A suite root whose data folder holds `deptno` (four departments, one deleted), open
 // in the workspace in descending number order without 302, current, on 303.

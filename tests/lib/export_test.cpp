@@ -8,6 +8,7 @@
 #include "engine/copy.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-QByteArray big5(const char* utf8) {
-    return text::encodeBig5(QString::fromUtf8(utf8)).valueOr({});
-}
+using lumhold::testsupport::big5;
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

@@ -43,9 +43,9 @@ engine::TableDef deptDef() {
 }
 
 // A department form as a form of the system would build it on the record form.
-class DeptForm : public BasForm {
+class DeptWindow : public BasForm {
   public:
-    explicit DeptForm(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
+    explicit DeptWindow(engine::Workspace& ws) : BasForm(ws, QStringLiteral("deptno")) {
         setTitle(QStringLiteral("科別代碼"));
         no = new FieldEdit(ws, QStringLiteral("deptno"), QStringLiteral("dp_no"), body());
         name = new FieldEdit(ws, QStringLiteral("deptno"), QStringLiteral("dp_name"), body());
@@ -106,7 +106,7 @@ class FormWidgets : public ::testing::Test {
 };
 
 TEST_F(FormWidgets, TheRecordFormShowsEveryCaptionAccessLetterAndTitle) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     EXPECT_EQ(form.windowTitle(), QString());
     EXPECT_EQ(form.titleLabel()->text(), QStringLiteral("科別代碼"));
     const std::pair<QPushButton*, const char*> captions[] = {
@@ -132,7 +132,7 @@ TEST_F(FormWidgets, TheRecordFormShowsEveryCaptionAccessLetterAndTitle) {
 }
 
 TEST_F(FormWidgets, TheFocusedButtonsCaptionIsRedAndBlackAgainWhenItLeaves) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -152,7 +152,7 @@ TEST_F(FormWidgets, TheFocusedButtonsCaptionIsRedAndBlackAgainWhenItLeaves) {
 }
 
 TEST_F(FormWidgets, MovesShowTheRowAndTheEndsDisableTheirButtons) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     QTest::mouseClick(form.recordbtn1()->nxtcmd, Qt::LeftButton);
     EXPECT_EQ(form.no->text(), QStringLiteral("201"));
     QTest::mouseClick(form.recordbtn1()->lstcmd, Qt::LeftButton);
@@ -166,7 +166,7 @@ TEST_F(FormWidgets, MovesShowTheRowAndTheEndsDisableTheirButtons) {
 }
 
 TEST_F(FormWidgets, BothModeSwitchesOnRealWidgetsAndAnEditOnLeavingTheBox) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     form.sltbtn1()->logic().setEnabled(SltBtn::Print, false);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -197,7 +197,7 @@ TEST_F(FormWidgets, BothModeSwitchesOnRealWidgetsAndAnEditOnLeavingTheBox) {
 }
 
 TEST_F(FormWidgets, NewAndDeleteThroughTheButtons) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     QTest::mouseClick(form.sltbtn1()->newcmd, Qt::LeftButton);
     EXPECT_EQ(dept->recno(), 4u);
     EXPECT_EQ(form.no->text(), QStringLiteral("   "));
@@ -215,7 +215,7 @@ TEST_F(FormWidgets, NewAndDeleteThroughTheButtons) {
 }
 
 TEST_F(FormWidgets, TheSearchBoxFindsAndHides) {
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -241,7 +241,7 @@ TEST_F(FormWidgets, PrintOpensTheExportAndExitClosesTheForm) {
         ++opened;
         EXPECT_EQ(w.current()->alias(), QStringLiteral("deptno"));
     });
-    DeptForm form(*ws);
+    DeptWindow form(*ws);
     form.show();
     QTest::mouseClick(form.sltbtn1()->prncmd, Qt::LeftButton);
     EXPECT_EQ(opened, 1);

@@ -4,6 +4,7 @@
 #include "output/biff5.h"
 
 #include "readers.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ using lumhold::text::Status;
 
 namespace {
 
-QByteArray big5(const QString& s) {
-    Result<QByteArray> b = lumhold::text::encodeBig5(s);
-    EXPECT_TRUE(b.ok()) << S(s);
-    return b.valueOr({});
-}
+using lumhold::testsupport::big5;
 
 // Three students of a class as the student data form's table holds them; 許功成's
 // name carries two trail bytes 0x5C (許 B3 5C, 功 A5 5C).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,12 +12,21 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace lumhold::testing {
 
 // Runs tests/output/<script> with the arguments; the JSON object it printed, or an
 // object with "error" holding what went wrong.
 QJsonObject runPythonReader(const QString& script, const QStringList& arguments);
+
+// The text of each page of a PDF file as poppler's pdftotext reads it (UTF-8, with
+// the page's layout: one line of text a printed line, left to right); empty when the
+// file cannot be read.
+QStringList pdfPageTexts(const QString& path);
+
+// The size of each page of a PDF file in points, as poppler's pdfinfo reads it.
+std::vector<QSizeF> pdfPageSizes(const QString& path);
 
 // A fresh empty folder for one test, removed afterwards.
 std::unique_ptr<QTemporaryDir> freshFolder();

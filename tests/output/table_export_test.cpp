@@ -8,6 +8,7 @@
 #include "engine/cursor.h"
 
 #include "readers.h"
+#include "support/big5.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ using lumhold::text::Status;
 
 namespace {
 
-QByteArray big5(const char* utf8) {
-    Result<QByteArray> b = lumhold::text::encodeBig5(QString::fromUtf8(utf8));
-    EXPECT_TRUE(b.ok()) << utf8;
-    return b.valueOr({});
-}
+using lumhold::testsupport::big5;
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

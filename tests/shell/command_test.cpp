@@ -31,7 +31,7 @@ namespace {
 using engine::FieldDef;
 
 // A suite root whose data folder holds a small class list `stud`, and no `command`.
-class CommandWindow : public ::testing::Test {
+class CommandWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
@@ -59,12 +59,12 @@ class CommandWindow : public ::testing::Test {
         (void)lib::closeWorkspace();
     }
 
-    CommandForm openForm() {
-        auto f = CommandForm::open(*ws);
+    Command openForm() {
+        auto f = Command::open(*ws);
         EXPECT_TRUE(f.ok()) << f.status().toString().toStdString();
         return std::move(*f);
     }
-    void setLines(CommandForm& f, const QStringList& lines) {
+    void setLines(Command& f, const QStringList& lines) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             ASSERT_TRUE(f.setLine(static_cast<int>(i), lines[i]).ok()) << lines[i].toStdString();
         }
@@ -94,34 +94,34 @@ class CommandWindow : public ::testing::Test {
     lib::ScopedScriptedUi ui;
 };
 
-TEST_F(CommandWindow, MakesItsTableWithOneEmptyLineAndKeepsLinesFromOneOpeningToTheNext) {
+TEST_F(CommandWindowTest, MakesItsTableWithOneEmptyLineAndKeepsLinesFromOneOpeningToTheNext) {
     {
-        CommandForm f = openForm();
+        Command f = openForm();
         EXPECT_EQ(f.lines(), QStringList{QString()});
         EXPECT_TRUE(QFileInfo::exists(root.filePath("data/command.dbf")));
         ASSERT_TRUE(f.setLine(0, QStringLiteral("use stud")).ok());
         ASSERT_TRUE(f.setLine(1, QStringLiteral("? \"王小明\"")).ok());
         f.close();
     }
-    CommandForm again = openForm();
+    Command again = openForm();
     EXPECT_EQ(again.lines(),
               (QStringList{QStringLiteral("use stud"), QStringLiteral("? \"王小明\"")}));
     EXPECT_EQ(ws->cursor(kCommandTable)->recno(), 1u);  // the first line is current
 }
 
-TEST_F(CommandWindow, IsHeldExclusivelyWhileOpen) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, IsHeldExclusivelyWhileOpen) {
+    Command f = openForm();
     // Another workstation's program.
     engine::Workspace other(lib::session().dataFolder());
-    auto second = CommandForm::open(other);
+    auto second = Command::open(other);
     ASSERT_FALSE(second.ok());
     EXPECT_TRUE(second.status().message().contains(QStringLiteral("command")));
     f.close();
-    EXPECT_TRUE(CommandForm::open(other).ok());
+    EXPECT_TRUE(Command::open(other).ok());
 }
 
-TEST_F(CommandWindow, RefusesLinesItCannotStore) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, RefusesLinesItCannotStore) {
+    Command f = openForm();
     EXPECT_FALSE(f.setLine(0, QString(kCommandLineWidth + 1, u'x')).ok());
     EXPECT_FALSE(f.setLine(0, QString(kCommandLineWidth / 2 + 1, u'王')).ok());
     EXPECT_TRUE(f.setLine(0, QString(kCommandLineWidth / 2, u'王')).ok());
@@ -130,8 +130,8 @@ TEST_F(CommandWindow, RefusesLinesItCannotStore) {
     EXPECT_EQ(f.lines().size(), 1);
 }
 
-TEST_F(CommandWindow, RunsEveryLineOnTheSharedTables) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, RunsEveryLineOnTheSharedTables) {
+    Command f = openForm();
     setLines(f, {QStringLiteral("  use stud  "), QString(),
                  QStringLiteral("replace all st_score with st_score + 5 for st_no >= \"11010002\""),
                  QStringLiteral("count for st_score = 65"), QStringLiteral("? gvaryear")});
@@ -145,8 +145,8 @@ TEST_F(CommandWindow, RunsEveryLineOnTheSharedTables) {
     EXPECT_EQ(ws->current()->alias(), QStringLiteral("stud"));
 }
 
-TEST_F(CommandWindow, ALineThatAddsToCommandDoesNotLengthenTheRun) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, ALineThatAddsToCommandDoesNotLengthenTheRun) {
+    Command f = openForm();
     // Each run appends a copy of the counting line to `command`; only the lines read
     // before the run start run.
     setLines(f, {QStringLiteral("use stud"), QStringLiteral("count"),
@@ -160,19 +160,19 @@ TEST_F(CommandWindow, ALineThatAddsToCommandDoesNotLengthenTheRun) {
     EXPECT_EQ(f.lines().last(), QStringLiteral("count"));
 }
 
-TEST_F(CommandWindow, ALineThatClosesCommandDoesNotLoseIt) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, ALineThatClosesCommandDoesNotLoseIt) {
+    Command f = openForm();
     setLines(f, {QStringLiteral("select command"), QStringLiteral("use")});
     engine::command::RunReport r = f.run();
     ASSERT_TRUE(r.status.ok()) << r.status.toString().toStdString();
     EXPECT_EQ(f.lines().size(), 2);  // opened again
     ASSERT_TRUE(f.setLine(2, QStringLiteral("go top")).ok());
     engine::Workspace other(lib::session().dataFolder());
-    EXPECT_FALSE(CommandForm::open(other).ok());  // and held exclusively again
+    EXPECT_FALSE(Command::open(other).ok());  // and held exclusively again
 }
 
-TEST_F(CommandWindow, AFailingLineStopsTheRun) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, AFailingLineStopsTheRun) {
+    Command f = openForm();
     setLines(f, {QStringLiteral("use stud"), QStringLiteral("replace st_score with 99"),
                  QStringLiteral("replace st_score with \"x\""), QStringLiteral("go 2"),
                  QStringLiteral("replace st_score with 1")});
@@ -186,7 +186,7 @@ TEST_F(CommandWindow, AFailingLineStopsTheRun) {
 // Used to fail: a line could open the accounts table `sirno`, print a password
 // ("? acc, pwd") or raise every account ("replace all op_level with 1"). It is refused
 // under any spelling or alias, and also when a form left it open or current.
-TEST_F(CommandWindow, RefusesTheAccountsTableUnderAnyNameOrAlias) {
+TEST_F(CommandWindowTest, RefusesTheAccountsTableUnderAnyNameOrAlias) {
     {
         auto sirno = ws->createWorkTable(QStringLiteral("sirno"),
                                          {FieldDef::text(QStringLiteral("acc"), 10),
@@ -201,7 +201,7 @@ TEST_F(CommandWindow, RefusesTheAccountsTableUnderAnyNameOrAlias) {
         ASSERT_TRUE((*sirno)->append(r).ok());
         ws->closeAll();
     }
-    CommandForm f = openForm();
+    Command f = openForm();
     const struct {
         QStringList lines;
         int failed;
@@ -238,9 +238,9 @@ TEST_F(CommandWindow, RefusesTheAccountsTableUnderAnyNameOrAlias) {
     EXPECT_TRUE(f.run().status.ok());
 }
 
-TEST_F(CommandWindow, ClearRemovesEveryLineAndTheNextOpeningAddsOne) {
+TEST_F(CommandWindowTest, ClearRemovesEveryLineAndTheNextOpeningAddsOne) {
     {
-        CommandForm f = openForm();
+        Command f = openForm();
         ASSERT_TRUE(f.clear().ok());
         EXPECT_TRUE(f.lines().isEmpty());
         ASSERT_TRUE(f.reload().ok());
@@ -253,24 +253,24 @@ TEST_F(CommandWindow, ClearRemovesEveryLineAndTheNextOpeningAddsOne) {
         ASSERT_TRUE(c.ok());
         EXPECT_EQ((*c)->table().recordCount(), 0u);
     }
-    CommandForm f = openForm();
+    Command f = openForm();
     EXPECT_EQ(f.lines(), QStringList{QString()});
 }
 
-TEST_F(CommandWindow, TheReorganisationClosingCommandUnderTheWindowLosesNothing) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, TheReorganisationClosingCommandUnderTheWindowLosesNothing) {
+    Command f = openForm();
     setLines(f, {QStringLiteral("count"), QStringLiteral("go top")});
-    PackForm pack = PackForm::open(*ws);  // closes every table, command too
+    Pack pack = Pack::open(*ws);  // closes every table, command too
     EXPECT_FALSE(ws->isOpen(kCommandTable));
     ASSERT_TRUE(pack.run());  // packs command.dbf among the others
     ASSERT_TRUE(f.setLine(1, QStringLiteral("go bottom")).ok());
     EXPECT_EQ(f.lines(), (QStringList{QStringLiteral("count"), QStringLiteral("go bottom")}));
     engine::Workspace other(lib::session().dataFolder());
-    EXPECT_FALSE(CommandForm::open(other).ok());
+    EXPECT_FALSE(Command::open(other).ok());
 }
 
-TEST_F(CommandWindow, ALineThatOpensCommandAgainTakesTheExclusiveHold) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, ALineThatOpensCommandAgainTakesTheExclusiveHold) {
+    Command f = openForm();
     setLines(f, {QStringLiteral("select command"), QStringLiteral("use"),
                  QStringLiteral("use command"), QStringLiteral("count")});
     engine::command::RunReport r = f.run();
@@ -280,7 +280,7 @@ TEST_F(CommandWindow, ALineThatOpensCommandAgainTakesTheExclusiveHold) {
     EXPECT_EQ(ws->cursor(kCommandTable)->table().share(), engine::Share::Exclusive);
     EXPECT_EQ(ws->current()->alias(), kCommandTable);  // what the line opened stays current
     engine::Workspace other(lib::session().dataFolder());
-    EXPECT_FALSE(CommandForm::open(other).ok());
+    EXPECT_FALSE(Command::open(other).ok());
     EXPECT_FALSE(other.use(QStringLiteral("command.dbf"), QString()).ok());
 
     // No line may put another table under the window's name.
@@ -292,8 +292,8 @@ TEST_F(CommandWindow, ALineThatOpensCommandAgainTakesTheExclusiveHold) {
     EXPECT_EQ(ws->cursor(kCommandTable)->fieldIndex(kCommandField), 0);
 }
 
-TEST_F(CommandWindow, ASharedCopyOfCommandIsTakenBackExclusively) {
-    CommandForm f = openForm();
+TEST_F(CommandWindowTest, ASharedCopyOfCommandIsTakenBackExclusively) {
+    Command f = openForm();
     f.close();
     // Something other than the window opened it shared meanwhile, and a form's table is
     // current.
@@ -304,9 +304,9 @@ TEST_F(CommandWindow, ASharedCopyOfCommandIsTakenBackExclusively) {
     EXPECT_EQ(ws->current()->alias(), QStringLiteral("stud"));
 }
 
-TEST_F(CommandWindow, VariablesLiveWhileTheWindowIsOpen) {
+TEST_F(CommandWindowTest, VariablesLiveWhileTheWindowIsOpen) {
     {
-        CommandForm f = openForm();
+        Command f = openForm();
         setLines(f, {QStringLiteral("store 1 to n"), QStringLiteral("n = n + 1")});
         ASSERT_TRUE(f.run().status.ok());
         ASSERT_TRUE(f.clear().ok());  // 清除 removes the lines, not the variables
@@ -316,20 +316,20 @@ TEST_F(CommandWindow, VariablesLiveWhileTheWindowIsOpen) {
         EXPECT_EQ(r.output, QStringList{QStringLiteral("20")});
         f.close();
     }
-    CommandForm again = openForm();
+    Command again = openForm();
     engine::command::RunReport r = again.run();
     EXPECT_EQ(r.failedLine, 1);
     EXPECT_TRUE(r.status.message().contains(QStringLiteral("n")))
         << r.status.toString().toStdString();
 }
 
-TEST_F(CommandWindow, SettingsAreReadByNameAndCannotBeSet) {
+TEST_F(CommandWindowTest, SettingsAreReadByNameAndCannotBeSet) {
     lib::Settings s;
     s.set(QStringLiteral("s_wdir"), QStringLiteral("h:\\sltcor.dbf"));
     s.set(QStringLiteral("s_limit"), 21.0);
     s.set(QStringLiteral("s_awdate"), QDate(2026, 7, 10));
     ASSERT_TRUE(lib::saveSettings(s).ok());
-    CommandForm f = openForm();
+    Command f = openForm();
     setLines(f, {QStringLiteral("? s_limit + 1, upper(s_wdir), dtoc(S_AWDATE)")});
     engine::command::RunReport r = f.run();
     ASSERT_TRUE(r.status.ok()) << r.status.toString().toStdString();
@@ -347,11 +347,11 @@ TEST_F(CommandWindow, SettingsAreReadByNameAndCannotBeSet) {
 
 // The shared procedures over a school's tables: the answers the procedures give in
 // their own tests, called from the lines.
-class CommandProcedures : public CommandWindow {
+class CommandProcedures : public CommandWindowTest {
   protected:
     using Row = std::vector<std::pair<const char*, QString>>;
     void SetUp() override {
-        CommandWindow::SetUp();
+        CommandWindowTest::SetUp();
         make(u"class", {{{"cl_no", "151011A1"}, {"cl_name", "機一甲"}},
                         {{"cl_no", "152011A1"}, {"cl_name", "電一甲"}}});
         make(u"perdata", {{{"p_no", "15A00001"}, {"p_name", "王小明"}},
@@ -382,7 +382,7 @@ class CommandProcedures : public CommandWindow {
     }
     // Runs the lines in a fresh window; fails the test when one fails.
     QStringList run(const QStringList& lines) {
-        CommandForm f = openForm();
+        Command f = openForm();
         f.catalog = maintenanceCatalog();
         EXPECT_TRUE(f.clear().ok());
         setLines(f, lines);
@@ -475,7 +475,7 @@ TEST_F(CommandProcedures, WrongArgumentsAreRefusedBeforeTheLineRuns) {
         {"set filter to FdDept(st_no) = \"x\"", "set filter"},
     };
     for (const Case& c : cases) {
-        CommandForm f = openForm();
+        Command f = openForm();
         f.catalog = maintenanceCatalog();
         ASSERT_TRUE(f.clear().ok());
         setLines(f, {QStringLiteral("use deptno"), QStringLiteral("use stud"),
@@ -490,11 +490,11 @@ TEST_F(CommandProcedures, WrongArgumentsAreRefusedBeforeTheLineRuns) {
 }
 
 // The window itself, on the program's workspace.
-TEST_F(CommandWindow, TheWindowEditsRunsAndReports) {
+TEST_F(CommandWindowTest, TheWindowEditsRunsAndReports) {
     ws.reset();
-    std::unique_ptr<QWidget> w = CommandWidget::create();
+    std::unique_ptr<QWidget> w = CommandWindow::create();
     ASSERT_NE(w, nullptr) << ui.messageTexts().join('\n').toStdString();
-    auto* cw = static_cast<CommandWidget*>(w.get());
+    auto* cw = static_cast<CommandWindow*>(w.get());
     EXPECT_EQ(cw->windowTitle(), commandtext::kCaption);
     EXPECT_EQ(cw->model()->headerData(0, Qt::Horizontal).toString(), commandtext::kHeader);
     ASSERT_EQ(cw->model()->rowCount(), 1);

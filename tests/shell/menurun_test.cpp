@@ -94,7 +94,7 @@ TEST(MenuRun, AfterTheSignInTheMenuOpensTheSettingsFormWhichAppliesTheTerm) {
 
         // 公用變數設定: "存儲" with the second semester.
         clickEntry(menu, 2);
-        auto* form = w->findChild<PubvarWidget*>();
+        auto* form = w->findChild<PubvarWindow*>();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(w->area()->subWindowList().size(), 2);
         form->options(QStringLiteral("s_ul"))->button(2)->click();
@@ -105,7 +105,7 @@ TEST(MenuRun, AfterTheSignInTheMenuOpensTheSettingsFormWhichAppliesTheTerm) {
         // Again: "暫存" with year 90 and nine periods a day; the file stays as it was.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clickEntry(menu, 2);
-        form = w->findChild<PubvarWidget*>();
+        form = w->findChild<PubvarWindow*>();
         ASSERT_NE(form, nullptr);
         form->yearBox()->setValue(90);
         form->lineEdit(QStringLiteral("s_pind"))->selectAll();

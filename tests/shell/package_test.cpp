@@ -127,7 +127,7 @@ TEST(PackageDateStamp, IsTheKeyDateWithoutItsSlashes) {
 
 TEST_F(PackageTest, OpensWithTodaysDefaultsAndSavesTheMissingWebSource) {
     lib::ScopedScriptedUi ui;
-    const text::Result<PackageForm> f = PackageForm::open();
+    const text::Result<Package> f = Package::open();
     ASSERT_TRUE(f) << f.status().toString().toStdString();
     EXPECT_EQ(f->output, "C:\\OXBAK\\150710.EXE");
     EXPECT_EQ(f->source, root.filePath("data/*.*"));
@@ -140,9 +140,9 @@ TEST_F(PackageTest, OpensWithTodaysDefaultsAndSavesTheMissingWebSource) {
 
 TEST_F(PackageTest, KeepsAStoredWebFolderAndReplacesOneThatIsNotText) {
     ASSERT_TRUE(lib::setOption("s_wdir", QStringLiteral("D:\\web\\")).ok());
-    EXPECT_EQ(PackageForm::open()->webSource, "D:\\web\\");
+    EXPECT_EQ(Package::open()->webSource, "D:\\web\\");
     ASSERT_TRUE(lib::setOption("s_wdir", 3.0).ok());
-    EXPECT_EQ(PackageForm::open()->webSource, "h:\\sltcor.dbf");
+    EXPECT_EQ(Package::open()->webSource, "h:\\sltcor.dbf");
     EXPECT_EQ(settings().text("s_wdir"), "h:\\sltcor.dbf");
 }
 
@@ -152,7 +152,7 @@ TEST_F(PackageTest, StartsTheArchiverWithItsFourArgumentsEachWhole) {
     QDir().mkpath(root.filePath("disk/c/IRBAK"));
     QDir().mkpath(root.filePath("disk/h/web data"));
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     f.velunor = true;
     f.webSource = QStringLiteral("  h:\\web data\\*.* ");  // typed, with blanks around it
     ASSERT_TRUE(f.run()) << ui.messageTexts().join('\n').toStdString();
@@ -177,7 +177,7 @@ TEST_F(PackageTest, IgnoresTheSecondPairWhenVelunorIsNotTicked) {
     useStandIn();
     QDir().mkpath(backupFolder());
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     f.webOutput = QStringLiteral("Q:\\nowhere.EXE");
     f.webSource.clear();
     EXPECT_TRUE(f.run());
@@ -190,7 +190,7 @@ TEST_F(PackageTest, ASecondBackupOfTheDayAsksAndReplacesTheFirstArchive) {
     {
         RunningUi ui;
         ui.answers = {lib::Answer::No};
-        PackageForm f = *PackageForm::open();
+        Package f = *Package::open();
         EXPECT_TRUE(f.run());
         EXPECT_EQ(ui.messageTexts(),
                   QStringList{"C:\\OXBAK\\150710.EXE 已經存在，要更新這個備份檔嗎?"});
@@ -199,7 +199,7 @@ TEST_F(PackageTest, ASecondBackupOfTheDayAsksAndReplacesTheFirstArchive) {
     }
     RunningUi ui;
     ui.answers = {lib::Answer::Yes};
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     EXPECT_TRUE(f.run());
     EXPECT_EQ(recordedRuns().size(), 1);
     EXPECT_EQ(readAll(archive()), "archive of " + root.filePath("data/*.*").toUtf8() + "\n");
@@ -240,7 +240,7 @@ TEST_F(PackageTest, ReportsAFailedBackupAndStaysOpen) {
             qunsetenv("STANDIN_NOFILE");
         }
         RunningUi ui;
-        PackageForm f = *PackageForm::open();
+        Package f = *Package::open();
         EXPECT_FALSE(f.run());
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0],
@@ -255,7 +255,7 @@ TEST_F(PackageTest, AFailedUpdateKeepsTheDaysFirstArchive) {
     writeFile(archive(), "this morning's backup");
     qputenv("STANDIN_EXIT", "2");
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     EXPECT_FALSE(f.run());
     EXPECT_EQ(readAll(archive()), "this morning's backup");
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files), QStringList{"150710.EXE"});
@@ -265,7 +265,7 @@ TEST_F(PackageTest, ReportsAnArchiverThatCannotStart) {
     qputenv("PATH", bin.path().toUtf8());  // no arj there
     QDir().mkpath(backupFolder());
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     EXPECT_FALSE(f.run());
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.startsWith("無法啟動壓縮程式 arj，資料沒有打包。"))
@@ -285,7 +285,7 @@ TEST_F(PackageTest, RefusesEmptyBoxesAndUnmappedDrivesBeforeStartingAnything) {
     };
     for (const auto& c : cases) {
         lib::ScopedScriptedUi ui;
-        PackageForm f = *PackageForm::open();
+        Package f = *Package::open();
         f.output = c.output;
         f.source = c.source;
         EXPECT_FALSE(f.run());
@@ -297,7 +297,7 @@ TEST_F(PackageTest, RefusesEmptyBoxesAndUnmappedDrivesBeforeStartingAnything) {
 TEST_F(PackageTest, TheFolderButtonStoresAChosenFolderAndACancelEmptiesTheBox) {
     lib::ScopedScriptedUi ui;
     ui.folders = {root.filePath("disk/h"), std::nullopt};
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     EXPECT_TRUE(f.pickFolder());
     EXPECT_EQ(ui.callsOf<lib::FolderRequest>()[0].prompt, "請選擇網站資料庫的磁碟目錄");
     EXPECT_EQ(f.webSource, root.filePath("disk/h") + "/");
@@ -312,9 +312,9 @@ TEST_F(PackageTest, TheWindowEnablesTheSecondArchiveByTheCheckBoxAndClosesAfterA
     useStandIn();
     QDir().mkpath(backupFolder());
     RunningUi ui;
-    std::unique_ptr<QWidget> w = PackageWidget::create();
+    std::unique_ptr<QWidget> w = PackageWindow::create();
     ASSERT_NE(w, nullptr);
-    auto* form = static_cast<PackageWidget*>(w.get());
+    auto* form = static_cast<PackageWindow*>(w.get());
     EXPECT_EQ(form->windowTitle(), "資料打包視窗");
     EXPECT_EQ(form->runButton()->text(), "開始打包(&G)");
     EXPECT_EQ(form->folderButton()->toolTip(), "選擇檔案後自動開啟");
@@ -342,7 +342,7 @@ TEST_F(PackageTest, TheRealArchiverPacksEveryDataFile) {
     }
     QDir().mkpath(backupFolder());
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     ASSERT_TRUE(f.run()) << ui.messageTexts().join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(archive()));
 
@@ -363,7 +363,7 @@ TEST_F(PackageTest, TheRealArchiverWithoutItsFolderIsReported) {
         GTEST_SKIP() << "arj is not installed";
     }
     RunningUi ui;
-    PackageForm f = *PackageForm::open();
+    Package f = *Package::open();
     EXPECT_FALSE(f.run());
     EXPECT_EQ(ui.messageTexts(),
               QStringList{"打包失敗：C:\\OXBAK\\150710.EXE 的資料夾 " + backupFolder() +

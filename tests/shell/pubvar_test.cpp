@@ -86,9 +86,9 @@ class SettingsForm : public ::testing::Test {
     Settings stored() const { return *Settings::read(path()); }
 
     // The form, with the term and title it applies recorded.
-    PubvarForm openForm() {
-        text::Result<PubvarForm> f =
-            PubvarForm::open([this](const lib::TermKeys& k, const QString& full, bool provisional) {
+    Pubvar openForm() {
+        text::Result<Pubvar> f =
+            Pubvar::open([this](const lib::TermKeys& k, const QString& full, bool provisional) {
                 appliedTerm = k;
                 appliedTitle = provisional ? lib::provisionalApplicationTitle(full, k)
                                            : lib::applicationTitle(full, k);
@@ -132,7 +132,7 @@ TEST_F(SettingsForm, NumbersHeldAsTextAreConvertedOnOpeningAndWrittenOnlyBySave)
     const QByteArray before = bytes();
 
     {
-        PubvarForm form = openForm();
+        Pubvar form = openForm();
         EXPECT_EQ(form.value("s_pind"), SettingValue(8.0));
         EXPECT_EQ(form.value("s_dinw"), SettingValue(5.0));
         EXPECT_EQ(form.value("s_abs1"), SettingValue(0.0));
@@ -140,7 +140,7 @@ TEST_F(SettingsForm, NumbersHeldAsTextAreConvertedOnOpeningAndWrittenOnlyBySave)
     }  // "放棄"
     EXPECT_EQ(bytes(), before);
 
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     form.setValue("s_abs1", 2.0);
     form.setValue("s_abs2", 4.0);
     EXPECT_TRUE(form.save());
@@ -155,7 +155,7 @@ TEST_F(SettingsForm, MissingLimitsGetTheirDefaultsAndAreStoredBySave) {
     }
     school.set("s_dhsco", QStringLiteral("98"));  // of another type: defaulted too
     install();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     EXPECT_EQ(form.value("s_abs9"), SettingValue(0.0));
     EXPECT_EQ(form.value("s_limit"), SettingValue(21.0));
     EXPECT_EQ(form.value("s_dhsco"), SettingValue(98.0));
@@ -174,7 +174,7 @@ TEST_F(SettingsForm, MissingLimitsGetTheirDefaultsAndAreStoredBySave) {
 TEST_F(SettingsForm, TextBoxesKeepTheWidthAndBlanksOfTheirValue) {
     school.remove("s_ttl_m");
     install();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     EXPECT_EQ(form.textWidth("s_ttl_m"), 20);
     EXPECT_EQ(form.textWidth("s_ttle3c"), 12);
     form.setValue("s_ttl_m", QStringLiteral("高雄高工"));
@@ -195,7 +195,7 @@ TEST_F(SettingsForm, TextBoxesKeepTheWidthAndBlanksOfTheirValue) {
 TEST_F(SettingsForm, SaveAppliesTheSavedTermAndTitle) {
     school.set("s_ul", 1.0);
     install();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     form.setValue("s_ul", 2.0);
     EXPECT_TRUE(form.save());
     EXPECT_EQ(stored().value("s_ul"), SettingValue(2.0));
@@ -213,7 +213,7 @@ TEST_F(SettingsForm, SaveAppliesTheSavedTermAndTitle) {
 TEST_F(SettingsForm, KeepForRunAppliesTheTermAndWritesNothing) {
     install();
     const QByteArray before = bytes();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     form.setValue("s_year", 90.0);
     form.setValue("s_pind", 9.0);
     form.setValue("s_ttl", QStringLiteral("  新校名 "));
@@ -234,12 +234,12 @@ TEST_F(SettingsForm, TheMenuFollowsTheStoredPeriodsNotTheKeptOnes) {
     install();
     EXPECT_EQ(readStoredPeriods().periods, 8);
 
-    PubvarForm kept = openForm();
+    Pubvar kept = openForm();
     kept.setValue("s_pind", 9.0);
     EXPECT_TRUE(kept.keepForRun());
     EXPECT_EQ(readStoredPeriods().periods, 8);
 
-    PubvarForm saved = openForm();
+    Pubvar saved = openForm();
     saved.setValue("s_pind", 5.0);
     EXPECT_TRUE(saved.save());
     EXPECT_EQ(readStoredPeriods().periods, 5);
@@ -257,7 +257,7 @@ TEST_F(SettingsForm, TheMenuFollowsTheStoredPeriodsNotTheKeptOnes) {
 // The carried ones go back as they were when the form opened.
 TEST_F(SettingsForm, SaveCarriesTheSettingsItDoesNotShow) {
     install();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
 
     Settings meanwhile = stored();
     meanwhile.set("s_lsch_wy", 1.0);
@@ -307,7 +307,7 @@ TEST_F(SettingsForm, SaveAsksAboutNegativeDivisorsAndYearsBelowTheRange) {
             ui.calls.clear();
             ui.answers = {answer};
             appliedTerm.reset();
-            PubvarForm form = openForm();
+            Pubvar form = openForm();
             const bool closed = form.save();
             if (c.mentioned == nullptr) {
                 EXPECT_TRUE(closed);
@@ -366,7 +366,7 @@ TEST_F(SettingsForm, SaveRefusesATermTheStartUpCouldNotKey) {
         const QByteArray before = bytes();
         ui.calls.clear();
         appliedTerm.reset();
-        PubvarForm form = openForm();
+        Pubvar form = openForm();
         EXPECT_FALSE(form.save());
         EXPECT_EQ(bytes(), before);
         EXPECT_FALSE(appliedTerm);
@@ -388,7 +388,7 @@ TEST_F(SettingsForm, SaveRefusesATermTheStartUpCouldNotKey) {
 
 TEST_F(SettingsForm, KeepForRunRefusesATermItCannotKey) {
     install();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     form.setValue("s_ul", 0.0);
     EXPECT_FALSE(form.keepForRun());
     EXPECT_FALSE(appliedTerm);
@@ -399,7 +399,7 @@ TEST_F(SettingsForm, KeepForRunRefusesATermItCannotKey) {
 TEST_F(SettingsForm, TextBig5CannotHoldIsRefusedBeforeAnythingIsWritten) {
     install();
     const QByteArray before = bytes();
-    PubvarForm form = openForm();
+    Pubvar form = openForm();
     form.setValue("s_addc", QStringLiteral("高雄市𠀋路"));
     EXPECT_FALSE(form.save());
     EXPECT_EQ(bytes(), before);
@@ -408,8 +408,8 @@ TEST_F(SettingsForm, TextBig5CannotHoldIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(SettingsForm, AMissingFileIsReportedAndTheFormDoesNotOpen) {
-    EXPECT_FALSE(PubvarForm::open({}).ok());
-    EXPECT_EQ(PubvarWidget::create({}), nullptr);
+    EXPECT_FALSE(Pubvar::open({}).ok());
+    EXPECT_EQ(PubvarWindow::create({}), nullptr);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].icon, Icon::Stop);
 }
@@ -421,7 +421,7 @@ TEST_F(SettingsForm, TheWindowShowsTheValuesAndItsButtonsCloseIt) {
     school.remove("s_limit");
     install();
     const QByteArray before = bytes();
-    auto make = [this] { return std::make_unique<PubvarWidget>(openForm()); };
+    auto make = [this] { return std::make_unique<PubvarWindow>(openForm()); };
 
     auto w = make();
     w->show();

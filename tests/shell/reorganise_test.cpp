@@ -132,8 +132,8 @@ class Reorganisation : public ::testing::Test {
         }
         return out;
     }
-    PackForm form() {
-        PackForm f = PackForm::open(lib::workspace());
+    Pack form() {
+        Pack f = Pack::open(lib::workspace());
         f.catalog = catalog;
         f.progress = [this](const QString& name) { shown << name; };
         return f;
@@ -151,7 +151,7 @@ class Reorganisation : public ::testing::Test {
 
 TEST_F(Reorganisation, RemovesDeletedRowsFromEveryTableAndLeavesTheTagsRight) {
     const QString before = QDir::currentPath();
-    PackForm f = form();
+    Pack f = form();
     EXPECT_EQ(f.folder, data());
     ASSERT_TRUE(f.run());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("CLASS.dbf"), QStringLiteral("kept.dbf"),
@@ -190,7 +190,7 @@ TEST_F(Reorganisation, RemovesDeletedRowsFromEveryTableAndLeavesTheTagsRight) {
 TEST_F(Reorganisation, OpeningTheToolClosesEveryTableOfTheProgram) {
     ASSERT_TRUE(lib::workspace().use(QStringLiteral("class.dbf"), QString()).ok());
     ASSERT_TRUE(lib::workspace().use(QStringLiteral("stud.dbf"), QString()).ok());
-    PackForm f = form();
+    Pack f = form();
     EXPECT_TRUE(lib::workspace().aliases().isEmpty());
     // Closing it without a run leaves them closed; forms open them again as usual.
     EXPECT_TRUE(lib::workspace().use(QStringLiteral("class.dbf"), QString()).ok());
@@ -199,7 +199,7 @@ TEST_F(Reorganisation, OpeningTheToolClosesEveryTableOfTheProgram) {
 TEST_F(Reorganisation, ATableAnotherWorkstationHoldsIsNamedAndTheRunGoesOn) {
     engine::Workspace other(data());  // another workstation's program
     ASSERT_TRUE(other.use(QStringLiteral("class.dbf"), QString()).ok());
-    PackForm f = form();
+    Pack f = form();
     EXPECT_FALSE(f.run());
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].icon, lib::Icon::Stop);
@@ -215,7 +215,7 @@ TEST_F(Reorganisation, ATableAnotherWorkstationHoldsIsNamedAndTheRunGoesOn) {
 TEST_F(Reorganisation, ATableWhoseFieldsDoNotFitItsCatalogTagsIsNamed) {
     // This folder's class table is not the system's: the catalog's tags of `class` do
     // not fit its fields.
-    PackForm f = form();
+    Pack f = form();
     f.catalog = maintenanceCatalog();
     EXPECT_FALSE(f.run());
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(Reorganisation, ATableWhoseFieldsDoNotFitItsCatalogTagsIsNamed) {
 }
 
 TEST_F(Reorganisation, AFolderWithoutTablesIsDoneAtOnceAndAMissingOneIsSaidSo) {
-    PackForm f = form();
+    Pack f = form();
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("empty")));
     f.folder = root.filePath("empty");
     EXPECT_TRUE(f.run());
@@ -243,8 +243,8 @@ TEST_F(Reorganisation, AFolderWithoutTablesIsDoneAtOnceAndAMissingOneIsSaidSo) {
 }
 
 TEST_F(Reorganisation, TheWindowShowsItsTextsAndClosesAfterAGoodRun) {
-    std::unique_ptr<QWidget> w = PackWidget::create();
-    auto* pw = static_cast<PackWidget*>(w.get());
+    std::unique_ptr<QWidget> w = PackWindow::create();
+    auto* pw = static_cast<PackWindow*>(w.get());
     EXPECT_EQ(pw->windowTitle(), packtext::kCaption);
     EXPECT_EQ(pw->folderBox()->text(), data());
     EXPECT_TRUE(pw->fileLine()->text().isEmpty());
@@ -278,7 +278,7 @@ TEST(DemoSchoolReorganisation, EveryTablePacksWithItsCatalogTags) {
     s.term = *lib::makeTermKeys(115, 1, 1);
     lib::ScopedSession scoped(s);
     lib::ScopedScriptedUi ui;
-    PackForm f = PackForm::open(lib::workspace());
+    Pack f = Pack::open(lib::workspace());
     f.catalog = maintenanceCatalog();
     QStringList shown;
     f.progress = [&](const QString& name) { shown << name; };
@@ -286,7 +286,7 @@ TEST(DemoSchoolReorganisation, EveryTablePacksWithItsCatalogTags) {
     EXPECT_GT(shown.size(), 10);
 
     // The command window opens the school's tables with their catalog tags.
-    auto cmd = CommandForm::open(lib::workspace());
+    auto cmd = Command::open(lib::workspace());
     ASSERT_TRUE(cmd) << cmd.status().toString().toStdString();
     cmd->catalog = maintenanceCatalog();
     ASSERT_TRUE(cmd->setLine(0, QStringLiteral("use class")).ok());
@@ -313,7 +313,7 @@ TEST_F(Reorganisation, OpeningTheToolClosesTheOtherFormsButNotTheMenu) {
     window.openForm(other);
     ASSERT_TRUE(lib::workspace().use(QStringLiteral("class.dbf"), QString()).ok());
 
-    std::unique_ptr<QWidget> tool = PackWidget::create();
+    std::unique_ptr<QWidget> tool = PackWindow::create();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(other.isNull());

@@ -81,8 +81,8 @@ class UpwebdataTest : public ::testing::Test {
     lib::Settings settings() const { return *lib::Settings::read(lib::settingsPath()); }
 
     // The form as opened, with its progress line and pauses noted.
-    UpwebdataForm openForm() {
-        UpwebdataForm f = *UpwebdataForm::open();
+    Upwebdata openForm() {
+        Upwebdata f = *Upwebdata::open();
         f.progress = [this](const QString& t) { shown << t; };
         f.wait = [this] { ++waits; };
         return f;
@@ -95,18 +95,18 @@ class UpwebdataTest : public ::testing::Test {
 };
 
 TEST_F(UpwebdataTest, OpensWithTheStoredFolderOrSavesH) {
-    EXPECT_EQ(UpwebdataForm::open()->folder, "h:");
+    EXPECT_EQ(Upwebdata::open()->folder, "h:");
     EXPECT_EQ(settings().text("s_wdir"), "h:");
     ASSERT_TRUE(lib::setOption("s_wdir", QStringLiteral("D:\\web\\")).ok());
-    EXPECT_EQ(UpwebdataForm::open()->folder, "D:\\web\\");
+    EXPECT_EQ(Upwebdata::open()->folder, "D:\\web\\");
     ASSERT_TRUE(lib::setOption("s_wdir", QString()).ok());
-    EXPECT_EQ(UpwebdataForm::open()->folder, "");
+    EXPECT_EQ(Upwebdata::open()->folder, "");
 }
 
 TEST_F(UpwebdataTest, CopiesEveryFileOfTheTickedTablesWholeInTheBoxesOrder) {
     writeFile(web("class.dbf"), "last week's copy");
     lib::ScopedScriptedUi ui;
-    UpwebdataForm f = openForm();
+    Upwebdata f = openForm();
     f.ticked[static_cast<size_t>(boxOf("perdata"))] = true;
     f.ticked[static_cast<size_t>(boxOf("class"))] = true;
     f.ticked[static_cast<size_t>(boxOf("scoL"))] = true;
@@ -131,7 +131,7 @@ TEST_F(UpwebdataTest, CopiesEveryFileOfTheTickedTablesWholeInTheBoxesOrder) {
 TEST_F(UpwebdataTest, ReplacesAWebFileSpelledInAnotherCase) {
     writeFile(web("SCOL.DBF"), "old");
     lib::ScopedScriptedUi ui;
-    UpwebdataForm f = openForm();
+    Upwebdata f = openForm();
     f.ticked[static_cast<size_t>(boxOf("scoL"))] = true;
     ASSERT_TRUE(f.run());
     EXPECT_EQ(webFiles(), QStringList{"SCOL.DBF"});
@@ -140,7 +140,7 @@ TEST_F(UpwebdataTest, ReplacesAWebFileSpelledInAnotherCase) {
 
 TEST_F(UpwebdataTest, NoBoxTickedEndsAtOnceWithoutAPause) {
     lib::ScopedScriptedUi ui;
-    UpwebdataForm f = openForm();
+    Upwebdata f = openForm();
     EXPECT_TRUE(f.run());
     EXPECT_EQ(shown, QStringList{"上傳工作結束"});
     EXPECT_EQ(waits, 0);
@@ -153,14 +153,14 @@ TEST_F(UpwebdataTest, NoToTheQuestionAndAnEmptyFolderCopyNothing) {
     {
         lib::ScopedScriptedUi ui;
         ui.answers = {lib::Answer::No};
-        UpwebdataForm f = openForm();
+        Upwebdata f = openForm();
         f.ticked.fill(true);
         EXPECT_FALSE(f.run());
         EXPECT_EQ(ui.messages().size(), 1u);
     }
     for (const char* empty : {"", "   "}) {
         lib::ScopedScriptedUi ui;
-        UpwebdataForm f = openForm();
+        Upwebdata f = openForm();
         f.folder = QString::fromLatin1(empty);
         f.ticked.fill(true);
         EXPECT_FALSE(f.run());
@@ -193,7 +193,7 @@ TEST(UpwebdataFolderBox, LeavingTheBoxTrimsAndClosesTheFolder) {
 
 TEST_F(UpwebdataTest, LeavingTheBoxStoresTheFolderAndAnEmptyBoxIsThenRefused) {
     lib::ScopedScriptedUi ui;
-    UpwebdataForm f = openForm();
+    Upwebdata f = openForm();
     f.folder = " D:\\web ";
     ASSERT_TRUE(f.leaveFolderBox());
     EXPECT_EQ(f.folder, "D:\\web\\");
@@ -202,7 +202,7 @@ TEST_F(UpwebdataTest, LeavingTheBoxStoresTheFolderAndAnEmptyBoxIsThenRefused) {
     f.folder = "";
     ASSERT_TRUE(f.leaveFolderBox());
     EXPECT_EQ(settings().text("s_wdir"), "");
-    UpwebdataForm again = openForm();
+    Upwebdata again = openForm();
     EXPECT_EQ(again.folder, "");
     EXPECT_FALSE(again.run());
     EXPECT_EQ(ui.messageTexts().last(), "指定目錄不可以是空白");
@@ -211,7 +211,7 @@ TEST_F(UpwebdataTest, LeavingTheBoxStoresTheFolderAndAnEmptyBoxIsThenRefused) {
 TEST_F(UpwebdataTest, TheFolderButtonStoresAChoiceAndACancelEmptiesTheBox) {
     lib::ScopedScriptedUi ui;
     ui.folders = {web(), std::nullopt};
-    UpwebdataForm f = openForm();
+    Upwebdata f = openForm();
     ASSERT_TRUE(f.pickFolder());
     EXPECT_EQ(f.folder, web() + "/");
     EXPECT_EQ(settings().text("s_wdir"), web() + "/");
@@ -234,7 +234,7 @@ TEST_F(UpwebdataTest, AFolderTextNamingAFileUploadsIntoThatFilesFolder) {
         }
         ASSERT_TRUE(lib::setOption("s_wdir", QStringLiteral("h:\\sltcor.dbf")).ok());
         lib::ScopedScriptedUi ui;
-        UpwebdataForm f = openForm();
+        Upwebdata f = openForm();
         EXPECT_EQ(f.folder, "h:\\sltcor.dbf");
         f.ticked[static_cast<size_t>(boxOf("absence"))] = true;
         ASSERT_TRUE(f.run()) << ui.messageTexts().join('\n').toStdString();
@@ -287,7 +287,7 @@ TEST_F(UpwebdataTest, AMissingFolderOrTableStopsTheRunWithABox) {
         SCOPED_TRACE(c.name);
         lib::ScopedScriptedUi ui;
         shown.clear();
-        UpwebdataForm f = openForm();
+        Upwebdata f = openForm();
         f.folder = c.folder;
         f.ticked[static_cast<size_t>(boxOf(c.table))] = true;
         EXPECT_FALSE(f.run());
@@ -300,9 +300,9 @@ TEST_F(UpwebdataTest, AMissingFolderOrTableStopsTheRunWithABox) {
 
 TEST_F(UpwebdataTest, TheWindowShowsItsBoxesAndAppliesTheFolderRuleOnLeavingTheBox) {
     lib::ScopedScriptedUi ui;
-    std::unique_ptr<QWidget> w = UpwebdataWidget::create();
+    std::unique_ptr<QWidget> w = UpwebdataWindow::create();
     ASSERT_NE(w, nullptr);
-    auto* form = static_cast<UpwebdataWidget*>(w.get());
+    auto* form = static_cast<UpwebdataWindow*>(w.get());
     EXPECT_EQ(form->windowTitle(), "上傳指定的資料檔至網站作業視窗");
     EXPECT_EQ(form->folderBox()->text(), "h:");
     EXPECT_EQ(form->box(0)->text(), "班級代碼檔(class)");

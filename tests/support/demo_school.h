@@ -1,8 +1,12 @@
-// A fresh copy of the demo school's data folder for every test, made once per suite, with
-// the workspace of open tables over it.
+// The demo school (3,000 students, tools/demo_roster.h) for tests that want a whole
+// school: made once per test binary, and copied afresh into a data folder for every
+// test. DemoSchoolTest gives each test a copy with the workspace of open tables over it;
+// copyDemoSchool() fills a data folder a fixture lays out itself. For a few rows made by
+// hand, see small_school.h.
 #pragma once
 
 #include "engine/workspace.h"
+#include "support/small_school.h"
 #include "tools/demo_roster.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +19,38 @@
 
 namespace lumhold::testsupport {
 
+// The folder of the demo school's tables, made on first use and kept until the test
+// binary ends; empty (and a failed test) when it cannot be made.
+inline QString demoSchoolFolder() {
+    static const std::unique_ptr<QTemporaryDir> school = [] {
+        auto dir = std::make_unique<QTemporaryDir>();
+        if (!demo::makeDemoRoster(dir->path()).ok()) {
+            dir.reset();
+        }
+        return dir;
+    }();
+    EXPECT_NE(school, nullptr) << "the demo school could not be made";
+    return school ? school->path() : QString();
+}
+
+// Copies the demo school's tables into `dataFolder` (made when missing).
+inline void copyDemoSchool(const QString& dataFolder) {
+    const QString school = demoSchoolFolder();
+    ASSERT_FALSE(school.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    const QDir from(school);
+    for (const QString& f : from.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(dataFolder).filePath(f)));
+    }
+}
+
 class DemoSchoolTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        school_ = new QTemporaryDir;
-        ASSERT_TRUE(demo::makeDemoRoster(school_->path()).ok());
-    }
-    static void TearDownTestSuite() {
-        delete school_;
-        school_ = nullptr;
-    }
     void SetUp() override {
-        const QDir from(school_->path());
-        for (const QString& f : from.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(from.filePath(f), dir_.filePath(f)));
-        }
+        copyDemoSchool(dir_.path());
         ws_ = std::make_unique<engine::Workspace>(dir_.path());
     }
 
-    static inline QTemporaryDir* school_ = nullptr;
     QTemporaryDir dir_;
     std::unique_ptr<engine::Workspace> ws_;
 };

@@ -1,5 +1,5 @@
-// Registration of the daily attendance entry forms with the main menu's registry, one
-// call per form.
+// The attendance subsystem's one registration function: the daily attendance entry
+// forms with the main menu's registry, one call per form.
 #pragma once
 
 #include "shell/formregistry.h"
