@@ -65,6 +65,10 @@ struct BenchSchool {
 inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // An option the benchmarks do not know is refused before the school is made.
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
     prepare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -387,6 +387,11 @@ Status RosterGrid::openEditor(int row) {
 
 Status RosterGrid::moveTo(int index) {
     listPos_ = index;
+    // The class box shows the class the grid is on (the personal editor takes its class
+    // from there), however it was reached: the box, the list or the arrows.
+    if (index >= 0 && index < static_cast<int>(classes_.size())) {
+        classBox_ = QString::fromLatin1(classes_[static_cast<std::size_t>(index)].class5);
+    }
     current_ = index;
     changed();
     return load();

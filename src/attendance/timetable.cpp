@@ -5,9 +5,13 @@
 #include "data/absence.h"
 #include "data/classcode.h"
 #include "data/timetable.h"
+#include "engine/table.h"
 #include "text/big5.h"
 #include "text/result.h"
 #include "text/rocdate.h"
+#include "text/winpath.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <map>
@@ -60,7 +64,18 @@ const engine::TableDef& lessonsDef() {
     return def;
 }
 
+// Opens the work table, made empty first when the data folder has none (an
+// installation older than the table, or one it was deleted from).
 Result<Cursor*> openWorkTable(engine::Workspace& ws) {
+    const engine::TableDef& def = workDef();
+    if (!ws.isOpen(kWorkAlias) && !text::findNoCase(ws.folder(), def.fileName())) {
+        Result<std::unique_ptr<engine::Table>> made =
+            engine::Table::create(QDir(ws.folder()).filePath(def.fileName()), def.fields);
+        // Exists: another workstation made it a moment ago; it is opened below.
+        if (!made && made.status().kind() != Status::Kind::Exists) {
+            return made.status();
+        }
+    }
     engine::UseOptions o;
     o.share = engine::Share::Exclusive;
     o.order = QString::fromLatin1(tt::kWorkTag);

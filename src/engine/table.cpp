@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -638,6 +639,19 @@ Status Table::loadAppended(RecNo now) {
 RecordView Table::record(RecNo n) const {
     assert(n >= 1 && n <= count_);
     return RecordView(layout_.get(), image_.data() + static_cast<std::size_t>(n - 1) * recLen_);
+}
+
+RecNo Table::recordNumberOf(const RecordView& row) const {
+    if (!row.valid() || recLen_ == 0 || count_ == 0) {
+        return 0;
+    }
+    const auto p = reinterpret_cast<std::uintptr_t>(row.bytes().data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(image_.data());
+    if (p < begin || p >= begin + static_cast<std::uintptr_t>(count_) * recLen_) {
+        return 0;
+    }
+    const std::uintptr_t offset = p - begin;
+    return offset % recLen_ == 0 ? static_cast<RecNo>(offset / recLen_ + 1) : 0;
 }
 
 QString Table::where(RecNo n, int field) const {

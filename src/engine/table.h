@@ -126,6 +126,9 @@ class Table {
     // programming error (asserted).
     RecordView record(RecNo n) const;
     bool isDeleted(RecNo n) const { return record(n).isDeleted(); }
+    // The number of the record a view of record() shows; 0 for an invalid view and for
+    // one that is not this table's (a copy, another table's row).
+    RecNo recordNumberOf(const RecordView& row) const;
 
     // A blank record of this table's layout, to fill and append.
     Record blankRecord() const { return Record(layout_); }

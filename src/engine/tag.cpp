@@ -4,6 +4,7 @@
 #include "engine/tag.h"
 
 #include "engine/table.h"
+#include "text/rocdate.h"
 
 #include <algorithm>
 #include <array>
@@ -49,14 +50,14 @@ void dateKeyBytes(const std::uint8_t* s, char* out) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool valid =
         m >= 1 && m <= 12 && d >= 1 && d <= kDays[m - 1] + ((m == 2 && leapYear(y)) ? 1 : 0);
-    const int roc = y - 1911;
+    const int roc = text::rocYear(y);
     if (!valid || roc < 1) {
         std::memcpy(out, kBlankDateKey, 8);
         return;
     }
-    const int yy = roc % 100;
-    out[0] = static_cast<char>('0' + yy / 10);
-    out[1] = static_cast<char>('0' + yy % 10);
+    const std::array<char, 2> yy = text::yearKeyDigits(roc);
+    out[0] = yy[0];
+    out[1] = yy[1];
     out[2] = '/';
     out[3] = static_cast<char>(s[4]);
     out[4] = static_cast<char>(s[5]);
