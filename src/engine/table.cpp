@@ -139,7 +139,7 @@ Status Table::readHeaderAndRecords(bool first) {
     // holds. Appenders need not be waited for (see append): a record is counted only
     // once it is whole, and stands only once its flag is written.
     LockGuard records;
-    if (share_ == Share::Shared) {
+    if (share_ == Share::Shared && batchHeld_ == 0) {  // a batch holds them already
         LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
         records.arm(file_.get(), locks::kRecords, 0);
     }
@@ -592,9 +592,13 @@ Status Table::refresh() {
         return Status();
     // Something changed: look again under every record's lock (shared), so no rewrite
     // is half done while the changes are read.
+    // A batch holds every record's lock exclusively already; taking them shared here
+    // would turn the batch's locks into shared ones and then let them go.
     LockGuard records;
-    LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
-    records.arm(file_.get(), locks::kRecords, 0);
+    if (batchHeld_ == 0) {
+        LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
+        records.arm(file_.get(), locks::kRecords, 0);
+    }
     LUMHOLD_TRY(readHeaderWords(&count, &stamp));
     // One rewrite since we last looked: the stamp names its record.
     const bool oneRewrite = stamp != knownStamp_ &&
@@ -617,7 +621,7 @@ Status Table::refresh() {
 
 Status Table::rereadRecord(RecNo n) {
     LockGuard guard;
-    if (share_ == Share::Shared) {
+    if (share_ == Share::Shared && batchHeld_ == 0) {
         LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Shared, true));
         guard.arm(file_.get(), locks::kRecords + n);
     }
@@ -806,8 +810,10 @@ Result<RecNo> Table::append(Record& record) {
                 // Others appended (perhaps over an append cut by a kill, which leaves the
                 // count as it was): read their records, with no rewrite half done.
                 LockGuard records;
-                LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
-                records.arm(file_.get(), locks::kRecords, 0);
+                if (batchHeld_ == 0) {
+                    LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
+                    records.arm(file_.get(), locks::kRecords, 0);
+                }
                 LUMHOLD_TRY(loadAppended(count));
             }
             c = count_;  // over an append cut by a kill, when there is one
