@@ -2,6 +2,7 @@
 
 #include "attendance/tables.h"
 #include "data/classcode.h"
+#include "lib/ui.h"
 #include "text/big5.h"
 
 namespace lumhold::attendance {
@@ -29,18 +30,34 @@ Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Te
     const int noField = c.fieldIndex(u"cl_no");
     const int nameField = c.fieldIndex(u"cl_name");
     std::vector<GridClass> out;
+    QStringList unreadable;  // classes left out because their head count does not read
     for (RecNo n : *rows) {
         const engine::RecordView r = c.table().record(n);
-        const bool wanted = which == WhichClasses::Running ? data::classRunsInTerm(r, term)
-                                                           : data::classInTerm(r, term);
-        if (!wanted) {
+        if (!data::classInTerm(r, term)) {
             continue;
+        }
+        if (which == WhichClasses::Running) {
+            const Result<bool> runs = data::readClassRuns(r, term.semester);
+            if (!runs) {
+                unreadable << QStringLiteral("第 %1 筆記錄：%2").arg(n).arg(runs.status().message());
+                continue;
+            }
+            if (!*runs) {
+                continue;
+            }
         }
         GridClass k;
         k.clNo = r.field(noField).toByteArray();
         k.class5 = text::midBytes(k.clNo, 2, data::kClass5Width);
         k.name = text::trimBlanks(text::decodeBig5(r.field(nameField)).valueOr(QString()));
         out.push_back(std::move(k));
+    }
+    if (!unreadable.isEmpty()) {
+        (void)lib::showFailure(text::Status::corruption(
+            QStringLiteral("資料表 %1 有 %2 個班級的人數讀不出來，沒有列在班級清單裡：\n")
+                    .arg(c.source().path())
+                    .arg(unreadable.size()) +
+            unreadable.mid(0, 5).join(u'\n')));
     }
     return out;
 }

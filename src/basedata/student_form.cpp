@@ -92,10 +92,9 @@ bool acceptedPhoto(QByteArrayView bytes) {
 }
 
 output::DesktopProgram photoEditor() {
-    QString line;
-    if (Result<lib::Settings> s = lib::readSettings()) {
-        line = s->text(kEditorSetting).value_or(QString());
-    }
+    // A program to run as this user is this workstation's own choice: a setting of the
+    // shared folder would let anyone who can write there run a program here.
+    const QString line = lib::workstationText(kEditorSetting).value_or(QString());
     QStringList words = QProcess::splitCommand(line);
     if (words.isEmpty()) {
         return {kDefaultEditor, {}};

@@ -7,7 +7,7 @@
 // What they share: the query (student_query.h) and its right-click, the mark filter, the
 // post-code pass "Zip", "同上" and the photo. The photo takes PNG, JPEG and BMP files,
 // stored byte for byte; "編輯照片" writes it to a file of its own, runs the image program
-// of the setting `s_picedit` on it (started directly with an argument list, through the
+// of the workstation setting `s_picedit` on it (started directly with an argument list, through the
 // user-interface services, never a shell), and takes the file back when the program
 // ends.
 //
@@ -71,9 +71,10 @@ QString editorNotStarted(const QString& program, const QString& why);
 // The kinds of picture file the photo takes: PNG, JPEG and BMP.
 bool acceptedPhoto(QByteArrayView bytes);
 
-// The image program of "編輯照片": the setting `s_picedit` of the settings file (a
-// program and its first arguments, split into words as a command line is, never run
-// through a shell), or "gimp" when the setting is missing or blank.
+// The image program of "編輯照片": the setting `s_picedit` of this workstation's own
+// configuration (lib::workstationText; never the shared settings file), a program and
+// its first arguments, split into words as a command line is, never run through a
+// shell; "gimp" when the setting is missing or blank.
 output::DesktopProgram photoEditor();
 
 // --- the post-code pass ---

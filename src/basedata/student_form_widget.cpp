@@ -498,10 +498,21 @@ void StudentDataWindow::showPhoto() {
         return;
     }
     QPixmap picture;
-    if (text::Result<QByteArray> bytes = data_->photo(); bytes && !bytes->isEmpty()) {
+    text::Result<QByteArray> bytes = data_->photo();
+    if (bytes && !bytes->isEmpty()) {
         picture.loadFromData(*bytes);
     }
     photo_->setPixmap(picture);
+    // A photo that cannot be read (a memo pointer past the end of the memo file) is
+    // said once for the row, naming the table, record and field, not shown as none.
+    const Cursor* c = workspace().cursor(kAlias);
+    const engine::RecNo at = c != nullptr ? c->recno() : 0;
+    if (!bytes && at != photoFailedAt_) {
+        photoFailedAt_ = at;
+        run(bytes.status());
+    } else if (bytes) {
+        photoFailedAt_ = 0;
+    }
 }
 
 void StudentDataWindow::closeEvent(QCloseEvent* e) {

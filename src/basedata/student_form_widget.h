@@ -85,6 +85,7 @@ class StudentDataWindow : public lib::BasForm {
     QRadioButton* male_ = nullptr;
     QRadioButton* female_ = nullptr;
     QLabel* photo_ = nullptr;
+    engine::RecNo photoFailedAt_ = 0;  // the row whose photo could not be read, said once
     QCheckBox* showPhoto_ = nullptr;
     QString result_;
     bool closed_ = false;

@@ -73,6 +73,18 @@ bool classRuns(const engine::RecordView& row, QStringView semester) {
     return count.ok() && *count != 0;
 }
 
+text::Result<bool> readClassRuns(const engine::RecordView& row, QStringView semester) {
+    const int i = row.layout().indexOf(headCountField(semester));
+    if (i < 0) {
+        return false;
+    }
+    const text::Result<double> count = row.number(i);
+    if (!count) {
+        return count.status();
+    }
+    return *count != 0;
+}
+
 bool classInTerm(const engine::RecordView& row, const Term& term) {
     const QByteArrayView code = row.field(u"cl_no");
     if (code.size() < kClNoWidth) {

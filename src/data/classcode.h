@@ -74,6 +74,9 @@ bool runsInSemester(double numu, double numl, QStringView semester);
 // The same rule on a row of `class` (a damaged count reads as zero: the class does not
 // run).
 bool classRuns(const engine::RecordView& classRow, QStringView semester);
+// The same, or Corruption naming the record's field when the head count does not read
+// (a damaged number): for lists, which say they left such a class out.
+text::Result<bool> readClassRuns(const engine::RecordView& classRow, QStringView semester);
 // The row's `cl_no` belongs to the term.
 bool classInTerm(const engine::RecordView& classRow, const Term& term);
 // The class of the term that runs in its semester: what class lists show.

@@ -178,6 +178,16 @@ Result<TableHeader> parseHeader(const QString& path, QByteArrayView bytes, std::
         return corruptionError(path, "field descriptors have no terminator");
     if (fields.empty())
         return corruptionError(path, "has no fields");
+    // The records begin right after the terminator, or after the 263-byte back link
+    // that Visual FoxPro (and some FoxPro writers) put there: a header length that says
+    // otherwise would read every record shifted.
+    const std::size_t expected = at + 1 + (vfp ? format::kVfpBacklinkSize : 0);
+    if (h.headerLength != expected && h.headerLength != at + 1 + format::kVfpBacklinkSize)
+        return corruptionError(path, QStringLiteral("header length %1 does not agree with its %2 "
+                                                    "fields (%3)")
+                                         .arg(h.headerLength)
+                                         .arg(fields.size())
+                                         .arg(expected));
     if (static_cast<std::uint32_t>(offset) != h.recordLength)
         return corruptionError(path, QStringLiteral("header gives record length %1, the fields "
                                                     "add up to %2")
@@ -246,6 +256,48 @@ QByteArray encodeHeader(std::uint8_t version, const Layout& layout, std::uint32_
     }
     p[headerLength - 1] = format::kFieldTerminator;
     return out;
+}
+
+Status checkStoredRecord(const Layout& layout, const std::uint8_t* bytes, std::uint32_t n) {
+    if (bytes[0] != format::kRecordLive && bytes[0] != format::kRecordDeleted)
+        return Status::corruption(
+            QStringLiteral("record %1 begins with the byte %2, which is neither the live nor the "
+                           "deleted mark")
+                .arg(n)
+                .arg(hex(bytes[0])));
+    const RecordView r(&layout, bytes);
+    for (int i = 0; i < layout.fieldCount(); ++i) {
+        const Layout::Field& f = layout.field(i);
+        Status s;
+        switch (f.def.type) {
+            case FieldType::Numeric:
+            case FieldType::Float:
+                s = r.number(i).status();
+                break;
+            case FieldType::Date:
+                s = r.date(i).status();
+                break;
+            case FieldType::Logical: {
+                const char c = r.field(i)[0];
+                if (c != '\0' && std::strchr("TtFfYyNn ?", c) == nullptr)
+                    s = Status::corruption(
+                        QStringLiteral("field %1 holds the byte %2, which is not a logical")
+                            .arg(f.def.name, hex(static_cast<std::uint8_t>(c))));
+                break;
+            }
+            case FieldType::Memo:
+            case FieldType::General:
+            case FieldType::Picture:
+            case FieldType::Binary:
+                s = decodeMemoPointer(f, r.field(i)).status();
+                break;
+            default:
+                break;
+        }
+        if (!s.ok())
+            return Status::corruption(QStringLiteral("record %1: %2").arg(n).arg(s.message()));
+    }
+    return Status();
 }
 
 Result<std::uint32_t> decodeMemoPointer(const Layout::Field& f, QByteArrayView b) {

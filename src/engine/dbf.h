@@ -42,6 +42,11 @@ Result<TableHeader> parseHeader(const QString& path, QByteArrayView bytes, std::
 QByteArray encodeHeader(std::uint8_t version, const Layout& layout, std::uint32_t recordCount,
                         std::uint8_t codePage, const QDate& updated);
 
+// Checks one stored record: its first byte is the live or the deleted mark, and every
+// number, date, logical and memo pointer in it reads. Corruption naming the record and
+// the field otherwise (without the path: the caller adds it).
+Status checkStoredRecord(const Layout& layout, const std::uint8_t* bytes, std::uint32_t n);
+
 // The memo block number a record's memo field holds (0: none), and its encoding.
 Result<std::uint32_t> decodeMemoPointer(const Layout::Field& f, QByteArrayView bytes);
 QByteArray encodeMemoPointer(const Layout::Field& f, std::uint32_t block);

@@ -39,12 +39,29 @@
 //   byte 0x1A may follow the last record.
 //
 // The change stamp (bytes 16..23, one little-endian 64-bit word) is changed by this
-// engine, atomically through a shared mapping of the header, after every rewrite of a
+// engine, atomically through a shared mapping of the header, with every rewrite of a
 // stored record, so another process notices the change with one memory load: the high
 // 32 bits count the rewrites, the low 32 bits hold the number of the record rewritten
 // last. A process that missed exactly one rewrite reads just that record again; one
 // that missed more reads the table again. Appends change the record count instead.
 // Other programs leave those bytes alone or zero.
+//
+// The change stamp is changed before the record is written, while the writer holds the
+// record's lock; readers take that lock (shared) to read the record again, so a writer
+// killed between the two leaves nobody with an old copy of what is on disk.
+//
+// Journal file (name.jnl, ours; other programs never see it): the old image of the one
+// record whose rewrite is under way, when that record lies across a 4 KiB page boundary
+// (a write cut by a kill stops only at such a boundary). Integers little-endian.
+//   | offset | size | meaning                                                        |
+//   |--------|------|----------------------------------------------------------------|
+//   | 0      | 4    | mark "LHJ1"                                                    |
+//   | 4      | 4    | number of the record being rewritten; 0 once it is written     |
+//   | 8      | 4    | record length                                                  |
+//   | 12     | 4    | check: FNV-1a of the record number (4 bytes LE) and the image  |
+//   | 16     | n    | the record as it was before the rewrite                        |
+// A journal found holding a record (with a good check) was left by a killed writer: the
+// image is put back before anyone reads the record.
 //
 // Memo files: see the FoxPro and dBase sections at the end.
 #pragma once
@@ -115,6 +132,13 @@ inline constexpr std::uint8_t kRecordDeleted = '*';
 inline constexpr std::uint8_t kEndOfFile = 0x1A;
 inline constexpr std::size_t kMaxRecordLength = 65535;
 inline constexpr std::size_t kMaxFields = 255;
+
+// The journal file.
+inline constexpr char kJournalMark[4] = {'L', 'H', 'J', '1'};
+inline constexpr std::size_t kOffJournalRecord = 4;
+inline constexpr std::size_t kOffJournalLength = 8;
+inline constexpr std::size_t kOffJournalCheck = 12;
+inline constexpr std::size_t kJournalHeaderSize = 16;
 
 // Widths of the fixed-width types.
 inline constexpr std::size_t kDateWidth = 8;     // YYYYMMDD, blanks when empty

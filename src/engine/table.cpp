@@ -28,11 +28,13 @@ class LockGuard {
     LockGuard(File* f, std::uint64_t offset) : f_(f), offset_(offset) {}
     ~LockGuard() {
         if (f_ != nullptr)
-            (void)f_->lock(offset_, 1, LockKind::Unlock, false);
+            (void)f_->lock(offset_, length_, LockKind::Unlock, false);
     }
-    void arm(File* f, std::uint64_t offset) {
+    // length 0: from offset to the end of every possible lock (all the record locks).
+    void arm(File* f, std::uint64_t offset, std::uint64_t length = 1) {
         f_ = f;
         offset_ = offset;
+        length_ = length;
     }
     LockGuard(const LockGuard&) = delete;
     LockGuard& operator=(const LockGuard&) = delete;
@@ -40,7 +42,11 @@ class LockGuard {
   private:
     File* f_ = nullptr;
     std::uint64_t offset_ = 0;
+    std::uint64_t length_ = 1;
 };
+
+// The unit a write cut by a kill is cut at (the smallest page size of the system).
+constexpr std::uint64_t kPageSize = 4096;
 
 std::uint32_t fptKindFor(FieldType t) {
     switch (t) {
@@ -127,24 +133,30 @@ Status Table::lockOpen() {
 }
 
 Status Table::readHeaderAndRecords(bool first) {
-    LockGuard guard;
-    if (share_ == Share::Shared) {
-        // Appenders hold this lock exclusively between writing a record and counting it.
-        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
-        guard.arm(file_.get(), locks::kHeader);
+    // Rewriters hold the lock of their record from before their change stamp until after
+    // their write: with every record's lock shared, no rewrite is under way while the
+    // table is read, and the stamp read with it says exactly which rewrites the image
+    // holds. Appenders need not be waited for (see append): a record is counted only
+    // once it is whole, and stands only once its flag is written.
+    LockGuard records;
+    if (share_ == Share::Shared && batchHeld_ == 0) {  // a batch holds them already
+        LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
+        records.arm(file_.get(), locks::kRecords, 0);
     }
-    Result<std::uint64_t> size = file_->size();
-    if (!size)
-        return size.status();
-    if (header_ != nullptr) {
-        knownStamp_ = mappedStamp();
-    }
-    QByteArray head(static_cast<qsizetype>(std::min<std::uint64_t>(*size, kMaxHeaderBytes)),
-                    Qt::Uninitialized);
+    return readAllLocked(first);
+}
+
+Status Table::readAllLocked(bool first) {
+    // The header before the size: an append under way only ever makes the file longer
+    // than the count it has written says.
+    QByteArray head(static_cast<qsizetype>(kMaxHeaderBytes), Qt::Uninitialized);
     std::size_t got = 0;
     LUMHOLD_TRY(file_->readAt(0, static_cast<std::size_t>(head.size()),
                               reinterpret_cast<std::uint8_t*>(head.data()), &got));
     head.truncate(static_cast<qsizetype>(got));
+    Result<std::uint64_t> size = file_->size();
+    if (!size)
+        return size.status();
     Result<TableHeader> h = parseHeader(path_, head, *size);
     if (!h)
         return h.status();
@@ -181,8 +193,6 @@ Status Table::readHeaderAndRecords(bool first) {
             memo_ = std::move(*m);
         }
         header_ = file_->mapPrefix(format::kHeaderSize);
-        if (header_ != nullptr)
-            knownStamp_ = mappedStamp();
         headerDate_ =
             QDate(1900 + static_cast<unsigned char>(head[1]), static_cast<unsigned char>(head[2]),
                   static_cast<unsigned char>(head[3]));
@@ -190,40 +200,261 @@ Status Table::readHeaderAndRecords(bool first) {
                h->layout->fieldCount() != layout_->fieldCount()) {
         return corruptionError(path_, "the table's structure changed while it was open");
     }
-    if (header_ == nullptr) {
-        knownStamp_ = format::le32(reinterpret_cast<const std::uint8_t*>(head.constData()) +
-                                   format::kOffChangeStamp) |
-                      (static_cast<std::uint64_t>(
-                           format::le32(reinterpret_cast<const std::uint8_t*>(head.constData()) +
-                                        format::kOffChangeStamp + 4))
-                       << 32);
-    }
+    knownStamp_ = format::le32(reinterpret_cast<const std::uint8_t*>(head.constData()) +
+                               format::kOffChangeStamp) |
+                  (static_cast<std::uint64_t>(
+                       format::le32(reinterpret_cast<const std::uint8_t*>(head.constData()) +
+                                    format::kOffChangeStamp + 4))
+                   << 32);
+    if (header_ != nullptr)
+        knownStamp_ = mappedStamp();
+
+    Result<JournalPatch> patch = settleJournal(h->recordCount);
+    if (!patch)
+        return patch.status();
 
     const std::size_t bytes = static_cast<std::size_t>(h->recordCount) * recLen_;
-    BigVector<std::uint8_t> image(bytes);
+    BigVector<std::uint8_t> image;
+    // Room to grow, so the appends that follow do not copy the table.
+    image.reserve(bytes + bytes / 4 + 64 * static_cast<std::size_t>(recLen_));
+    image.resize(bytes);
     LUMHOLD_TRY(file_->readAt(headerLength_, bytes, image.data(), &got));
     if (got < bytes)
         return corruptionError(path_, QStringLiteral("is cut short while being read (%1 of %2 "
                                                      "record bytes)")
                                           .arg(got)
                                           .arg(bytes));
+    applyPatch(*patch, 1, image.data(), h->recordCount);
+    Result<RecNo> count = checkMarks(image.data(), 1, h->recordCount, h->recordCount);
+    if (!count)
+        return count.status();
+    image.resize(static_cast<std::size_t>(*count) * recLen_);
+    LUMHOLD_TRY(checkTail(*size, *count, h->recordCount));
     if (!first) {
         // List what the other processes changed, for the tags.
-        const RecNo common = std::min<RecNo>(count_, h->recordCount);
+        const RecNo common = std::min<RecNo>(count_, *count);
         for (RecNo n = 1; n <= common && !foreign_.all; ++n) {
             const std::size_t off = static_cast<std::size_t>(n - 1) * recLen_;
             if (std::memcmp(image_.data() + off, image.data() + off, recLen_) != 0)
                 noteForeign(n, n);
         }
-        if (h->recordCount < count_)
+        if (*count < count_)
             foreign_.all = true;
         else
-            noteForeign(count_ + 1, h->recordCount);
+            noteForeign(count_ + 1, *count);
     }
     image_ = std::move(image);
-    count_ = h->recordCount;
+    count_ = *count;
+    knownCount_ = h->recordCount;
     stale_ = false;
     return Status();
+}
+
+// Every record begins with the live or the deleted mark. The one exception is the last
+// record the header counts when it begins with the end-of-file mark: an append cut by a
+// kill after its count and before its mark (see append), which no reader shows and the
+// next append writes over. Returns the number of records that stand.
+Result<RecNo> Table::checkMarks(const std::uint8_t* image, RecNo first, RecNo last,
+                                RecNo headerCount) const {
+    for (RecNo n = first; n <= last; ++n) {
+        const std::uint8_t mark = image[static_cast<std::size_t>(n - first) * recLen_];
+        if (mark == format::kRecordLive || mark == format::kRecordDeleted)
+            continue;
+        if (n == headerCount && mark == format::kEndOfFile)
+            return n - 1;
+        return corruptionError(path_, QStringLiteral("record %1 begins with the byte 0x%2, which "
+                                                     "is neither the live nor the deleted mark")
+                                          .arg(n)
+                                          .arg(mark, 2, 16, QLatin1Char('0')));
+    }
+    return last;
+}
+
+// What may follow the last record: nothing, the end-of-file mark, or the end-of-file
+// mark and what an append cut by a kill wrote after it (one record and a mark at most),
+// or records appended since the header was read; else the header's count or lengths do
+// not describe the file.
+Status Table::checkTail(std::uint64_t size, RecNo count, RecNo headerCount) {
+    Result<bool> fits = tailFits(size, count);
+    if (!fits)
+        return fits.status();
+    if (!*fits && share_ == Share::Shared) {
+        // Another workstation's append may have gone on since the header was read (its
+        // record's flag written, the next one begun): look again with appenders held
+        // off, at the count and the file as they stand now.
+        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
+        LockGuard header(file_.get(), locks::kHeader);
+        std::uint32_t now;
+        std::uint64_t stamp;
+        LUMHOLD_TRY(readHeaderWords(&now, &stamp));
+        RecNo stand = now;
+        if (now > 0) {
+            std::uint8_t mark = 0;
+            std::size_t got = 0;
+            LUMHOLD_TRY(file_->readAt(headerLength_ + static_cast<std::uint64_t>(now - 1) * recLen_,
+                                      1, &mark, &got));
+            if (got == 1 && mark == format::kEndOfFile)
+                stand = now - 1;
+        }
+        Result<std::uint64_t> again = file_->size();
+        if (!again)
+            return again.status();
+        fits = now >= headerCount ? tailFits(*again, stand) : Result<bool>(false);
+        if (!fits)
+            return fits.status();
+        size = *again;
+        count = stand;
+    }
+    if (!*fits)
+        return corruptionError(path_, QStringLiteral("holds %1 bytes after its %2 records that "
+                                                     "the header does not count")
+                                          .arg(size - headerLength_ -
+                                               static_cast<std::uint64_t>(count) * recLen_)
+                                          .arg(count));
+    return Status();
+}
+
+Result<bool> Table::tailFits(std::uint64_t size, RecNo count) {
+    const std::uint64_t end = headerLength_ + static_cast<std::uint64_t>(count) * recLen_;
+    if (size <= end)
+        return true;
+    const std::uint64_t tail = size - end;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(tail, 1 << 20));
+    std::vector<std::uint8_t> b(want);
+    std::size_t got = 0;
+    LUMHOLD_TRY(file_->readAt(end, want, b.data(), &got));
+    bool ok = got > 0 && b[0] == format::kEndOfFile;
+    if (ok && tail > recLen_ + 1u)
+        ok = tail == got &&
+             std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == format::kEndOfFile; });
+    return ok;
+}
+
+bool Table::crossesPage(RecNo n) const {
+    const std::uint64_t start = headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_;
+    return start / kPageSize != (start + recLen_ - 1) / kPageSize;
+}
+
+QString Table::journalPath() const {
+    return withExtension(path_, fileNameOf(path_).endsWith(QStringLiteral(".DBF"))
+                                    ? QStringLiteral(".JNL")
+                                    : QStringLiteral(".jnl"));
+}
+
+Result<File*> Table::journalFile(bool create) {
+    if (journal_)
+        return journal_.get();
+    const QString p = journalPath();
+    auto f = env_->open(p, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    if (!f && f.status().kind() == Status::Kind::NotFound) {
+        if (!create)
+            return static_cast<File*>(nullptr);
+        f = env_->open(p, OpenMode::CreateNew);
+        if (!f && env_->exists(p))
+            f = env_->open(p, OpenMode::ReadWrite);  // another workstation made it first
+    }
+    if (!f)
+        return f.status();
+    journal_ = std::move(*f);
+    return journal_.get();
+}
+
+// Puts back the record a writer killed in the middle of a rewrite left (the old image
+// in the journal), writing the table when it may, else handing the image back for the
+// caller to use in memory. Takes the journal lock for the look; the caller holds the
+// lock of every record it is about to read, so no rewrite of those can start meanwhile.
+Result<Table::JournalPatch> Table::settleJournal(RecNo headerCount) {
+    Result<File*> j = journalFile(false);
+    if (!j)
+        return j.status();
+    if (*j == nullptr)
+        return JournalPatch();
+    LockGuard guard;
+    if (share_ == Share::Shared) {
+        LUMHOLD_TRY(file_->lock(locks::kJournal, 1,
+                                readOnly_ ? LockKind::Shared : LockKind::Exclusive, true));
+        guard.arm(file_.get(), locks::kJournal);
+    }
+    return settleJournalLocked(headerCount);
+}
+
+Result<Table::JournalPatch> Table::settleJournalLocked(RecNo headerCount) {
+    Result<File*> j = journalFile(false);
+    if (!j)
+        return j.status();
+    JournalPatch patch;
+    if (*j == nullptr)
+        return patch;
+    std::vector<std::uint8_t> slot(format::kJournalHeaderSize + recLen_);
+    std::size_t got = 0;
+    LUMHOLD_TRY((*j)->readAt(0, slot.size(), slot.data(), &got));
+    if (got < format::kJournalHeaderSize ||
+        std::memcmp(slot.data(), format::kJournalMark, 4) != 0)
+        return patch;
+    const RecNo n = format::le32(slot.data() + format::kOffJournalRecord);
+    if (n == 0)
+        return patch;
+    // A slot cut while it was being written, or of another table of this name, held no
+    // record yet: the rewrite had not begun.
+    const bool good = got == slot.size() &&
+                      format::le32(slot.data() + format::kOffJournalLength) == recLen_ &&
+                      format::le32(slot.data() + format::kOffJournalCheck) ==
+                          journalCheck(n, slot.data() + format::kJournalHeaderSize, recLen_) &&
+                      n <= headerCount;
+    if (readOnly_) {
+        if (good) {
+            patch.record = n;
+            patch.image.assign(slot.begin() + format::kJournalHeaderSize, slot.end());
+        }
+        return patch;
+    }
+    if (good) {
+        LUMHOLD_TRY(file_->writeAt(headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_,
+                                   slot.data() + format::kJournalHeaderSize, recLen_));
+        dirty_ = true;
+    }
+    const std::uint8_t none[4] = {0, 0, 0, 0};
+    LUMHOLD_TRY((*j)->writeAt(format::kOffJournalRecord, none, 4));
+    return patch;
+}
+
+void Table::applyPatch(const JournalPatch& patch, RecNo first, std::uint8_t* image,
+                       RecNo last) const {
+    if (patch.record >= first && patch.record <= last)
+        std::memcpy(image + static_cast<std::size_t>(patch.record - first) * recLen_,
+                    patch.image.data(), recLen_);
+}
+
+std::uint32_t Table::journalCheck(RecNo n, const std::uint8_t* image, std::size_t length) {
+    // FNV-1a over the record number and the image.
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](std::uint8_t b) {
+        h ^= b;
+        h *= 16777619u;
+    };
+    for (int i = 0; i < 4; ++i)
+        mix(static_cast<std::uint8_t>(n >> (8 * i)));
+    for (std::size_t i = 0; i < length; ++i)
+        mix(image[i]);
+    return h;
+}
+
+Status Table::armJournal(RecNo n, const std::uint8_t* old) {
+    Result<File*> j = journalFile(true);
+    if (!j)
+        return j.status();
+    std::vector<std::uint8_t> slot(format::kJournalHeaderSize + recLen_);
+    std::memcpy(slot.data(), format::kJournalMark, 4);
+    format::putLe32(slot.data() + format::kOffJournalRecord, n);
+    format::putLe32(slot.data() + format::kOffJournalLength, recLen_);
+    format::putLe32(slot.data() + format::kOffJournalCheck, journalCheck(n, old, recLen_));
+    std::memcpy(slot.data() + format::kJournalHeaderSize, old, recLen_);
+    return (*j)->writeAt(0, slot.data(), slot.size());
+}
+
+Status Table::disarmJournal() {
+    const std::uint8_t none[4] = {0, 0, 0, 0};
+    return journal_->writeAt(format::kOffJournalRecord, none, 4);
 }
 
 void Table::noteForeign(RecNo from, RecNo to) {
@@ -330,6 +561,23 @@ std::uint64_t Table::mappedStamp() const {
     return std::atomic_ref<std::uint64_t>(*p).load(std::memory_order_acquire);
 }
 
+Status Table::readHeaderWords(std::uint32_t* count, std::uint64_t* stamp) {
+    if (header_ != nullptr) {
+        *count = mappedCount();
+        *stamp = mappedStamp();
+        return Status();
+    }
+    std::uint8_t h[format::kHeaderSize];
+    std::size_t got = 0;
+    LUMHOLD_TRY(file_->readAt(0, sizeof h, h, &got));
+    if (got < sizeof h)
+        return corruptionError(path_, "is cut short: the header is incomplete");
+    *count = format::le32(h + format::kOffRecordCount);
+    *stamp = format::le32(h + format::kOffChangeStamp) |
+             (static_cast<std::uint64_t>(format::le32(h + format::kOffChangeStamp + 4)) << 32);
+    return Status();
+}
+
 Status Table::refresh() {
     if (share_ == Share::Exclusive)
         return Status();
@@ -337,60 +585,67 @@ Status Table::refresh() {
         return readHeaderAndRecords(false);
     std::uint32_t count;
     std::uint64_t stamp;
-    if (header_ != nullptr) {
-        count = mappedCount();
-        stamp = mappedStamp();
-    } else {
-        std::uint8_t h[format::kHeaderSize];
-        std::size_t got = 0;
-        LUMHOLD_TRY(file_->readAt(0, sizeof h, h, &got));
-        if (got < sizeof h)
-            return corruptionError(path_, "is cut short: the header is incomplete");
-        count = format::le32(h + format::kOffRecordCount);
-        stamp = format::le32(h + format::kOffChangeStamp) |
-                (static_cast<std::uint64_t>(format::le32(h + format::kOffChangeStamp + 4)) << 32);
-    }
-    if (stamp == knownStamp_ && count == count_)
+    LUMHOLD_TRY(readHeaderWords(&count, &stamp));
+    // While the last counted record is an append cut by a kill, the next append writes
+    // over it without changing the count: look at it each time until then.
+    if (stamp == knownStamp_ && count == knownCount_ && count_ == knownCount_)
         return Status();
+    // Something changed: look again under every record's lock (shared), so no rewrite
+    // is half done while the changes are read.
+    // A batch holds every record's lock exclusively already; taking them shared here
+    // would turn the batch's locks into shared ones and then let them go.
+    LockGuard records;
+    if (batchHeld_ == 0) {
+        LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
+        records.arm(file_.get(), locks::kRecords, 0);
+    }
+    LUMHOLD_TRY(readHeaderWords(&count, &stamp));
     // One rewrite since we last looked: the stamp names its record.
     const bool oneRewrite = stamp != knownStamp_ &&
                             format::stampRewrites(stamp) == format::stampRewrites(knownStamp_) + 1;
-    if ((stamp != knownStamp_ && !oneRewrite) || count < count_)
-        return readHeaderAndRecords(false);
+    if ((stamp != knownStamp_ && !oneRewrite) || count < knownCount_)
+        return readAllLocked(false);
     const RecNo known = count_;
-    if (count != count_) {
-        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Shared, true));
-        LockGuard guard(file_.get(), locks::kHeader);
-        if (header_ != nullptr) {
-            LUMHOLD_TRY(loadAppended(count_, mappedCount()));
-        } else {
-            std::uint8_t c[4];
-            std::size_t got = 0;
-            LUMHOLD_TRY(file_->readAt(format::kOffRecordCount, 4, c, &got));
-            if (got < 4)
-                return corruptionError(path_, "is cut short: the header is incomplete");
-            LUMHOLD_TRY(loadAppended(count_, format::le32(c)));
-        }
-    }
+    LUMHOLD_TRY(loadAppended(count));
     if (oneRewrite) {
         // A record appended since was read as it is now.
         const RecNo n = format::stampRecord(stamp);
-        if (n >= 1 && n <= known)
-            LUMHOLD_TRY(rereadRecord(n));
-        else if (n < 1 || n > count_)
-            return readHeaderAndRecords(false);  // a stamp that names no record: trust nothing
-        knownStamp_ = stamp;
+        if (n < 1 || n > count_)
+            return readAllLocked(false);  // a stamp that names no record: trust nothing
+        if (n <= known)
+            LUMHOLD_TRY(rereadLocked(n));
     }
+    knownStamp_ = stamp;
     return Status();
 }
 
 Status Table::rereadRecord(RecNo n) {
+    LockGuard guard;
+    if (share_ == Share::Shared && batchHeld_ == 0) {
+        LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Shared, true));
+        guard.arm(file_.get(), locks::kRecords + n);
+    }
+    return rereadLocked(n);
+}
+
+Status Table::rereadLocked(RecNo n) {
+    JournalPatch patch;
+    if (crossesPage(n)) {
+        Result<JournalPatch> p = settleJournal(knownCount_);
+        if (!p)
+            return p.status();
+        patch = std::move(*p);
+    }
     std::vector<std::uint8_t> cur(recLen_);
     std::size_t got = 0;
     LUMHOLD_TRY(file_->readAt(headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_, recLen_,
                               cur.data(), &got));
     if (got < recLen_)
         return corruptionError(path_, QStringLiteral("record %1 is cut short").arg(n));
+    applyPatch(patch, n, cur.data(), n);
+    Result<RecNo> ok = checkMarks(cur.data(), n, n, 0);
+    if (!ok)
+        return ok.status();
     if (std::memcmp(at(n), cur.data(), recLen_) != 0) {
         std::memcpy(at(n), cur.data(), recLen_);
         noteForeign(n, n);
@@ -398,9 +653,17 @@ Status Table::rereadRecord(RecNo n) {
     return Status();
 }
 
-Status Table::loadAppended(RecNo known, RecNo now) {
-    if (now <= known)
+// Reads the records other processes appended, up to the header's count `now`. The
+// caller holds the header lock and every record's lock.
+Status Table::loadAppended(RecNo now) {
+    if (now <= count_) {
+        knownCount_ = now;
         return Status();
+    }
+    const RecNo known = count_;
+    Result<JournalPatch> patch = settleJournal(now);
+    if (!patch)
+        return patch.status();
     const std::size_t bytes = static_cast<std::size_t>(now - known) * recLen_;
     const std::size_t old = image_.size();
     image_.resize(old + bytes);
@@ -415,8 +678,16 @@ Status Table::loadAppended(RecNo known, RecNo now) {
                                                      "fewer")
                                           .arg(now));
     }
-    noteForeign(known + 1, now);
-    count_ = now;
+    applyPatch(*patch, known + 1, image_.data() + old, now);
+    Result<RecNo> stand = checkMarks(image_.data() + old, known + 1, now, now);
+    if (!stand) {
+        image_.resize(old);
+        return stand.status();
+    }
+    image_.resize(static_cast<std::size_t>(*stand) * recLen_);
+    noteForeign(known + 1, *stand);
+    count_ = *stand;
+    knownCount_ = now;
     return Status();
 }
 
@@ -483,52 +754,92 @@ Status Table::writeMemos(Record& record) {
     return Status();
 }
 
+// An append writes three times, so that a kill between any two leaves a table that
+// this engine and outside readers (which read records up to the end-of-file mark, or
+// as many as the header counts) agree on:
+//   1. the record with the end-of-file mark in place of its deletion flag, and the
+//      end-of-file mark after it: readers still stop before it;
+//   2. the header's date and count: a reader counting sees the new record's first byte
+//      is the end-of-file mark and stops there too (see checkMarks);
+//   3. the deletion flag: the record is there for every reader.
+// Everything is prepared before the header lock is taken, so the lock is held for the
+// three writes and nothing that grows with the table.
 Result<RecNo> Table::append(Record& record) {
     LUMHOLD_TRY(checkWritable(&record));
     if (stale_)
         LUMHOLD_TRY(readHeaderAndRecords(false));
     const bool shared = share_ == Share::Shared;
-    LockGuard guard;
-    RecNo c = count_;
-    if (shared) {
-        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Exclusive, true));
-        guard.arm(file_.get(), locks::kHeader);
-        if (header_ != nullptr) {
-            c = mappedCount();  // other appenders wait for the lock, so this is settled
-        } else {
-            std::uint8_t b[4];
-            std::size_t got = 0;
-            LUMHOLD_TRY(file_->readAt(format::kOffRecordCount, 4, b, &got));
-            if (got < 4)
-                return corruptionError(path_, "is cut short: the header is incomplete");
-            c = format::le32(b);
-        }
-        if (c < count_)
-            return corruptionError(path_, "the record count went down while the table was open");
-        LUMHOLD_TRY(loadAppended(count_, c));
-    }
     LUMHOLD_TRY(writeMemos(record));
     QByteArray bytes(record.bytes().data(), record.bytes().size());
-    bytes[0] = static_cast<char>(record.isDeleted() ? format::kRecordDeleted : format::kRecordLive);
+    const std::uint8_t flag = record.isDeleted() ? format::kRecordDeleted : format::kRecordLive;
+    bytes[0] = static_cast<char>(flag);
+    {
+        Status ok = checkStoredRecord(*layout_, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      count_ + 1);
+        if (!ok.ok())
+            return invalidError(path_, ok.message());
+    }
+    bytes[0] = static_cast<char>(format::kEndOfFile);
     bytes.append(static_cast<char>(format::kEndOfFile));
-    LUMHOLD_TRY(file_->writeAt(headerLength_ + static_cast<std::uint64_t>(c) * recLen_,
-                               reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               static_cast<std::size_t>(bytes.size())));
     std::uint8_t h[7];
-    QDate today = headerToday();
+    const QDate today = headerToday();
     h[0] = static_cast<std::uint8_t>(today.year() - 1900);
     h[1] = static_cast<std::uint8_t>(today.month());
     h[2] = static_cast<std::uint8_t>(today.day());
-    format::putLe32(h + 3, c + 1);
-    dirty_ = true;
-    LUMHOLD_TRY(file_->writeAt(format::kOffUpdateDate, h, sizeof h));
+    // Room for this record and for what others appended, so the image grows here, not
+    // under the lock.
+    std::size_t hint = 1;
+    if (shared && header_ != nullptr && mappedCount() > knownCount_)
+        hint += mappedCount() - knownCount_;
+    if (image_.capacity() < image_.size() + hint * recLen_)
+        image_.reserve(std::max(image_.size() * 2, image_.size() + (hint + 64) * recLen_));
+
+    RecNo c = count_;
+    {
+        LockGuard guard;
+        if (shared) {
+            LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Exclusive, true));
+            guard.arm(file_.get(), locks::kHeader);
+            std::uint32_t count;
+            std::uint64_t stamp;
+            LUMHOLD_TRY(readHeaderWords(&count, &stamp));
+            if (count < knownCount_)
+                return corruptionError(path_,
+                                       "the record count went down while the table was open");
+            if (count != knownCount_ || count_ != knownCount_) {
+                // Others appended (perhaps over an append cut by a kill, which leaves the
+                // count as it was): read their records, with no rewrite half done.
+                LockGuard records;
+                if (batchHeld_ == 0) {
+                    LUMHOLD_TRY(file_->lock(locks::kRecords, 0, LockKind::Shared, true));
+                    records.arm(file_.get(), locks::kRecords, 0);
+                }
+                LUMHOLD_TRY(loadAppended(count));
+            }
+            c = count_;  // over an append cut by a kill, when there is one
+        }
+        format::putLe32(h + 3, c + 1);
+        const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(c) * recLen_;
+        dirty_ = true;
+        LUMHOLD_TRY(file_->writeAt(offset, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())));
+        LUMHOLD_TRY(file_->writeAt(format::kOffUpdateDate, h, sizeof h));
+        LUMHOLD_TRY(file_->writeAt(offset, &flag, 1));
+        knownCount_ = c + 1;
+    }
+    bytes[0] = static_cast<char>(flag);
     image_.insert(image_.end(), bytes.constData(), bytes.constData() + recLen_);
     count_ = c + 1;
     record.clearChanged();
     return c + 1;
 }
 
-Status Table::bumpStamp(RecNo n) {
+// Changes the stamp before the record is written (the caller holds the record's lock
+// from before this until after its write): a writer killed at any moment after this has
+// told every other workstation to look at the record, and they read it under its lock,
+// so they see what is on disk. *other: a record another process rewrote meanwhile, to
+// read again once the record's lock is let go.
+Status Table::bumpStamp(RecNo n, RecNo* other) {
     if (share_ == Share::Exclusive)
         return Status();
     std::uint64_t old;
@@ -542,8 +853,8 @@ Status Table::bumpStamp(RecNo n) {
         } while (!stamp.compare_exchange_weak(old, next, std::memory_order_acq_rel,
                                               std::memory_order_acquire));
     } else {
-        LUMHOLD_TRY(file_->lock(locks::kHeader, 1, LockKind::Exclusive, true));
-        LockGuard guard(file_.get(), locks::kHeader);
+        LUMHOLD_TRY(file_->lock(locks::kStamp, 1, LockKind::Exclusive, true));
+        LockGuard guard(file_.get(), locks::kStamp);
         std::uint8_t b[8];
         std::size_t got = 0;
         LUMHOLD_TRY(file_->readAt(format::kOffChangeStamp, 8, b, &got));
@@ -562,10 +873,10 @@ Status Table::bumpStamp(RecNo n) {
     // Someone else rewrote a record since we last looked: read that one again when it
     // was one, else the whole table. Record n itself too: setDeleted writes only its
     // flag, and the other fields may be the ones the other process wrote.
-    const RecNo other = format::stampRecord(old);
-    if (format::stampRewrites(old) == format::stampRewrites(knownStamp_) + 1 && other >= 1 &&
-        other <= count_) {
-        LUMHOLD_TRY(rereadRecord(other));
+    const RecNo o = format::stampRecord(old);
+    if (format::stampRewrites(old) == format::stampRewrites(knownStamp_) + 1 && o >= 1 &&
+        o <= count_) {
+        *other = o;
         knownStamp_ = next;
     } else {
         stale_ = true;
@@ -573,6 +884,22 @@ Status Table::bumpStamp(RecNo n) {
     return Status();
 }
 
+Status Table::catchUp(RecNo other) {
+    if (other == 0)
+        return Status();
+    Status s = rereadRecord(other);
+    if (!s.ok())
+        stale_ = true;
+    return s;
+}
+
+// A rewrite is all or nothing for a kill at any moment. A write that stays inside one
+// 4 KiB page of the file is: the system stops a write cut by a kill only between
+// pages. A record across a page boundary has its old image put in the journal first
+// (under the journal lock, which the rewrite holds throughout), and the journal
+// cleared once it is written; the next process that takes the journal lock finds a
+// journal left full by a killed writer and puts the old image back (settleJournal).
+// Everyone who reads or writes such a record takes the journal lock first.
 Status Table::update(RecNo n, Record& record) {
     LUMHOLD_TRY(checkWritable(&record));
     if (n > count_)
@@ -584,35 +911,64 @@ Status Table::update(RecNo n, Record& record) {
     if (stale_)
         LUMHOLD_TRY(readHeaderAndRecords(false));
     const bool shared = share_ == Share::Shared;
+    const bool journaled = crossesPage(n);
     const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_;
-    LockGuard guard;
     std::vector<std::uint8_t> cur(recLen_);
-    if (shared && batchHeld_ == 0) {
-        LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
-        guard.arm(file_.get(), locks::kRecords + n);
-        std::size_t got = 0;
-        LUMHOLD_TRY(file_->readAt(offset, recLen_, cur.data(), &got));
-        if (got < recLen_)
-            return corruptionError(path_, QStringLiteral("record %1 is cut short").arg(n));
-    } else {
-        // Exclusive, or inside a batch: no one else can have changed the record since
-        // this table last caught up.
-        std::memcpy(cur.data(), at(n), recLen_);
+    RecNo other = 0;
+    {
+        LockGuard recordLock;
+        LockGuard journalLock;
+        // Inside a batch the record locks are held already.
+        const bool lockRecord = shared && batchHeld_ == 0;
+        if (lockRecord) {
+            LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
+            recordLock.arm(file_.get(), locks::kRecords + n);
+        }
+        if (journaled) {
+            if (shared) {
+                LUMHOLD_TRY(file_->lock(locks::kJournal, 1, LockKind::Exclusive, true));
+                journalLock.arm(file_.get(), locks::kJournal);
+            }
+            Result<JournalPatch> settled = settleJournalLocked(knownCount_);
+            if (!settled)
+                return settled.status();
+        }
+        if (lockRecord) {
+            std::size_t got = 0;
+            LUMHOLD_TRY(file_->readAt(offset, recLen_, cur.data(), &got));
+            if (got < recLen_)
+                return corruptionError(path_, QStringLiteral("record %1 is cut short").arg(n));
+        } else {
+            // Exclusive, or inside a batch: no one else can have changed the record since
+            // this table last caught up.
+            std::memcpy(cur.data(), at(n), recLen_);
+        }
+        const std::vector<std::uint8_t> old = cur;
+        LUMHOLD_TRY(writeMemos(record));
+        const auto* src = reinterpret_cast<const std::uint8_t*>(record.bytes().data());
+        for (int i = 0; i < layout_->fieldCount(); ++i) {
+            if (!record.changed(i))
+                continue;
+            const auto& f = layout_->field(i);
+            std::memcpy(cur.data() + f.offset, src + f.offset,
+                        static_cast<std::size_t>(f.def.width));
+        }
+        // A damaged record is not written over: what it holds would be read as data.
+        Status ok = checkStoredRecord(*layout_, cur.data(), n);
+        if (!ok.ok())
+            return corruptionError(path_, ok.message());
+        if (journaled)
+            LUMHOLD_TRY(armJournal(n, old.data()));
+        dirty_ = true;
+        LUMHOLD_TRY(bumpStamp(n, &other));
+        // A failed write (or a journal left full) is put right by the next journal holder.
+        LUMHOLD_TRY(file_->writeAt(offset, cur.data(), recLen_));
+        if (journaled)
+            LUMHOLD_TRY(disarmJournal());
     }
-    LUMHOLD_TRY(writeMemos(record));
-    const auto* src = reinterpret_cast<const std::uint8_t*>(record.bytes().data());
-    for (int i = 0; i < layout_->fieldCount(); ++i) {
-        if (!record.changed(i))
-            continue;
-        const auto& f = layout_->field(i);
-        std::memcpy(cur.data() + f.offset, src + f.offset, static_cast<std::size_t>(f.def.width));
-    }
-    dirty_ = true;
-    LUMHOLD_TRY(file_->writeAt(offset, cur.data(), recLen_));
-    LUMHOLD_TRY(bumpStamp(n));
     std::memcpy(at(n), cur.data(), recLen_);
     record = Record(layout_, QByteArrayView(cur.data(), recLen_));
-    return Status();
+    return catchUp(other);
 }
 
 Status Table::setDeleted(RecNo n, bool deleted) {
@@ -623,17 +979,32 @@ Status Table::setDeleted(RecNo n, bool deleted) {
         return invalidError(path_, QStringLiteral("there is no record %1").arg(n));
     const bool shared = share_ == Share::Shared;
     const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_;
-    LockGuard guard;
-    if (shared && batchHeld_ == 0) {
-        LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
-        guard.arm(file_.get(), locks::kRecords + n);
-    }
     const std::uint8_t flag = deleted ? format::kRecordDeleted : format::kRecordLive;
-    dirty_ = true;
-    LUMHOLD_TRY(file_->writeAt(offset, &flag, 1));
-    LUMHOLD_TRY(bumpStamp(n));
+    RecNo other = 0;
+    {
+        LockGuard recordLock;
+        LockGuard journalLock;
+        if (shared && batchHeld_ == 0) {  // inside a batch the record locks are held
+            LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
+            recordLock.arm(file_.get(), locks::kRecords + n);
+        }
+        // One byte is written at once; but a rewrite of this record cut by a kill is put
+        // back first, or putting it back later would undo the flag.
+        if (crossesPage(n)) {
+            if (shared) {
+                LUMHOLD_TRY(file_->lock(locks::kJournal, 1, LockKind::Exclusive, true));
+                journalLock.arm(file_.get(), locks::kJournal);
+            }
+            Result<JournalPatch> settled = settleJournalLocked(knownCount_);
+            if (!settled)
+                return settled.status();
+        }
+        dirty_ = true;
+        LUMHOLD_TRY(bumpStamp(n, &other));
+        LUMHOLD_TRY(file_->writeAt(offset, &flag, 1));
+    }
     *at(n) = flag;
-    return Status();
+    return catchUp(other);
 }
 
 bool Table::dirty() const {
@@ -663,6 +1034,7 @@ Status Table::zap() {
         LUMHOLD_TRY(memo_->reset());
     image_.clear();
     count_ = 0;
+    knownCount_ = 0;
     dirty_ = true;
     return Status();
 }
@@ -743,6 +1115,7 @@ Status Table::pack() {
     header_ = file_->mapPrefix(format::kHeaderSize);
     image_ = std::move(image);
     count_ = live;
+    knownCount_ = live;
     dirty_ = false;
     foreign_ = {};
     return folderSynced;
@@ -766,6 +1139,13 @@ Result<std::unique_ptr<Table>> Table::create(const QString& path,
             writeFileReplacing(env, withExtension(path, ext), MemoFile::emptyFile(MemoKind::Fpt)));
     }
     LUMHOLD_TRY(writeFileReplacing(env, path, bytes));
+    // A journal a killed writer left to an earlier table of this name belongs to no
+    // record of the new one.
+    for (const QString& ext : {QStringLiteral(".jnl"), QStringLiteral(".JNL")}) {
+        const QString j = withExtension(path, ext);
+        if (env->exists(j))
+            LUMHOLD_TRY(env->remove(j));
+    }
     OpenOptions o;
     o.share = options.share;
     o.env = env;

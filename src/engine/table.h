@@ -16,8 +16,20 @@
 //     and write only the fields that were set, so two workstations changing different
 //     fields of one record both keep their change.
 //   - append() locks the header while it runs, so appends from several processes never
-//     overwrite each other and the record count stays right. The record is written
-//     before the count: a process killed between the two leaves the table as it was.
+//     overwrite each other and the record count stays right. A process killed at any
+//     moment of an append leaves a table that this engine and outside readers agree on
+//     (see append in table.cpp).
+//   - A rewrite is all or nothing for a process killed at any moment: a record that
+//     lies across a page boundary has its old image kept in the journal (name.jnl)
+//     until it is written, and put back by the next process that looks (format.h).
+//   - Whatever moment a writer dies, every other process's next refresh() sees what is
+//     on disk: the change stamp is changed before the record is written, and changes
+//     are read under the locks the writers hold.
+//
+// A table whose header, lengths, field list and file size do not agree exactly, or a
+// record that does not begin with the live or the deleted mark, is a Corruption error
+// naming the file, at open or when the record is read; a rewrite that would leave a
+// field that does not read (a number, date, logical or memo pointer) is refused.
 //
 // New tables are FoxPro 2.x tables (version 0xF5) with an .fpt memo file: memos are
 // length-prefixed blocks, so pictures and any bytes are safe in them. The header
@@ -216,14 +228,37 @@ class Table {
   private:
     Table() = default;
     static Result<std::unique_ptr<Table>> openWith(const QString& path, const OpenOptions& options);
+    // The old image of a record a killed writer left in the journal, for a read-only
+    // table to use in memory (record 0: none).
+    struct JournalPatch {
+        RecNo record = 0;
+        std::vector<std::uint8_t> image;
+    };
     Status readHeaderAndRecords(bool first);
+    Status readAllLocked(bool first);
+    Result<RecNo> checkMarks(const std::uint8_t* image, RecNo first, RecNo last,
+                             RecNo headerCount) const;
+    Status checkTail(std::uint64_t size, RecNo count, RecNo headerCount);
+    Result<bool> tailFits(std::uint64_t size, RecNo count);
+    Status readHeaderWords(std::uint32_t* count, std::uint64_t* stamp);
     void noteForeign(RecNo from, RecNo to);
-    Status loadAppended(RecNo knownCount, RecNo newCount);
+    Status loadAppended(RecNo now);
     Status lockOpen();
     Status checkWritable(const Record* record) const;
     Status writeMemos(Record& record);
-    Status bumpStamp(RecNo n);
+    Status bumpStamp(RecNo n, RecNo* other);
+    Status catchUp(RecNo other);
     Status rereadRecord(RecNo n);
+    Status rereadLocked(RecNo n);
+    bool crossesPage(RecNo n) const;
+    QString journalPath() const;
+    Result<File*> journalFile(bool create);
+    Result<JournalPatch> settleJournal(RecNo headerCount);
+    Result<JournalPatch> settleJournalLocked(RecNo headerCount);
+    void applyPatch(const JournalPatch& patch, RecNo first, std::uint8_t* image, RecNo last) const;
+    static std::uint32_t journalCheck(RecNo n, const std::uint8_t* image, std::size_t length);
+    Status armJournal(RecNo n, const std::uint8_t* old);
+    Status disarmJournal();
     std::uint32_t mappedCount() const;
     std::uint64_t mappedStamp() const;
     void releaseWhole();
@@ -252,6 +287,11 @@ class Table {
     // stamp and record count it held when this table last matched the file.
     std::uint8_t* header_ = nullptr;
     std::uint64_t knownStamp_ = 0;
+    // The record count in the header when this table last matched the file; one more
+    // than count_ while the last counted record is an append cut by a kill.
+    RecNo knownCount_ = 0;
+    // The journal file beside the table (name.jnl), once it exists.
+    std::unique_ptr<File> journal_;
     bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
     int wholeHeld_ = 0;   // nested holds of the whole-table lock
     int batchHeld_ = 0;   // nested holds of every record's lock (BatchLock)
@@ -263,8 +303,10 @@ class Table {
 // Lock offsets on the table file (all far past any data). Internal; shared with tests.
 namespace locks {
 inline constexpr std::uint64_t kOpen = 0x4000000000000100ULL;     // shared / exclusive open
-inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append, reload
+inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append
 inline constexpr std::uint64_t kTable = 0x4000000000000102ULL;    // whole-table operations
+inline constexpr std::uint64_t kStamp = 0x4000000000000103ULL;    // the stamp, when unmapped
+inline constexpr std::uint64_t kJournal = 0x4000000000000104ULL;  // the journal's slot
 inline constexpr std::uint64_t kRecords = 0x4000000000010000ULL;  // + record number
 inline constexpr std::uint64_t kEveryRecord = 0x100000000ULL;   // length: every record number
 }  // namespace locks

@@ -7,6 +7,8 @@
 #include "text/winpath.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -436,6 +438,63 @@ Status setOption(const QString& name, SettingValue value) {
 
 Status setFlag(const QString& name, bool on) {
     return setOption(name, on ? 1.0 : 0.0);
+}
+
+Status checkSettingTypes(const Settings& s, const QString& path) {
+    auto typeName = [](SettingType t) {
+        switch (t) {
+            case SettingType::Text:
+                return QStringLiteral("文字");
+            case SettingType::Number:
+                return QStringLiteral("數字");
+            case SettingType::Date:
+                break;
+        }
+        return QStringLiteral("日期");
+    };
+    QStringList wrong;
+    for (const Settings::Entry& e : s.entries()) {
+        const SettingInfo* info = findSetting(e.name);
+        if (info == nullptr || !info->type || info->conversion == Conversion::Default) {
+            continue;
+        }
+        const SettingType held = typeOf(e.value);
+        const bool readable = held == *info->type ||
+                              (info->conversion == Conversion::LeadingNumber &&
+                               held == SettingType::Text);
+        if (!readable) {
+            wrong << QStringLiteral("%1 應該是%2，卻存成%3")
+                         .arg(e.name, typeName(*info->type), typeName(held));
+        }
+    }
+    if (wrong.isEmpty()) {
+        return {};
+    }
+    return Status::invalidArgument(QStringLiteral("設定檔 %1 的設定型態不對，各表單會當作沒有這些設定：\n")
+                                       .arg(path) +
+                                   wrong.join(u'\n'));
+}
+
+QString workstationConfigPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/lumhold/workstation.conf");
+}
+
+std::optional<QString> workstationText(const QString& name) {
+    QSettings conf(workstationConfigPath(), QSettings::IniFormat);
+    const QVariant v = conf.value(name);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+Status setWorkstationText(const QString& name, const QString& value) {
+    QSettings conf(workstationConfigPath(), QSettings::IniFormat);
+    conf.setValue(name, value);
+    conf.sync();
+    if (conf.status() != QSettings::NoError)
+        return Status::ioError(workstationConfigPath() + QStringLiteral(": cannot be written"));
+    return Status();
 }
 
 }  // namespace lumhold::lib

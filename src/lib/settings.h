@@ -94,6 +94,12 @@ class Settings {
 // s_a2u_lim 55, s_ttl_m 20 blanks, s_awdate today).
 void convertOlderValues(Settings& s);
 
+// The settings held with a type the catalog cannot read them as (a number held as a
+// date, say): InvalidArgument naming the file and each such setting, as the start-up
+// shows it; the forms would find those settings missing. Settings the catalog replaces
+// by their default when they are of another type pass.
+Status checkSettingTypes(const Settings& s, const QString& path);
+
 // --- the settings file of the running installation ---
 
 // The file `sch` in the session's root folder.
@@ -116,5 +122,17 @@ Result<bool> readFlag(const QString& name);
 // An option control changing: reads the file, sets the one setting and saves.
 Status setOption(const QString& name, SettingValue value);
 Status setFlag(const QString& name, bool on);
+
+// --- the workstation's own configuration ---
+
+// Settings that belong to one workstation and its user, never to the shared folder
+// (a program to run, say, which nobody else may choose for this user): the user's own
+// file lumhold/workstation.conf in the configuration folder ($XDG_CONFIG_HOME, else
+// ~/.config).
+QString workstationConfigPath();
+// The text of a workstation setting; nothing when it is missing.
+std::optional<QString> workstationText(const QString& name);
+// Stores a workstation setting. IOError naming the file when it cannot be written.
+Status setWorkstationText(const QString& name, const QString& value);
 
 }  // namespace lumhold::lib

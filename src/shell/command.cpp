@@ -1,5 +1,6 @@
 #include "shell/command.h"
 
+#include "data/accounts.h"
 #include "data/awrec.h"
 #include "engine/cursor.h"
 #include "engine/workspace.h"
@@ -363,6 +364,8 @@ engine::command::Environment Command::environment() const {
         addSettings(env.functions, *settings);
     }
     env.heldTables = {kCommandTable};
+    // The accounts and their passwords (stored as typed) are for the login alone.
+    env.refusedTables = {data::accounts::kTable};
     return env;
 }
 

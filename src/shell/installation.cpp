@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace lumhold::shell {
 
 using text::Result;
@@ -168,6 +170,39 @@ Status checkInstallation(const InstallationParams& p) {
     return {};
 }
 
+namespace {
+
+// The data folder and its files for the owner and the group of the workstations only:
+// the accounts table holds the passwords as typed (the suite's other modules read them
+// so). The folder keeps the group for the files made in it later, and closed to others
+// it keeps those files from them whatever the system's mask gives.
+Status restrictDataFolder(const QString& data) {
+    const QFileDevice::Permissions folder =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                          QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    if (!QFile::setPermissions(data, folder)) {
+        return Status::ioError(QStringLiteral("無法設定資料夾 %1 的權限").arg(data));
+    }
+    // The set-group-id bit: files made in the folder belong to its group.
+    struct stat st;
+    const QByteArray name = QFile::encodeName(data);
+    if (::stat(name.constData(), &st) != 0 || ::chmod(name.constData(), st.st_mode | S_ISGID) != 0) {
+        return Status::ioError(QStringLiteral("無法設定資料夾 %1 的權限").arg(data));
+    }
+    for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::setPermissions(f.absoluteFilePath(), file)) {
+            return Status::ioError(QStringLiteral("無法設定檔案 %1 的權限").arg(f.absoluteFilePath()));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 Status createInstallation(const QString& rootPath, const InstallationParams& p) {
     if (Status ok = checkInstallation(p); !ok.ok()) {
         return ok;
@@ -213,6 +248,9 @@ Status createInstallation(const QString& rootPath, const InstallationParams& p) 
         return added;
     }
     accounts->reset();
+    if (Status closed = restrictDataFolder(data); !closed.ok()) {
+        return closed;
+    }
     return newSettings(p).write(root.filePath(QStringLiteral("sch")));
 }
 

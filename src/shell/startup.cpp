@@ -82,6 +82,9 @@ bool Startup::prepare(const QString& root) {
         lib::showFailure(settings.status());
         return false;
     }
+    // A setting of the wrong type is named now, with its file, not left for a form to
+    // find missing; the program still starts (the settings form can put it right).
+    (void)lib::showFailure(lib::checkSettingTypes(*settings, lib::settingsPath()));
 
     // 5. The term keys.
     const text::Result<lib::TermKeys> term = lib::termKeysFromSettings(*settings);

@@ -11,6 +11,8 @@
 #include "lib/ui.h"
 #include "student_fixture.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -547,14 +549,33 @@ TEST_F(StudentFormTest, TheImageProgramComesFromTheSettingAsWordsNeverAShell) {
          {QStringLiteral("gimp;"),
           {QStringLiteral("rm"), QStringLiteral("-rf"), QStringLiteral("~")}}},
     };
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     for (const Case& c : cases) {
-        lib::Settings s;
+        QFile::remove(lib::workstationConfigPath());
         if (c.setting != nullptr) {
-            s.set(QStringLiteral("s_picedit"), QString::fromUtf8(c.setting));
+            ASSERT_TRUE(
+                lib::setWorkstationText(QStringLiteral("s_picedit"), QString::fromUtf8(c.setting))
+                    .ok());
         }
-        ASSERT_TRUE(lib::saveSettings(s).ok());
         EXPECT_EQ(photoEditor(), c.program) << (c.setting ? c.setting : "(none)");
     }
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// Used to fail: the image program was taken from the shared settings file, so whoever
+// could write the shared folder chose the program every workstation ran ("sh -c ...").
+TEST_F(StudentFormTest, TheImageProgramIsNeverTakenFromTheSharedSettingsFile) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    lib::Settings s;
+    s.set(QStringLiteral("s_picedit"), QStringLiteral("sh -c \"touch /tmp/owned\""));
+    ASSERT_TRUE(lib::saveSettings(s).ok());
+    EXPECT_EQ(photoEditor(), (output::DesktopProgram{QStringLiteral("gimp"), {}}));
+    ASSERT_TRUE(lib::setWorkstationText(QStringLiteral("s_picedit"), QStringLiteral("pinta")).ok());
+    EXPECT_EQ(photoEditor(), (output::DesktopProgram{QStringLiteral("pinta"), {}}));
+    EXPECT_TRUE(lib::workstationConfigPath().startsWith(config.path()));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

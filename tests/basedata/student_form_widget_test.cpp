@@ -291,6 +291,26 @@ TEST_F(StudentFormWidgetTest, QueryThroughTheDialogAndItsRightClick) {
     EXPECT_FALSE(perdata_->hasFilter());
 }
 
+// Used to fail: a photo whose memo pointer lies past the end of the memo file showed as
+// no photo, the engine's error dropped. It is said once for the row.
+TEST_F(StudentFormWidgetTest, APhotoThatCannotBeReadIsSaidOnceNotShownAsNone) {
+    auto f = open(StudentFormKind::Contact);
+    ASSERT_TRUE(perdata_->goTo(30).ok());
+    engine::Record r = *perdata_->edit();
+    r.putPointer(r.layout().indexOf(u"pict"), QByteArray("     99999"));
+    ASSERT_TRUE(perdata_->replace(r).ok());
+    ui_.calls.clear();
+    f->showPhotoBox()->setChecked(true);
+    f->refreshForm();
+    f->refreshForm();
+    ASSERT_EQ(ui_.messages().size(), 1u) << ui_.messageTexts().join('\n').toStdString();
+    const QString text = ui_.messages()[0].text;
+    // The failure box names the table and its memo file.
+    EXPECT_TRUE(text.contains(QStringLiteral("perdata"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("perdata.fpt"))) << text.toStdString();
+    EXPECT_TRUE(f->photoFrame()->pixmap().isNull());
+}
+
 TEST_F(StudentFormWidgetTest, TheMarkButtonFiltersByTheBoxAndThePhotoFrameFollowsTheCheckBox) {
     setField(30, "p_mark", "K");
     setField(31, "p_mark", "K");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace lumhold::engine;
@@ -136,6 +137,128 @@ TEST(Corruption, DamagedFilesGiveClearErrors) {
         EXPECT_TRUE(s.message().contains(named)) << s.message().toStdString();
         EXPECT_TRUE(s.message().contains(QLatin1String(c.messagePart)))
             << s.message().toStdString();
+    }
+}
+
+// Used to fail: a header length one byte too long opened with every record shifted by
+// a byte, and a count one too low or a record without its deletion mark opened as
+// healthy. Each field of the header off by one, and bad deletion marks, are refused at
+// open, before a record is shown or written.
+TEST(Corruption, AHeaderOrRecordMarkOffByOneNeverOpensAsHealthy) {
+    auto le16 = [](int at, int delta) {
+        return [=](QByteArray& b) {
+            auto* p = reinterpret_cast<std::uint8_t*>(b.data()) + at;
+            format::putLe16(p, static_cast<std::uint16_t>(format::le16(p) + delta));
+        };
+    };
+    auto le32 = [](int at, int delta) {
+        return [=](QByteArray& b) {
+            auto* p = reinterpret_cast<std::uint8_t*>(b.data()) + at;
+            format::putLe32(p, static_cast<std::uint32_t>(format::le32(p) + delta));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        const char* messagePart;
+    } cases[] = {
+        {"header length one too long", le16(8, 1), "header length 98"},
+        {"header length one too short", le16(8, -1), ""},
+        {"record length one too long", le16(10, 1), "record length 20"},
+        {"record length one too short", le16(10, -1), "record length 18"},
+        {"record count one too high", le32(4, 1), "header gives 3 records"},
+        {"record count one too low", le32(4, -1), "after its 1 records"},
+        {"field width one too wide", [](QByteArray& b) { b[32 + 16] = 9; }, "record length 19"},
+        {"field width one too narrow", [](QByteArray& b) { b[32 + 16] = 7; }, "record length 19"},
+        {"a field descriptor more", [](QByteArray& b) { b[32 + 2 * 32] = 'X'; }, ""},
+        {"first record without its mark",
+         [](QByteArray& b) { b[kHeaderLength] = 'X'; }, "record 1 begins with the byte 0x58"},
+        {"last record with a zero mark",
+         [](QByteArray& b) { b[kHeaderLength + kRecordLength] = '\0'; },
+         "record 2 begins with the byte 0x00"},
+        {"bytes after the end mark",
+         [](QByteArray& b) { b.append(QByteArray("garbage").repeated(4)); },
+         "bytes after its 2 records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder dir;
+        makeGoodTable(dir);
+        const QString path = dir.path("award.dbf");
+        QByteArray bytes = readFile(path);
+        c.damage(bytes);
+        writeFile(path, bytes);
+        auto t = Table::open(path);
+        ASSERT_FALSE(t.ok()) << "opened as healthy";
+        EXPECT_EQ(t.status().kind(), Status::Kind::Corruption) << t.status().toString().toStdString();
+        EXPECT_TRUE(t.status().message().contains(path)) << t.status().message().toStdString();
+        EXPECT_TRUE(t.status().message().contains(QLatin1String(c.messagePart)))
+            << t.status().message().toStdString();
+        EXPECT_EQ(readFile(path), bytes);
+    }
+}
+
+// Used to fail: a number, date or logical that does not read was kept by a rewrite of
+// its record, which then looked healthy to every other field's reader. A record with
+// such a field (or a memo pointer that is no number) gives the corruption error naming
+// the field, and no write.
+TEST(Corruption, ARecordWithAFieldThatDoesNotReadIsNotWritten) {
+    const struct {
+        const char* name;
+        int field;
+        const char* bytes;
+        const char* messagePart;
+    } cases[] = {
+        {"head count of garbage", 1, "x#@", "field CL_HEAD holds \"x#@\""},
+        {"date with letters", 2, "2026AB01", "field CL_DAY holds \"2026AB01\""},
+        {"date of month 13", 2, "20261301", "which is not a date"},
+        {"logical of garbage", 3, "x", "field CL_OPEN holds the byte 0x78"},
+        {"memo pointer of letters", 4, "      ab12", "not a memo block number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder dir;
+        const QString path = dir.path("classes.dbf");
+        {
+            auto t = Table::create(path, {FieldDef::text(QStringLiteral("cl_no"), 5),
+                                          FieldDef::number(QStringLiteral("cl_head"), 3),
+                                          FieldDef::date(QStringLiteral("cl_day")),
+                                          FieldDef::logical(QStringLiteral("cl_open")),
+                                          FieldDef::memo(QStringLiteral("cl_note"))});
+            ASSERT_TRUE(t.ok());
+            Record r = (*t)->blankRecord();
+            ASSERT_TRUE(r.setText(0, "30111").ok());
+            ASSERT_TRUE(r.setNumber(1, 42).ok());
+            ASSERT_TRUE(r.setDate(2, QDate(2026, 3, 2)).ok());
+            ASSERT_TRUE(r.setLogical(3, true).ok());
+            ASSERT_TRUE((*t)->append(r).ok());
+        }
+        auto t = Table::open(path);
+        ASSERT_TRUE(t.ok());
+        const int offset = (*t)->layout().field(c.field).offset;
+        QByteArray bytes = readFile(path);
+        const int at = 32 + 5 * 32 + 1 + offset;
+        bytes.replace(at, static_cast<qsizetype>(std::strlen(c.bytes)), c.bytes);
+        writeFile(path, bytes);
+        t->reset();
+        t = Table::open(path);
+        ASSERT_TRUE(t.ok()) << t.status().toString().toStdString();
+        Record edit = (*t)->copyRecord(1);
+        ASSERT_TRUE(edit.setText(0, "30112").ok());
+        Status s = (*t)->update(1, edit);
+        EXPECT_EQ(s.kind(), Status::Kind::Corruption) << s.toString().toStdString();
+        EXPECT_TRUE(s.message().contains(path)) << s.message().toStdString();
+        EXPECT_TRUE(s.message().contains(QLatin1String("record 1")))
+            << s.message().toStdString();
+        EXPECT_TRUE(s.message().contains(QLatin1String(c.messagePart)))
+            << s.message().toStdString();
+        EXPECT_EQ(readFile(path), bytes);
+        if (c.field == 1) {
+            EXPECT_EQ((*t)->record(1).number(1).status().kind(), Status::Kind::Corruption);
+        }
+        if (c.field == 2) {
+            EXPECT_EQ((*t)->record(1).date(2).status().kind(), Status::Kind::Corruption);
+        }
     }
 }
 

@@ -83,7 +83,8 @@ TEST(Workstations, FourProcessesAppendingAndRewritingLoseNothingAndTearNothing) 
             {QStringLiteral("write"), path, QString::number(w), QStringLiteral("1.0")}));
     bool running = true;
     while (running) {
-        ASSERT_TRUE((*watcher)->refresh().ok());
+        const Status refreshed = (*watcher)->refresh();
+        ASSERT_TRUE(refreshed.ok()) << refreshed.toString().toStdString();
         running = false;
         // Without an event loop a QProcess learns of its end only while waiting.
         for (auto& p : workers)
@@ -202,18 +203,6 @@ TEST(Workstations, AWriterKilledAtAnyMomentLeavesEveryReportedRecord) {
     ASSERT_TRUE(Table::create(path, absenceFields()).ok());
     std::mt19937 rng(std::random_device{}());
     std::set<RecNo> reported;
-    std::set<RecNo> cut;  // records left with a rewrite cut by a kill
-    constexpr std::uint64_t kPage = 4096;
-    std::uint64_t headerLength = 0;
-    std::uint64_t recordLength = 0;
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray h = f.read(12);
-        ASSERT_EQ(h.size(), 12);
-        headerLength = static_cast<std::uint8_t>(h[8]) | (static_cast<std::uint8_t>(h[9]) << 8);
-        recordLength = static_cast<std::uint8_t>(h[10]) | (static_cast<std::uint8_t>(h[11]) << 8);
-    }
     constexpr int kKills = 60;
     for (int round = 0; round < kKills; ++round) {
         auto p = startWorker({QStringLiteral("crash"), path});
@@ -234,33 +223,170 @@ TEST(Workstations, AWriterKilledAtAnyMomentLeavesEveryReportedRecord) {
                       QByteArrayView(QByteArray::number(n).rightJustified(8, '0')))
                 << "round " << round << " record " << n;
         }
-        // Every record holds one code in all its code fields, but for the one rewrite a
-        // kill can cut: the kernel stops a write between two memory pages when the
-        // process is killed, so a record lying across a page boundary may keep its old
-        // codes in one part and have the new ones in the other. Nothing else is mixed.
-        int cutThisRound = 0;
+        // Every record holds one code in all its code fields: a rewrite cut by the kill
+        // (also one across a page boundary, which the system may stop half written) is
+        // all or nothing.
         for (RecNo n = 1; n <= (*t)->recordCount(); ++n) {
             RecordView r = (*t)->record(n);
             std::set<QByteArray> codes;
             for (int i = 4; i < 17; ++i)
                 codes.insert(r.field(i).toByteArray());
-            if (codes.size() == 1) {
-                cut.erase(n);
-                continue;
-            }
-            ASSERT_EQ(codes.size(), 2u) << "round " << round << " record " << n << " is torn";
-            const std::uint64_t start = headerLength + (n - 1) * recordLength;
-            EXPECT_NE(start / kPage, (start + recordLength - 1) / kPage)
-                << "round " << round << " record " << n << " is mixed inside one page";
-            if (cut.insert(n).second)
-                ++cutThisRound;
+            ASSERT_EQ(codes.size(), 1u) << "round " << round << " record " << n << " is mixed";
         }
-        EXPECT_LE(cutThisRound, 1) << "round " << round;
         if (round % 10 == 9) {
             ASSERT_TRUE(IndexedTable::open(path, workerTags()).ok()) << "round " << round;
         }
     }
     EXPECT_GT(reported.size(), 50u);
+}
+
+namespace {
+
+// The records as a reader that reads up to the end-of-file mark finds them (dbfread
+// does), each with its deletion flag.
+std::vector<QByteArray> recordsToEndMark(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    const int headerLength = static_cast<std::uint8_t>(b[8]) | (static_cast<std::uint8_t>(b[9]) << 8);
+    const int recordLength =
+        static_cast<std::uint8_t>(b[10]) | (static_cast<std::uint8_t>(b[11]) << 8);
+    std::vector<QByteArray> out;
+    for (qsizetype at = headerLength; at + recordLength <= b.size() && b[at] != '\x1a';
+         at += recordLength)
+        out.push_back(b.mid(at, recordLength));
+    return out;
+}
+
+}  // namespace
+
+// Used to fail: a writer killed after rewriting a record and before changing the stamp
+// left the other workstations showing the old record. Killed after each of its writes,
+// or in the middle of one, a writer leaves another workstation's next move showing
+// what is on disk, no record mixed, and this engine and a reader that reads to the
+// end-of-file mark agreeing on every record.
+TEST(Workstations, AWriterKilledAfterAnyOfItsWritesLeavesTheOthersNextReadShowingTheDisk) {
+    DataFolder dir;
+    const QString base = dir.path("base.dbf");
+    {
+        auto t = Table::create(base, absenceFields());
+        ASSERT_TRUE(t.ok());
+        for (int n = 1; n <= 200; ++n) {
+            Record r = (*t)->blankRecord();
+            ASSERT_TRUE(r.setDate(0, QDate(2026, 3, 2)).ok());
+            ASSERT_TRUE(r.setText(1, "30111").ok());
+            ASSERT_TRUE(r.setText(2, QByteArray::number(n % 50 + 1).rightJustified(3, '0')).ok());
+            ASSERT_TRUE(r.setText(3, QByteArray::number(n).rightJustified(8, '0')).ok());
+            for (int i = 4; i < 17; ++i)
+                ASSERT_TRUE(r.setText(i, "A ").ok());
+            ASSERT_TRUE((*t)->append(r).ok());
+        }
+    }
+    QFile bf(base);
+    ASSERT_TRUE(bf.open(QIODevice::ReadOnly));
+    const QByteArray baseBytes = bf.readAll();
+    const QString path = dir.path("absence.dbf");
+    for (const char* mode : {"after", "inside"}) {
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(std::string(mode) + " write " + std::to_string(k));
+            ASSERT_LT(k, 40) << "the writer never got through";
+            QFile::remove(path);
+            QFile::remove(dir.path("absence.jnl"));
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(baseBytes);
+            }
+            auto watcher = IndexedTable::open(path, workerTags());
+            ASSERT_TRUE(watcher.ok());
+            Cursor c(QStringLiteral("absence"), *watcher);
+            ASSERT_TRUE(c.setOrder(u"dateclnono").ok());
+            ASSERT_TRUE(c.first().ok());
+            auto p = startWorker(
+                {QStringLiteral("die"), path, QString::number(k), QLatin1String(mode)});
+            ASSERT_TRUE(p->waitForFinished(10000));
+            const bool through = p->exitStatus() == QProcess::NormalExit;
+            if (through) {
+                ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            }
+
+            ASSERT_TRUE(c.first().ok());  // the watcher's next move
+            const Table& seen = (*watcher)->table();
+            auto fresh = Table::open(path);
+            ASSERT_TRUE(fresh.ok()) << fresh.status().toString().toStdString();
+            const std::vector<QByteArray> raw = recordsToEndMark(path);
+            ASSERT_EQ(seen.recordCount(), (*fresh)->recordCount());
+            ASSERT_EQ(raw.size(), (*fresh)->recordCount());
+            for (RecNo n = 1; n <= (*fresh)->recordCount(); ++n) {
+                const QByteArrayView r = (*fresh)->record(n).bytes();
+                ASSERT_EQ(seen.record(n).bytes(), r) << "record " << n;
+                ASSERT_EQ(raw[n - 1], r.toByteArray()) << "record " << n;
+                std::set<QByteArray> codes;
+                for (int i = 4; i < 17; ++i)
+                    codes.insert((*fresh)->record(n).field(i).toByteArray());
+                ASSERT_EQ(codes.size(), 1u) << "record " << n << " is mixed";
+            }
+            if (through) {
+                EXPECT_EQ((*fresh)->recordCount(), 201u);
+                EXPECT_EQ((*fresh)->record(150).field(4), QByteArrayView("K1"));
+                EXPECT_TRUE((*fresh)->isDeleted(2));
+                EXPECT_EQ((*fresh)->record(3).field(4), QByteArrayView("K3"));
+                break;
+            }
+        }
+    }
+}
+
+// An append cut by a kill after its count and before its flag leaves a last record
+// whose first byte is the end mark: no reader shows it, and the next append, from any
+// workstation, writes over it without changing the count. The others see that record
+// at their next read and append after it (they used to keep missing it, and write over
+// it again).
+TEST(Workstations, AnAppendCutByAKillIsWrittenOverOnceAndSeenByEveryone) {
+    DataFolder dir;
+    const QString path = dir.path("absence.dbf");
+    auto made = Table::create(path, absenceFields());
+    ASSERT_TRUE(made.ok());
+    auto put = [](Table& t, const char* no) {
+        Record r = t.blankRecord();
+        EXPECT_TRUE(r.setText(3, no).ok());
+        return t.append(r);
+    };
+    ASSERT_TRUE(put(**made, "00000001").ok());
+    made->reset();
+    auto a = Table::open(path);
+    auto b = Table::open(path);
+    ASSERT_TRUE(a.ok() && b.ok());
+    {
+        // The cut append: record 2 written behind the end mark, the count 2.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(12);
+        const int headerLength =
+            static_cast<std::uint8_t>(head[8]) | (static_cast<std::uint8_t>(head[9]) << 8);
+        const int recordLength =
+            static_cast<std::uint8_t>(head[10]) | (static_cast<std::uint8_t>(head[11]) << 8);
+        ASSERT_TRUE(f.seek(headerLength + recordLength));
+        f.write('\x1a' + QByteArray(recordLength - 1, 'Z') + '\x1a');
+        ASSERT_TRUE(f.seek(4));
+        f.write(QByteArray("\x02\x00\x00\x00", 4));
+    }
+    ASSERT_TRUE((*a)->refresh().ok());
+    ASSERT_TRUE((*b)->refresh().ok());
+    EXPECT_EQ((*a)->recordCount(), 1u);
+    EXPECT_EQ((*b)->recordCount(), 1u);
+    ASSERT_EQ(*put(**b, "00000002"), 2u);
+    ASSERT_TRUE((*a)->refresh().ok());
+    ASSERT_EQ((*a)->recordCount(), 2u);
+    EXPECT_EQ((*a)->record(2).field(3), QByteArrayView("00000002"));
+    ASSERT_EQ(*put(**a, "00000003"), 3u);
+    a->reset();
+    b->reset();
+    auto fresh = Table::open(path);
+    ASSERT_TRUE(fresh.ok()) << fresh.status().toString().toStdString();
+    ASSERT_EQ((*fresh)->recordCount(), 3u);
+    EXPECT_EQ((*fresh)->record(2).field(3), QByteArrayView("00000002"));
+    EXPECT_EQ((*fresh)->record(3).field(3), QByteArrayView("00000003"));
 }
 
 // Two workstations in one process (two opens of one file): what one writes, the other

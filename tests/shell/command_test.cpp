@@ -183,6 +183,61 @@ TEST_F(CommandWindowTest, AFailingLineStopsTheRun) {
     EXPECT_EQ(score("11010002"), 60);
 }
 
+// Used to fail: a line could open the accounts table `sirno`, print a password
+// ("? acc, pwd") or raise every account ("replace all op_level with 1"). It is refused
+// under any spelling or alias, and also when a form left it open or current.
+TEST_F(CommandWindowTest, RefusesTheAccountsTableUnderAnyNameOrAlias) {
+    {
+        auto sirno = ws->createWorkTable(QStringLiteral("sirno"),
+                                         {FieldDef::text(QStringLiteral("acc"), 10),
+                                          FieldDef::text(QStringLiteral("pwd"), 4),
+                                          FieldDef::text(QStringLiteral("op_level"), 1)},
+                                         {}, QString(), engine::Share::Shared);
+        ASSERT_TRUE(sirno.ok()) << sirno.status().toString().toStdString();
+        engine::Record r = (*sirno)->blankRecord();
+        ASSERT_TRUE(r.setText(u"acc", "clerk").ok());
+        ASSERT_TRUE(r.setText(u"pwd", "1234").ok());
+        ASSERT_TRUE(r.setText(u"op_level", "5").ok());
+        ASSERT_TRUE((*sirno)->append(r).ok());
+        ws->closeAll();
+    }
+    Command f = openForm();
+    const struct {
+        QStringList lines;
+        int failed;
+    } cases[] = {
+        {{QStringLiteral("use sirno")}, 1},
+        {{QStringLiteral("use SIRNO")}, 1},
+        {{QStringLiteral("use Sirno alias acc")}, 1},
+        {{QStringLiteral("use sirno exclusive")}, 1},
+        {{QStringLiteral("select accts")}, 1},
+        {{QStringLiteral("? pwd")}, 1},
+        {{QStringLiteral("replace all op_level with \"1\"")}, 1},
+        {{QStringLiteral("use stud"), QStringLiteral("? accts->pwd")}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.join(u'|').toStdString());
+        // A form has the accounts open, and current, under an alias of its own.
+        ASSERT_TRUE(ws->use(QStringLiteral("sirno.dbf"), QStringLiteral("accts")).ok());
+        ASSERT_TRUE(f.clear().ok());
+        setLines(f, c.lines);
+        engine::command::RunReport r = f.run();
+        EXPECT_EQ(r.failedLine, c.failed);
+        EXPECT_TRUE(r.status.message().contains(QStringLiteral("sirno")))
+            << r.status.message().toStdString();
+        EXPECT_TRUE(r.output.isEmpty());
+        ws->close(QStringLiteral("accts"));
+    }
+    engine::Workspace other(lib::session().dataFolder());
+    auto c = other.use(QStringLiteral("sirno.dbf"), QString());
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ((*c)->current().field(u"op_level"), QByteArrayView("5"));
+    // Other tables still open as before.
+    ASSERT_TRUE(f.clear().ok());
+    setLines(f, {QStringLiteral("use stud"), QStringLiteral("count")});
+    EXPECT_TRUE(f.run().status.ok());
+}
+
 TEST_F(CommandWindowTest, ClearRemovesEveryLineAndTheNextOpeningAddsOne) {
     {
         Command f = openForm();

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace lumhold::shell {
 namespace {
 
@@ -168,6 +170,28 @@ TEST(CreateInstallation, HoldsTheSuitesTablesTheAdministratorTheDriveMapAndTheSe
               QJsonDocument::fromJson(R"([["FLD","C",254,0]])").array());
     EXPECT_EQ(read->value(QStringLiteral("clcrtmp.dbf")).toArray().size(), 1 + 7 * 9);
     EXPECT_EQ(read->value(QStringLiteral("stupict.dbf")).toArray().size(), 12);
+}
+
+// Used to fail: the data folder and the accounts table in it (passwords as typed) were
+// readable by every local account. The folder and its files are for the owner and the
+// group only, and the folder hands its group to the files made in it later.
+TEST(CreateInstallation, TheDataFolderIsForTheOwnerAndTheGroupOnly) {
+    QTemporaryDir root;
+    ASSERT_TRUE(createInstallation(root.path(), school()).ok());
+    const QString data = root.filePath(QStringLiteral("data"));
+    const auto others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(data).permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFileInfo(data).permissions() & QFileDevice::ReadGroup);
+    EXPECT_TRUE(QFileInfo(data).permissions() & QFileDevice::WriteGroup);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_ISGID);
+    const QFileInfoList files = QDir(data).entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& f : files) {
+        EXPECT_EQ(f.permissions() & others, QFileDevice::Permissions()) << f.fileName().toStdString();
+        EXPECT_TRUE(f.permissions() & QFileDevice::ReadGroup) << f.fileName().toStdString();
+    }
 }
 
 // A data folder of the suite that this system has not been installed over yet: its

@@ -215,6 +215,21 @@ TEST_F(StartupTest, UnusableSettingsAreShownAndEndTheStart) {
     }
 }
 
+// Used to fail: a setting stored with the wrong type (s_pind as a date) passed the
+// start-up, and a form then said the setting was missing. The start names the file and
+// the setting, and the program still starts.
+TEST_F(StartupTest, ASettingOfTheWrongTypeIsNamedWithItsFileAtTheStart) {
+    writeSettings(kSettings115 + "s_pind\tD\t2026-03-02\ns_limit\tD\t2026-03-02\n");
+    Startup start(hooks(1));
+    ASSERT_TRUE(start.prepare(root.path()));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const QString text = ui.messages()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("s_pind 應該是數字，卻存成日期"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QFileInfo(root.path()).absoluteFilePath())) << qPrintable(text);
+    // A setting the forms replace by its default when of another type is not named.
+    EXPECT_FALSE(text.contains(QStringLiteral("s_limit"))) << qPrintable(text);
+}
+
 // What the README's run command does: the demo school, the program's own login over its
 // `sirno`, the welcome box naming the level, the title of the title rule, the menu and
 // its exit, and every table closed at the end.

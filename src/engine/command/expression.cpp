@@ -2,6 +2,8 @@
 
 #include "engine/cursor.h"
 #include "engine/workspace.h"
+
+#include <QFileInfo>
 #include "text/big5.h"
 #include "text/clock.h"
 #include "text/rocdate.h"
@@ -297,6 +299,12 @@ Result<Expression> Compiler::aliasField(const Node& n) {
         return errorAt(n.column, QStringLiteral("資料表「%1」沒有開啟").arg(n.alias));
     }
     Cursor* c = scope_.workspace->cursor(n.alias);
+    if (scope_.refusedTables != nullptr) {
+        const QString file = QFileInfo(c->source().path()).completeBaseName();
+        for (const QString& r : *scope_.refusedTables)
+            if (file.compare(r, Qt::CaseInsensitive) == 0)
+                return errorAt(n.column, QStringLiteral("命令視窗不能讀寫資料表 %1").arg(r));
+    }
     const int i = c->fieldIndex(n.text);
     if (i < 0) {
         return errorAt(n.column, QStringLiteral("「%1」不是 %2 的欄位").arg(n.text, c->alias()));

@@ -119,6 +119,8 @@ struct Scope {
     const FunctionTable* functions = nullptr;
     // The expression outlives the line (a filter): no look-up that moves tables.
     bool persistent = false;
+    // Tables whose fields no expression may read (Environment::refusedTables).
+    const QStringList* refusedTables = nullptr;
     // Whether the last seek, locate or continue on each alias (upper-case) found a row,
     // for FOUND(); may be null (nothing found yet).
     const std::map<QString, bool>* found = nullptr;

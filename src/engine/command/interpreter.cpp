@@ -46,7 +46,24 @@ Result<Cursor*> Interpreter::current() const {
     if (c == nullptr) {
         return Status::invalidArgument(QStringLiteral("沒有開啟的資料表，請先用 use 開啟"));
     }
+    const QString file = QFileInfo(c->source().path()).completeBaseName();
+    if (refused(file)) {
+        return refusal(file);
+    }
     return c;
+}
+
+bool Interpreter::refused(const QString& name) const {
+    for (const QString& r : env_.refusedTables) {
+        if (name.compare(r, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Status Interpreter::refusal(const QString& name) const {
+    return Status::invalidArgument(QStringLiteral("命令視窗不能讀寫資料表 %1").arg(name.toLower()));
 }
 
 Scope Interpreter::scope(bool persistent) const {
@@ -57,6 +74,11 @@ Scope Interpreter::scope(bool persistent) const {
     sc.variables = &variables_;
     sc.functions = &env_.functions;
     sc.persistent = persistent;
+    sc.refusedTables = &env_.refusedTables;
+    // A table no line may read gives no unqualified names either.
+    if (sc.current != nullptr && refused(QFileInfo(sc.current->source().path()).completeBaseName())) {
+        sc.current = nullptr;
+    }
     sc.found = &found_;
     return sc;
 }
@@ -108,6 +130,10 @@ Status Interpreter::use(const Statement& s) {
     UseOptions options;
     options.share = s.exclusive ? Share::Exclusive : Share::Shared;
     const QString alias = s.alias.isEmpty() ? s.name : s.alias;
+    if (refused(s.name) ||
+        refused(QFileInfo(ws.resolve(s.name + QStringLiteral(".dbf"))).completeBaseName())) {
+        return refusal(s.name);
+    }
     for (const QString& held : env_.heldTables) {
         if (s.name.compare(held, Qt::CaseInsensitive) == 0) {
             options.share = Share::Exclusive;
@@ -334,12 +360,26 @@ Status Interpreter::assign(const Statement& s) {
 Status Interpreter::run(const Statement& s) {
     using K = Statement::Kind;
     Workspace& ws = *env_.workspace;
+    // A refused table left current by a form: only a line that opens or selects another
+    // table runs.
+    if (s.kind != K::Nothing && s.kind != K::Use && s.kind != K::Select && ws.current() != nullptr) {
+        const QString file = QFileInfo(ws.current()->source().path()).completeBaseName();
+        if (refused(file)) {
+            return refusal(file);
+        }
+    }
     switch (s.kind) {
         case K::Nothing:
             return {};
         case K::Use:
             return use(s);
         case K::Select:
+            if (Cursor* c = ws.cursor(s.name)) {
+                const QString file = QFileInfo(c->source().path()).completeBaseName();
+                if (refused(file)) {
+                    return refusal(file);
+                }
+            }
             return ws.select(s.name);
         case K::Store:
             return assign(s);

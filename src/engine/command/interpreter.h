@@ -48,6 +48,10 @@ struct Environment {
     // a line that opens one opens it exclusively, so closing and opening it again keeps
     // the hold, and no line may open another table under its name.
     QStringList heldTables;
+    // Tables no line may open, read or change, under any alias or spelling of the name
+    // (the accounts table, which holds the passwords as typed): a line that would is
+    // refused, also when a form left one open or current.
+    QStringList refusedTables;
 };
 
 class Interpreter {
@@ -80,6 +84,8 @@ class Interpreter {
                                   bool persistent = false);
     Result<RecordPredicate> predicate(const NodePtr& condition, bool persistent = false);
     Status use(const Statement& s);
+    bool refused(const QString& name) const;
+    Status refusal(const QString& name) const;
     Status replace(const Statement& s);
     Status mark(const Statement& s, bool deleted);
     Status assign(const Statement& s);

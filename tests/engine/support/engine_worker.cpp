@@ -11,6 +11,11 @@
 //       of one class-day, marking its own period in each; prints "done".
 //   engine_worker hold <table> shared|exclusive
 //       opens the table, prints "ready" and keeps it open until its input closes.
+//   engine_worker die <table> <k> after|inside
+//       rewrites record 150 (which lies across a page boundary) and record 3, appends
+//       a record and deletes record 2, and kills itself right after its k-th write to
+//       any file ("after"), or in the middle of it ("inside": up to the page boundary
+//       it crosses, as the system cuts it); prints "done" when it got through.
 //   engine_worker crash <table>
 //       appends records numbered 1, 2, ... for ever, printing each number once its
 //       append has returned, and after each append rewrites all the codes of a random
@@ -22,6 +27,7 @@
 #include <QFile>
 #include <QString>
 
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -129,6 +135,96 @@ int hold(const QString& path, bool exclusive) {
     return 0;
 }
 
+// Passes everything to the system and kills the process at the k-th write.
+class DyingEnv : public Env {
+  public:
+    DyingEnv(int k, bool inside) : k_(k), inside_(inside) {}
+    class DyingFile : public File {
+      public:
+        DyingFile(std::unique_ptr<File> f, DyingEnv* env) : f_(std::move(f)), env_(env) {}
+        Status readAt(std::uint64_t o, std::size_t n, std::uint8_t* d, std::size_t* g) override {
+            return f_->readAt(o, n, d, g);
+        }
+        Status writeAt(std::uint64_t o, const std::uint8_t* s, std::size_t n) override {
+            if (++env_->writes_ != env_->k_)
+                return f_->writeAt(o, s, n);
+            // The system stops a write cut by a kill only at a page boundary: inside
+            // one page it is written whole or not at all.
+            const std::uint64_t boundary = (o / 4096 + 1) * 4096;
+            if (!env_->inside_)
+                (void)f_->writeAt(o, s, n);
+            else if (o + n > boundary)
+                (void)f_->writeAt(o, s, static_cast<std::size_t>(boundary - o));
+            ::raise(SIGKILL);
+            return Status();
+        }
+        Result<std::uint64_t> size() override { return f_->size(); }
+        Status sync() override { return f_->sync(); }
+        Status truncate(std::uint64_t s) override { return f_->truncate(s); }
+        Status lock(std::uint64_t o, std::uint64_t l, LockKind k, bool w) override {
+            return f_->lock(o, l, k, w);
+        }
+        std::uint8_t* mapPrefix(std::size_t l) override { return f_->mapPrefix(l); }
+        const QString& path() const override { return f_->path(); }
+
+      private:
+        std::unique_ptr<File> f_;
+        DyingEnv* env_;
+    };
+    Result<std::unique_ptr<File>> open(const QString& path, OpenMode mode) override {
+        auto f = Env::posix()->open(path, mode);
+        if (!f)
+            return f.status();
+        return std::unique_ptr<File>(new DyingFile(std::move(*f), this));
+    }
+    Status rename(const QString& a, const QString& b) override {
+        return Env::posix()->rename(a, b);
+    }
+    Status remove(const QString& p) override { return Env::posix()->remove(p); }
+    bool exists(const QString& p) override { return Env::posix()->exists(p); }
+    Result<QStringList> list(const QString& f) override { return Env::posix()->list(f); }
+    Status syncFolder(const QString& f) override { return Env::posix()->syncFolder(f); }
+
+  private:
+    int k_;
+    bool inside_;
+    int writes_ = 0;
+};
+
+int die(const QString& path, int k, bool inside) {
+    DyingEnv env(k, inside);
+    OpenOptions o;
+    o.env = &env;
+    auto t = Table::open(path, o);
+    if (!t)
+        return fail(t.status());
+    auto rewrite = [&](RecNo n, const char* code) {
+        Record w = (*t)->copyRecord(n);
+        for (int i = 4; i < 17; ++i)
+            (void)w.setText(i, code);
+        return (*t)->update(n, w);
+    };
+    Status s = rewrite(150, "K1");
+    if (s.ok()) {
+        Record r = (*t)->blankRecord();
+        (void)r.setDate(0, QDate(2026, 3, 2));
+        (void)r.setText(1, "30111");
+        (void)r.setText(2, "009");
+        (void)r.setText(3, "99999999");
+        for (int i = 4; i < 17; ++i)
+            (void)r.setText(i, "K2");
+        s = (*t)->append(r).status();
+    }
+    if (s.ok())
+        s = (*t)->setDeleted(2, true);
+    if (s.ok())
+        s = rewrite(3, "K3");
+    if (!s.ok())
+        return fail(s);
+    std::printf("done\n");
+    return 0;
+}
+
 int crash(const QString& path) {
     auto t = IndexedTable::open(path, absenceTags());
     if (!t)
@@ -164,7 +260,7 @@ int crash(const QString& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_worker write|findorcreate|hold|crash <table> ...\n");
+        std::fprintf(stderr, "usage: engine_worker write|findorcreate|hold|die|crash <table> ...\n");
         return 1;
     }
     const QByteArray job = argv[1];
@@ -175,6 +271,8 @@ int main(int argc, char** argv) {
         return findOrCreate(path, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (job == "hold" && argc == 4)
         return hold(path, QByteArray(argv[3]) == "exclusive");
+    if (job == "die" && argc == 5)
+        return die(path, std::atoi(argv[3]), QByteArray(argv[4]) == "inside");
     if (job == "crash" && argc == 3)
         return crash(path);
     std::fprintf(stderr, "engine_worker: bad arguments\n");
