@@ -6,7 +6,10 @@
 namespace lumhold::attendance {
 
 void registerAttendanceForms(shell::FormRegistry& registry) {
-    registry.registerForm(QStringLiteral("absence1"), [] { return SeatGridWindow::create(); });
+    for (const SeatGridShape* shape : {&eightPeriodSeats(), &ninePeriodSeats(), &eveningSeats()}) {
+        registry.registerForm(QString::fromLatin1(shape->form),
+                              [shape] { return SeatGridWindow::create(*shape); });
+    }
     registry.registerForm(QStringLiteral("dayabs"), [] { return RosterGridWindow::create(); });
 }
 

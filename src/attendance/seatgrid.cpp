@@ -28,7 +28,8 @@ namespace seatGridText {
 const QStringList& periodButtons() {
     static const QStringList words = {
         QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
-        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八")};
+        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+        QStringLiteral("九")};
     return words;
 }
 
@@ -54,20 +55,41 @@ QString classNotFound(const QString& typed) {
     return QStringLiteral("找不到班級代碼<") + typed + QStringLiteral(">");
 }
 
-QString rowOverflow(const QString& row, const QStringList& seats) {
-    return row + QStringLiteral("超過%1筆，未能顯示的座號：").arg(kBoxesPerRow) +
+QString rowOverflow(const QString& row, int boxes, const QStringList& seats) {
+    return row + QStringLiteral("超過%1筆，未能顯示的座號：").arg(boxes) +
            seats.join(QLatin1Char(' '));
 }
 
 }  // namespace seatGridText
 
+const SeatGridShape& eightPeriodSeats() {
+    static const SeatGridShape shape{"absence1", kPeriodRows, kBoxesPerRow, true, true, false,
+                                     ab::kFlagLoweringPeriods};
+    return shape;
+}
+
+const SeatGridShape& ninePeriodSeats() {
+    static const SeatGridShape shape{"absence9", 9, 20, true, true, false, {7, 8}};
+    return shape;
+}
+
+const SeatGridShape& eveningSeats() {
+    static const SeatGridShape shape{"absence5", 5, 40, false, false, true, {7, 8}};
+    return shape;
+}
+
 namespace {
 
-int openGrids = 0;
+// The open forms, oldest first: `t_maxP` is each one's own.
+std::vector<const SeatGrid*>& openGrids() {
+    static std::vector<const SeatGrid*> grids;
+    return grids;
+}
 
-QString rowName(int row) {
-    return row < kPeriodRows ? QStringLiteral("第%1節").arg(seatGridText::periodButtons()[row])
-                             : seatGridText::extraRowLabels()[row - kPeriodRows];
+QString rowName(const SeatGridShape& shape, int row) {
+    return row < shape.periodRows
+               ? QStringLiteral("第%1節").arg(seatGridText::periodButtons()[row])
+               : seatGridText::extraRowLabels()[row - shape.periodRows];
 }
 
 QString trimmed(const QString& s) {
@@ -100,7 +122,7 @@ QString seatPartForCheck(const QString& boxText) {
 }
 
 std::optional<int> tMaxP() {
-    return openGrids > 0 ? std::optional<int>(kBoxesPerRow) : std::nullopt;
+    return openGrids().empty() ? std::nullopt : std::optional<int>(openGrids().back()->tMaxP());
 }
 
 QString GridClass::shown() const {
@@ -124,18 +146,26 @@ PeriodsSource settingsPeriods() {
 
 // --- opening ---
 
-SeatGrid::SeatGrid(engine::Workspace& ws, lib::Ui& ui, PeriodsSource periods)
-    : ws_(ws), ui_(ui), periods_(std::move(periods)) {
-    ++openGrids;
+SeatGrid::SeatGrid(const SeatGridShape& shape, engine::Workspace& ws, lib::Ui& ui,
+                   PeriodsSource periods)
+    : shape_(shape), ws_(ws), ui_(ui), periods_(std::move(periods)),
+      boxes_(static_cast<std::size_t>(shape.gridRows()),
+             std::vector<QString>(static_cast<std::size_t>(shape.boxesPerRow))) {
+    openGrids().push_back(this);
 }
 
 SeatGrid::~SeatGrid() {
-    --openGrids;
+    std::erase(openGrids(), this);
 }
 
 Result<std::unique_ptr<SeatGrid>> SeatGrid::open(engine::Workspace& ws, lib::Ui& ui,
                                                  PeriodsSource periods) {
-    std::unique_ptr<SeatGrid> g(new SeatGrid(ws, ui, std::move(periods)));
+    return open(eightPeriodSeats(), ws, ui, std::move(periods));
+}
+
+Result<std::unique_ptr<SeatGrid>> SeatGrid::open(const SeatGridShape& shape, engine::Workspace& ws,
+                                                 lib::Ui& ui, PeriodsSource periods) {
+    std::unique_ptr<SeatGrid> g(new SeatGrid(shape, ws, ui, std::move(periods)));
     if (Status s = g->openTables(); !s.ok()) {
         return s;
     }
@@ -229,7 +259,7 @@ void SeatGrid::setClassBox(const QString& text) {
 
 void SeatGrid::clearBoxes() {
     for (auto& row : boxes_) {
-        row.fill(QString());
+        std::fill(row.begin(), row.end(), QString());
     }
     classBox_.clear();
     changed();
@@ -256,22 +286,25 @@ Status SeatGrid::load() {
     Cursor& c = **opened;
     const int seatField = c.fieldIndex(u"ab_no");
     std::vector<int> fields;
-    const int periodRows = std::min(*n, kPeriodRows);
+    const int periodRows = periodsInUse(*n);
     for (int p = 1; p <= periodRows; ++p) {
         fields.push_back(c.fieldIndex(ab::periodField(p)));
     }
-    for (int p = periodRows + 1; p <= kPeriodRows; ++p) {
+    for (int p = periodRows + 1; p <= shape_.periodRows; ++p) {
         fields.push_back(-1);
     }
-    for (ab::ExtraSlot s : ab::kExtraSlots) {
-        fields.push_back(c.fieldIndex(ab::extraSlotField(s)));
+    if (shape_.extraRows) {
+        for (ab::ExtraSlot s : ab::kExtraSlots) {
+            fields.push_back(c.fieldIndex(ab::extraSlotField(s)));
+        }
     }
-    std::array<int, kGridRows> used{};
-    std::array<QStringList, kGridRows> overflow;
+    const int gridRows = shape_.gridRows();
+    std::vector<int> used(static_cast<std::size_t>(gridRows), 0);
+    std::vector<QStringList> overflow(static_cast<std::size_t>(gridRows));
     for (; !c.eof() && c.orderTag()->keyBeginsWith(c.recno(), day);) {
         const engine::RecordView r = c.current();
         const QString seat = shownSeat(r.field(seatField));
-        for (int row = 0; row < kGridRows; ++row) {
+        for (int row = 0; row < gridRows; ++row) {
             const int f = fields[static_cast<std::size_t>(row)];
             if (f < 0) {
                 continue;
@@ -295,7 +328,7 @@ Status SeatGrid::load() {
                     continue;
             }
             int& u = used[static_cast<std::size_t>(row)];
-            if (u < kBoxesPerRow) {
+            if (u < shape_.boxesPerRow) {
                 boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(u++)] = text;
             } else {
                 overflow[static_cast<std::size_t>(row)] << text;
@@ -306,10 +339,11 @@ Status SeatGrid::load() {
         }
     }
     changed();
-    for (int row = 0; row < kGridRows; ++row) {
+    for (int row = 0; row < gridRows; ++row) {
         if (!overflow[static_cast<std::size_t>(row)].isEmpty()) {
-            ui_.stop(lib::kBoxTitle, seatGridText::rowOverflow(
-                                         rowName(row), overflow[static_cast<std::size_t>(row)]));
+            ui_.stop(lib::kBoxTitle,
+                     seatGridText::rowOverflow(rowName(shape_, row), shape_.boxesPerRow,
+                                               overflow[static_cast<std::size_t>(row)]));
         }
     }
     return {};
@@ -407,10 +441,10 @@ Status SeatGrid::save() {
     };
 
     Status error;
-    const int periodRows = std::min(*n, kPeriodRows);
+    const int periodRows = periodsInUse(*n);
     for (int row = 0; row < periodRows && error.ok(); ++row) {
         const int field = c.fieldIndex(ab::periodField(row + 1));
-        for (int b = 0; b < kBoxesPerRow && error.ok(); ++b) {
+        for (int b = 0; b < shape_.boxesPerRow && error.ok(); ++b) {
             const QString t = trimmed(box(row, b));
             if (t.isEmpty()) {
                 continue;
@@ -426,12 +460,12 @@ Status SeatGrid::save() {
             p->dirty = true;
         }
     }
-    if (*n > 5) {
+    if (shape_.extraRows && *n > 5) {
         for (std::size_t e = 0; e < ab::kExtraSlots.size() && error.ok(); ++e) {
             const ab::ExtraSlot slot = ab::kExtraSlots[e];
-            const int row = kPeriodRows + static_cast<int>(e);
+            const int row = shape_.periodRows + static_cast<int>(e);
             const int field = c.fieldIndex(ab::extraSlotField(slot));
-            for (int b = 0; b < kBoxesPerRow && error.ok(); ++b) {
+            for (int b = 0; b < shape_.boxesPerRow && error.ok(); ++b) {
                 const QString t = trimmed(box(row, b));
                 if (t.isEmpty()) {
                     continue;
@@ -446,7 +480,7 @@ Status SeatGrid::save() {
                     [&](int period) {
                         return rec.field(c.fieldIndex(ab::periodField(period))).toByteArray();
                     },
-                    ab::anyCode);
+                    ab::anyCode, shape_.flagLowering);
                 error = p->rec.setText(field, code);
                 p->dirty = true;
             }
@@ -468,7 +502,7 @@ Status SeatGrid::save() {
 // --- the boxes ---
 
 void SeatGrid::leaveBox(int row, int b) {
-    if (row <= kEarlyStudyRow) {
+    if (shape_.everyBoxIsLast || row < shape_.periodRows || row == shape_.earlyStudyRow()) {
         lastLeft_ = {row, b};
     }
     const QString mine = trimmed(box(row, b));
@@ -476,8 +510,7 @@ void SeatGrid::leaveBox(int row, int b) {
         return;
     }
     const QString seat = seatPartForCheck(mine);
-    const int boxes = tMaxP().value_or(kBoxesPerRow);
-    for (int other = 0; other < boxes; ++other) {
+    for (int other = 0; other < tMaxP(); ++other) {
         if (other == b || trimmed(box(row, other)).isEmpty()) {
             continue;
         }
@@ -488,7 +521,10 @@ void SeatGrid::leaveBox(int row, int b) {
 }
 
 Status SeatGrid::fill(int k) {
-    if (k >= kPeriodRows) {
+    if (k < 1 || k > shape_.periodRows) {
+        return {};
+    }
+    if (shape_.lastButtonIdle && k == shape_.periodRows) {
         ui_.stop(lib::kBoxTitle, seatGridText::kEighth);
         return {};
     }
@@ -501,7 +537,7 @@ Status SeatGrid::fill(int k) {
         return {};
     }
     const QString t = box(lastLeft_->first, lastLeft_->second);
-    for (int p = k + 1; p <= std::min(*n, kPeriodRows); ++p) {
+    for (int p = k + 1; p <= periodsInUse(*n); ++p) {
         boxes_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(lastLeft_->second)] = t;
     }
     changed();
@@ -513,7 +549,7 @@ Status SeatGrid::allSame() {
     if (!n) {
         return lib::showFailure(ui_, n.status());
     }
-    for (int p = 2; p <= std::min(*n, kPeriodRows); ++p) {
+    for (int p = 2; p <= periodsInUse(*n); ++p) {
         boxes_[static_cast<std::size_t>(p - 1)] = boxes_[0];
     }
     changed();
