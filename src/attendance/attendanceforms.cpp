@@ -10,7 +10,10 @@ void registerAttendanceForms(shell::FormRegistry& registry) {
         registry.registerForm(QString::fromLatin1(shape->form),
                               [shape] { return SeatGridWindow::create(*shape); });
     }
-    registry.registerForm(QStringLiteral("dayabs"), [] { return RosterGridWindow::create(); });
+    for (const DayLayout* layout : {&eightPeriodDay(), &ninePeriodDay(), &eveningDay()}) {
+        registry.registerForm(QString::fromLatin1(layout->form),
+                              [layout] { return RosterGridWindow::create(*layout); });
+    }
 }
 
 }  // namespace lumhold::attendance
