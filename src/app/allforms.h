@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/attendanceforms.h"
+#include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -16,6 +17,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    awards::registerAwardsForms(registry);
 }
 
 }  // namespace lumhold::app

@@ -1,7 +1,9 @@
 // The reward and punishment table and its vocabularies (see awrec.h).
 #include "data/awrec.h"
 
+#include "engine/cursor.h"
 #include "text/big5.h"
+#include "text/rocdate.h"
 
 namespace lumhold::data::awrec {
 
@@ -179,4 +181,172 @@ bool isOpenProbation(QByteArrayView lsch, const QDate& cancel) {
     return code.size() == 1 && code[0] == kProbation && !isReformed(cancel);
 }
 
+bool matchesTermText(QByteArrayView sheet, QByteArrayView termText) {
+    const QByteArray t = text::trimBlankBytes(termText);
+    return !t.isEmpty() && t.size() <= kTermWidth && sheet.size() >= t.size() &&
+           sheet.first(t.size()) == t;
+}
+
+QDate cancelDate(const engine::RecordView& row) {
+    const int i = row.layout().indexOf(u"a_cancel");
+    return i < 0 ? QDate() : row.date(i).valueOr(QDate());
+}
+
+bool isOpenProbation(const engine::RecordView& row) {
+    return isOpenProbation(row.field(u"a_lsch"), cancelDate(row));
+}
+
+// --- sheet numbers ---
+
+std::optional<QByteArray> sheetNumber(QByteArrayView yrul, int seq) {
+    if (seq < 1 || seq > kLastSequence || yrul.size() != kTermWidth) {
+        return std::nullopt;
+    }
+    return yrul.toByteArray() + QByteArray::number(seq).rightJustified(kSequenceWidth, '0');
+}
+
+int sequenceOf(QByteArrayView sheet) {
+    if (sheet.size() < kSheetWidth) {
+        return 0;
+    }
+    int seq = 0;
+    for (char ch : sheet.sliced(kTermWidth, kSequenceWidth)) {
+        if (ch < '0' || ch > '9') {
+            return 0;
+        }
+        seq = seq * 10 + (ch - '0');
+    }
+    return seq;
+}
+
+std::optional<QByteArray> followingSheet(QByteArrayView from, QByteArrayView yrul) {
+    const QByteArray f = text::trimBlankBytes(from);
+    const QByteArray term = f.left(kTermWidth);
+    if (term.size() < kTermWidth || term < yrul.toByteArray()) {
+        return sheetNumber(yrul, 1);
+    }
+    return sheetNumber(term, sequenceOf(f) + 1);
+}
+
+std::optional<QByteArray> precedingSheet(QByteArrayView sheet) {
+    const QByteArray s = text::trimBlankBytes(sheet);
+    return sheetNumber(s.left(kTermWidth), sequenceOf(s) - 1);
+}
+
+text::Result<QByteArray> highestSheet(engine::Cursor& awrec) {
+    const int no = awrec.fieldIndex(u"a_no");
+    if (no < 0) {
+        return text::Status::invalidArgument(QStringLiteral("%1: no field a_no").arg(awrec.alias()));
+    }
+    const text::Result<std::vector<engine::RecNo>> rows = awrec.rows();
+    if (!rows) {
+        return rows.status();
+    }
+    QByteArray best;
+    for (engine::RecNo n : *rows) {
+        const QByteArray a = text::trimBlankBytes(awrec.table().record(n).field(no));
+        if (a > best) {
+            best = a;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// The highest number among every live row of the table, filter or not.
+QByteArray highestStored(const engine::Table& t, int no) {
+    QByteArray best;
+    for (engine::RecNo n = 1; n <= t.recordCount(); ++n) {
+        const engine::RecordView r = t.record(n);
+        if (!r.isDeleted()) {
+            const QByteArray a = text::trimBlankBytes(r.field(no));
+            if (a > best) {
+                best = a;
+            }
+        }
+    }
+    return best;
+}
+
+text::Status appendFirstRow(engine::Cursor& awrec, const QByteArray& number, const QDate& today) {
+    engine::Record r = awrec.blankRecord();
+    text::Status s = r.setText(u"a_no", number);
+    if (s.ok()) {
+        s = r.setDate(u"a_ddate", today);
+    }
+    if (!s.ok()) {
+        return s;
+    }
+    return awrec.append(r).status();
+}
+
+}  // namespace
+
+text::Result<NewSheet> reserveNewSheet(engine::Cursor& awrec, QByteArrayView yrul,
+                                       const QDate& today) {
+    const int no = awrec.fieldIndex(u"a_no");
+    if (no < 0) {
+        return text::Status::invalidArgument(QStringLiteral("%1: no field a_no").arg(awrec.alias()));
+    }
+    text::Result<engine::Table::WholeLock> lock = awrec.source().lockWhole();
+    if (!lock) {
+        return lock.status();
+    }
+    if (text::Status s = awrec.refresh(); !s.ok()) {
+        return s;
+    }
+    const std::optional<QByteArray> number =
+        followingSheet(highestStored(awrec.table(), no), yrul);
+    if (!number) {
+        return NewSheet{{}, true};
+    }
+    if (text::Status s = appendFirstRow(awrec, *number, today); !s.ok()) {
+        return s;
+    }
+    return NewSheet{*number, false};
+}
+
+text::Result<bool> ensureSheet(engine::Cursor& awrec, QByteArrayView number, const QDate& today) {
+    const QByteArray key = text::fitBytes(number, kSheetWidth);
+    text::Result<engine::IndexedTable::Found> f =
+        awrec.findOrCreate(QString::fromLatin1(kTagSheet), key, [&](engine::Record& r) {
+            text::Status s = r.setText(u"a_no", key);
+            return s.ok() ? r.setDate(u"a_ddate", today) : s;
+        });
+    if (!f) {
+        return f.status();
+    }
+    return f->created;
+}
+
+QString listDate(const QDate& date) {
+    return date.isValid() ? text::dateDisplayText(date) : QStringLiteral("   /  /  ");
+}
+
 }  // namespace lumhold::data::awrec
+
+namespace lumhold::data::awtattmp {
+
+std::vector<engine::FieldDef> fields() {
+    using engine::FieldDef;
+    return {
+        FieldDef::text(QStringLiteral("a_clna"), 8),
+        FieldDef::text(QStringLiteral("a_stno"), 8),
+        FieldDef::text(QStringLiteral("a_clno"), 2),
+        FieldDef::text(QStringLiteral("p_name"), 10),
+        FieldDef::number(QStringLiteral("a_itema1"), 2),
+        FieldDef::number(QStringLiteral("a_itema2"), 2),
+        FieldDef::number(QStringLiteral("a_itema3"), 2),
+        FieldDef::number(QStringLiteral("a_itemb1"), 2),
+        FieldDef::number(QStringLiteral("a_itemb2"), 2),
+        FieldDef::number(QStringLiteral("a_itemb3"), 2),
+        FieldDef::text(QStringLiteral("a_clnano"), 8),
+    };
+}
+
+engine::TableDef table() {
+    return {QString::fromLatin1(kTable), fields(), {}};
+}
+
+}  // namespace lumhold::data::awtattmp

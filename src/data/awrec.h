@@ -22,6 +22,7 @@
 
 #include "engine/record.h"
 #include "engine/tabledef.h"
+#include "text/result.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -29,11 +30,23 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <vector>
+
+namespace lumhold::engine {
+class Cursor;
+}
 
 namespace lumhold::data::awrec {
 
 inline constexpr char kTable[] = "awrec";
+// The tags. Only `a_no` is sought; the others give listing orders.
+inline constexpr char kTagSheet[] = "a_no";
+inline constexpr char kTagSheetClassSeat[] = "a_nonano";
+inline constexpr char kTagClassSheet[] = "a_clnanono";
+inline constexpr char kTagStudentSheet[] = "awrec";
+inline constexpr char kTagDate[] = "a_date";
+inline constexpr char kTagStudentDate[] = "date";
 // The title of the table in the shared database.
 inline constexpr char16_t kTitle[] = u"獎懲紀錄檔";
 
@@ -112,9 +125,80 @@ QString shortWord(QByteArrayView lsch);
 
 // Whether a sheet number belongs to the term: its first three characters are `yrul`.
 bool isOfTerm(QByteArrayView sheet, QByteArrayView yrul);
+// Whether a sheet number belongs to the terms a typed term text names: the text, blanks
+// around it removed, is the beginning of the sheet number ("91" takes both semesters
+// of year 91, "911" its first one). An empty text, or one longer than the term key,
+// takes nothing. The text is compared as data, never read as an expression.
+bool matchesTermText(QByteArrayView sheet, QByteArrayView termText);
 // A row with a reform date (a_cancel) set.
 bool isReformed(const QDate& cancel);
 // An open probation: status "1" and no reform date, in any term.
 bool isOpenProbation(QByteArrayView lsch, const QDate& cancel);
+// The same on a stored row (a damaged reform date reads as none).
+bool isOpenProbation(const engine::RecordView& row);
+QDate cancelDate(const engine::RecordView& row);
+
+// --- sheet numbers ---
+//
+// A sheet number is the term key `yrul` and a sequence "001" to "999"; a term has at most
+// 999 sheets. New numbers are reserved under the table's whole-table lock by appending
+// the sheet's first row, so two workstations never open one number.
+
+inline constexpr int kSequenceWidth = 3;
+inline constexpr int kLastSequence = 999;
+
+// The number of sequence `seq` in the term; nothing outside 1 to 999.
+std::optional<QByteArray> sheetNumber(QByteArrayView yrul, int seq);
+// The sequence of a sheet number (its last three characters as a number); 0 when they
+// are not three digits (a blank number).
+int sequenceOf(QByteArrayView sheet);
+// The number after `from` as the entry form counts on: the current term's first sheet
+// when `from`'s term key is lower, as text, than `yrul` (a blank number is); otherwise
+// the same term key with the sequence plus one. Nothing past "999".
+std::optional<QByteArray> followingSheet(QByteArrayView from, QByteArrayView yrul);
+// The number before `sheet`: the same term key, the sequence minus one; nothing from
+// "001" or a number without a sequence.
+std::optional<QByteArray> precedingSheet(QByteArrayView sheet);
+
+// The highest sheet number among the live rows the cursor lets through (in every term
+// when it has no filter), blank-trimmed; empty when there is none. The cursor does not
+// move.
+text::Result<QByteArray> highestSheet(engine::Cursor& awrec);
+
+// What opening a new sheet gave.
+struct NewSheet {
+    QByteArray number;      // the reserved number (empty when refused)
+    bool refused = false;   // the term's sequence would pass 999; nothing was written
+};
+// "開新單": under the whole-table lock, the number after the highest sheet of the table
+// (followingSheet() of it, so a later term's numbering goes on), reserved by appending
+// its first row with `a_no` and the entry date `today`; that row is current. The
+// cursor's filter is not applied to the search: every live row of every term counts.
+text::Result<NewSheet> reserveNewSheet(engine::Cursor& awrec, QByteArrayView yrul,
+                                       const QDate& today);
+// A sheet shown by number that may not exist yet ("下一筆"): when no live row has the
+// number, its first row is made (a_no and a_ddate `today`) under the lock, so two
+// workstations moving on at once make one row. True when the row was made now.
+text::Result<bool> ensureSheet(engine::Cursor& awrec, QByteArrayView number, const QDate& today);
+
+// --- dates in the lists ---
+
+// A date of the spreadsheet lists: the full ROC year, month and day, "115/03/05"; an
+// empty date gives the empty date form "   /  /  ".
+QString listDate(const QDate& date);
 
 }  // namespace lumhold::data::awrec
+
+// The work table of the reward totals list (`awtattmp`): a free table of the data folder,
+// one record per listed student, held exclusively by the list that fills it.
+//   a_clna C8  class name        a_stno C8  student number    a_clno C2  seat
+//   p_name C10 name              a_itema1 .. a_itema3 N2  totals of 大功, 小功, 嘉獎
+//   a_itemb1 .. a_itemb3 N2  totals of 大過, 小過, 警告   a_clnano C8  the class's cl_no
+namespace lumhold::data::awtattmp {
+
+inline constexpr char kTable[] = "awtattmp";
+
+std::vector<engine::FieldDef> fields();
+engine::TableDef table();
+
+}  // namespace lumhold::data::awtattmp

@@ -1,4 +1,5 @@
-// Rewards and punishments in the catalog: the reward and punishment record `awrec`
+// Rewards and punishments in the catalog: the reward and punishment record `awrec` and
+// the work table of its totals list `awtattmp`
 // (its fields, tags and vocabularies are in awrec.h).
 #include "data/awrec.h"
 #include "data/catalog.h"
@@ -6,7 +7,7 @@
 namespace lumhold::data::tables {
 
 std::vector<TableDef> awardTables() {
-    return {awrec::table()};
+    return {awrec::table(), awtattmp::table()};
 }
 
 }  // namespace lumhold::data::tables

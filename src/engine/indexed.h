@@ -78,6 +78,10 @@ class IndexedTable {
     Result<Found> findOrCreate(QStringView tag, QByteArrayView key,
                                const std::function<Status(Record&)>& init);
 
+    // Takes the table's whole-table lock (Table::lockWhole) for a step that must see and
+    // change the table as one across workstations, such as handing out the next number
+    // of a sequence: catch up with refresh() under it, then read and append.
+    Result<Table::WholeLock> lockWhole() { return table_->lockWhole(); }
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.

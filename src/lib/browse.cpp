@@ -186,6 +186,18 @@ QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     return editor;
 }
 
+void BrowseDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+        QString t = line->text();
+        while (t.endsWith(u' ')) {
+            t.chop(1);
+        }
+        line->setText(t);
+        line->selectAll();
+    }
+}
+
 BrowseWindow::BrowseWindow(engine::Cursor& cursor, QWidget* parent)
     : QDialog(parent), model_(new BrowseModel(cursor, this)), grid_(new QTableView(this)) {
     setWindowTitle(cursor.alias());

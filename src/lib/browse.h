@@ -73,6 +73,10 @@ class BrowseDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A masked box shows the field without its trailing blanks, all of it selected, so
+    // what is typed takes its place: the blanks of an empty field would fill every
+    // position of the mask and the box would take no key.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };
 
 // The window: modal, the grid filling it, the alias as its caption.

@@ -176,3 +176,55 @@ TEST(AwrecRows, TermAndProbation) {
     EXPECT_TRUE(awrec::isReformed(lifted));
     EXPECT_FALSE(awrec::isReformed(none));
 }
+
+TEST(AwrecRows, TermTextIsABeginning) {
+    struct Case {
+        const char* sheet;
+        const char* text;
+        bool match;
+    } cases[] = {
+        {"911001", "91", true},   {"912005", "91", true},   {"911001", "911", true},
+        {"912001", "911", false}, {"891001", "91", false},  {"891001", " 91 ", false},
+        {"911001", " 91", true},  {"911001", "", false},    {"911001", "   ", false},
+        {"911001", "9110", false}, {"      ", "9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + " / " + c.text);
+        EXPECT_EQ(awrec::matchesTermText(c.sheet, c.text), c.match);
+    }
+}
+
+TEST(AwrecSheets, NumbersBeforeAndAfter) {
+    struct Case {
+        const char* from;
+        const char* yrul;
+        const char* following;  // "" for none
+        const char* preceding;
+    } cases[] = {
+        {"", "151", "151001", ""},
+        {"      ", "151", "151001", ""},
+        {"151007", "151", "151008", "151006"},
+        {"142007", "151", "151001", "142006"},  // an earlier term: the current term starts
+        {"152007", "151", "152008", "152006"},  // a later term's numbering goes on
+        {"151001", "151", "151002", ""},
+        {"151998", "151", "151999", "151997"},
+        {"151999", "151", "", "151998"},        // a term has at most 999 sheets
+        {"152999", "151", "", "152998"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " in " + c.yrul);
+        EXPECT_EQ(awrec::followingSheet(c.from, c.yrul).value_or(QByteArray()), c.following);
+        EXPECT_EQ(awrec::precedingSheet(c.from).value_or(QByteArray()), c.preceding);
+    }
+    EXPECT_EQ(awrec::sequenceOf("151042"), 42);
+    EXPECT_EQ(awrec::sequenceOf("151 42"), 0);
+    EXPECT_EQ(awrec::sheetNumber("151", 0), std::nullopt);
+    EXPECT_EQ(awrec::sheetNumber("151", 1000), std::nullopt);
+    EXPECT_EQ(awrec::sheetNumber("151", 5).value(), "151005");
+}
+
+TEST(AwrecSheets, ListDates) {
+    EXPECT_EQ(U(awrec::listDate(QDate(2026, 3, 5))), "115/03/05");
+    EXPECT_EQ(U(awrec::listDate(QDate(2000, 7, 10))), "89/07/10");
+    EXPECT_EQ(U(awrec::listDate(QDate())), "   /  /  ");
+}

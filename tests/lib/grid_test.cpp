@@ -169,6 +169,22 @@ TEST_F(AwardGrid, AColumnsMaskIsSetOnItsCellBox) {
     EXPECT_TRUE(memo->inputMask().isEmpty());
 }
 
+// A masked cell over an empty field took no key: the field's blanks filled every place
+// of the mask. The box now shows the field without them, selected.
+TEST_F(AwardGrid, AMaskedCellOverABlankFieldTakesWhatIsTyped) {
+    ASSERT_TRUE(grid->model()->write(1, StnoColumn, QString()).ok());
+    const RecNo n = grid->model()->cache().recordAt(1);
+    grid->setCurrentIndex(at(1, StnoColumn));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at(1, StnoColumn)));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, QStringLiteral("15a00007"));
+    EXPECT_EQ(box->text(), QStringLiteral("15A00007"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(field(n, 1), QStringLiteral("15A00007"));
+}
+
 TEST_F(AwardGrid, EnterGoesRightOrDownByTheDirectionAndPastTheLastRowAddsAFootRow) {
     int added = 0;
     grid->setFootRow([&]() -> text::Result<RecNo> {

@@ -1,0 +1,77 @@
+// The window of the reward and punishment sheet entry form `awrec`: the grid form of the
+// shared classes with the number box, the sheet grid, the command buttons, the
+// navigation group over sheets and the search box, bound to SheetEntry. Every control
+// hands what the person did to the logic and shows the logic's state again; the dialogs
+// it opens (the filtered window, the query dialogs, the mark sorter, the phrase pickers)
+// are shown from here, and the sheet is shown again when each returns.
+#pragma once
+
+#include "awards/sheet.h"
+#include "awards/sheetgrid_window.h"
+#include "lib/mirel_widgets.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace lumhold::awards {
+
+class SheetEntryWindow : public lib::BasForm1 {
+    Q_OBJECT
+  public:
+    // Opens the form on the program's shared tables and services; null (after a stop
+    // box naming the failure) when a table cannot be opened.
+    static std::unique_ptr<QWidget> create();
+    SheetEntryWindow(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic);
+    ~SheetEntryWindow() override;
+
+    SheetEntry& logic() { return *logic_; }
+    SheetGrid* grid() const { return grid_; }
+    QLineEdit* numberBox() const { return number_; }
+    QCheckBox* probationBox() const { return probation_; }
+    QToolButton* directionButton() const { return direction_; }
+    QPushButton* button(const QString& caption) const;
+
+    // Shows the logic's state: the number box, the grid from the cursor's row.
+    void refreshForm() override;
+    // Shows the sheet again after a dialog returned.
+    void reshow();
+    // The window's own size: the eighteen columns and the two rows of buttons.
+    QSize sizeHint() const override { return {1180, 640}; }
+
+  private:
+    void build();
+    void toggleMode();
+    void openFilter(const AwQuery& query);
+    void openMarkSorter();
+    void showDirection();
+
+    std::unique_ptr<SheetEntry> logic_;
+    SheetGrid* grid_ = nullptr;
+    QLineEdit* number_ = nullptr;
+    QCheckBox* probation_ = nullptr;
+    QToolButton* direction_ = nullptr;
+    QToolButton* arrow_ = nullptr;
+    std::vector<QPushButton*> buttons_;
+};
+
+// The mark sorter `awmark`: a small window beside the entry form.
+class MarkSorterWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MarkSorterWindow(engine::Workspace& ws, QWidget* parent = nullptr);
+    MarkSorter& boxes() { return boxes_; }
+    // "執行": the sheet the entry form shows now; the window closes.
+    void run();
+    // Called after a run, to show the marks.
+    std::function<void()> onRun;
+
+  private:
+    engine::Workspace& ws_;
+    MarkSorter boxes_;
+};
+
+}  // namespace lumhold::awards
