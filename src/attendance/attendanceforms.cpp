@@ -9,8 +9,14 @@
 namespace lumhold::attendance {
 
 void registerAttendanceForms(shell::FormRegistry& registry) {
-    registry.registerForm(QStringLiteral("absence1"), [] { return SeatGridWindow::create(); });
-    registry.registerForm(QStringLiteral("dayabs"), [] { return RosterGridWindow::create(); });
+    for (const SeatGridShape* shape : {&eightPeriodSeats(), &ninePeriodSeats(), &eveningSeats()}) {
+        registry.registerForm(QString::fromLatin1(shape->form),
+                              [shape] { return SeatGridWindow::create(*shape); });
+    }
+    for (const DayLayout* layout : {&eightPeriodDay(), &ninePeriodDay(), &eveningDay()}) {
+        registry.registerForm(QString::fromLatin1(layout->form),
+                              [layout] { return RosterGridWindow::create(*layout); });
+    }
     registry.registerForm(QStringLiteral("delabs"), [] { return DeleteByDateWindow::create(); });
     registry.registerForm(QStringLiteral("chgabs"), [] { return AbsenceTransferWindow::create(); });
     registry.registerForm(QStringLiteral("vacate"), [] { return VacateWindow::create(); });

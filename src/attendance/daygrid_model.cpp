@@ -4,20 +4,20 @@
 
 namespace lumhold::attendance {
 
-DayGridModel::DayGridModel(DayGridSource& source, QObject* parent)
-    : QAbstractTableModel(parent), source_(source) {}
+DayGridModel::DayGridModel(DayGridSource& source, QObject* parent, const DayLayout& layout)
+    : QAbstractTableModel(parent), source_(source), layout_(layout) {}
 
 int DayGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : source_.rowCount();
 }
 
 int DayGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : source_.leadColumns() + kDayCells;
+    return parent.isValid() ? 0 : source_.leadColumns() + layout_.cellCount();
 }
 
 int DayGridModel::cellOfColumn(int column) const {
     const int c = column - source_.leadColumns();
-    return c >= 0 && c < kDayCells ? c : -1;
+    return c >= 0 && c < layout_.cellCount() ? c : -1;
 }
 
 QVariant DayGridModel::data(const QModelIndex& index, int role) const {
@@ -45,7 +45,7 @@ QVariant DayGridModel::headerData(int section, Qt::Orientation orientation, int 
     }
     const int cell = cellOfColumn(section);
     return cell < 0 ? source_.leadHeading(section)
-                    : dayCellHeadings()[static_cast<std::size_t>(cell)];
+                    : layout_.heading(cell);
 }
 
 Qt::ItemFlags DayGridModel::flags(const QModelIndex& index) const {

@@ -31,7 +31,9 @@ class DayGridSource {
 class DayGridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit DayGridModel(DayGridSource& source, QObject* parent = nullptr);
+    // The code cells of `layout` follow the lead columns.
+    explicit DayGridModel(DayGridSource& source, QObject* parent = nullptr,
+                          const DayLayout& layout = eightPeriodDay());
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +52,7 @@ class DayGridModel : public QAbstractTableModel {
 
   private:
     DayGridSource& source_;
+    const DayLayout& layout_;
 };
 
 // Code cells take two characters, turned to capitals as they are typed.

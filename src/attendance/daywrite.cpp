@@ -14,15 +14,13 @@ namespace ab = data::absence;
 
 namespace {
 
-constexpr int kShownPeriods = 8;
-
 bool isLeaveLetterOrBlank(QChar c) {
     return c == u' ' || (c >= u'C' && c <= u'G');
 }
 
 }  // namespace
 
-bool dayIsEmpty(const std::array<QString, kDayCells>& cells) {
+bool dayIsEmpty(std::span<const QString> cells) {
     for (const QString& c : cells) {
         if (!text::trimBlanks(c).isEmpty()) {
             return false;
@@ -62,13 +60,25 @@ Result<std::optional<RecNo>> findDayRecord(engine::Cursor& absence, const DayCel
     return out;
 }
 
-Status deleteDayRecord(engine::Cursor& absence, RecNo record, bool* emptied) {
+Status deleteDayRecord(engine::Cursor& absence, RecNo record, bool* emptied,
+                       const DayLayout& layout) {
     engine::IndexedTable& table = absence.source();
-    const int ninth = absence.fieldIndex(ab::periodField(ab::kPeriodCount));
-    if (ninth >= 0 && !ab::isBlank(table.table().record(record).field(ninth))) {
+    const engine::RecordView stored = table.table().record(record);
+    bool keeps = false;
+    auto unshownMark = [&](const QString& field) {
+        const int f = absence.fieldIndex(field);
+        keeps = keeps || (!layout.shows(field) && f >= 0 && !ab::isBlank(stored.field(f)));
+    };
+    for (int p = 1; p <= ab::kPeriodCount; ++p) {
+        unshownMark(ab::periodField(p));
+    }
+    for (ab::ExtraSlot s : ab::kExtraSlots) {
+        unshownMark(ab::extraSlotField(s));
+    }
+    if (keeps) {
         engine::Record r = table.table().copyRecord(record);
-        for (int c = 0; c < kDayCells; ++c) {
-            LUMHOLD_TRY(r.setText(fieldOfCell(c), QByteArray(ab::kCodeWidth, ' ')));
+        for (int c = 0; c < layout.cellCount(); ++c) {
+            LUMHOLD_TRY(r.setText(layout.fieldOfCell(c), QByteArray(ab::kCodeWidth, ' ')));
         }
         if (emptied != nullptr) {
             *emptied = true;
@@ -88,7 +98,7 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
     engine::IndexedTable& table = absence.source();
     if (dayIsEmpty(day.cells)) {
         if (*found) {
-            LUMHOLD_TRY(deleteDayRecord(absence, **found, &out.emptied));
+            LUMHOLD_TRY(deleteDayRecord(absence, **found, &out.emptied, *day.layout));
             out.deleted = !out.emptied;
         }
         return out;
@@ -125,10 +135,18 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
         out.created = true;
     }
 
+    const DayLayout& layout = *day.layout;
+    auto cellText = [&](int cell) -> QString {
+        return cell < static_cast<int>(day.cells.size()) ? day.cells[static_cast<std::size_t>(cell)]
+                                                         : QString();
+    };
     engine::Record rec = table.table().copyRecord(n);
-    for (int p = 1; p <= kShownPeriods; ++p) {
-        const int cell = cellOfPeriod(p);
-        const QString& text = day.cells[static_cast<std::size_t>(cell)];
+    for (int p = 1; p <= ab::kPeriodCount; ++p) {
+        const int cell = layout.cellOfPeriod(p);
+        if (cell < 0) {
+            continue;
+        }
+        const QString text = cellText(cell);
         if (!isSavablePeriodCode(text)) {
             out.refused.emplace_back(cell, text);
             continue;
@@ -137,8 +155,11 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
     }
     const auto linkedMark = [](QByteArrayView code) { return !ab::isBlank(code) && code != "B "; };
     for (ab::ExtraSlot slot : ab::kExtraSlots) {
-        const int cell = cellOfSlot(slot);
-        const QString& text = day.cells[static_cast<std::size_t>(cell)];
+        const int cell = layout.cellOfSlot(slot);
+        if (cell < 0) {
+            continue;
+        }
+        const QString text = cellText(cell);
         const QString field = ab::extraSlotField(slot);
         QByteArray code;
         if (text::trimBlanks(text).isEmpty()) {
@@ -147,7 +168,7 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
             code = ab::extraSlotCode(
                 slot, rec.view().field(field),
                 [&](int period) { return rec.view().field(ab::periodField(period)).toByteArray(); },
-                linkedMark);
+                linkedMark, layout.flagLowering);
         } else {
             const QString padded = text.leftJustified(ab::kCodeWidth, u' ');
             if (!isLeaveLetterOrBlank(padded[1])) {

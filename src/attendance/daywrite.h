@@ -3,9 +3,11 @@
 //
 //   - the record is looked up by date + class5 + seat (`dateclnono`), the first of the
 //     key, or the first of the key that belongs to a given student;
-//   - a day without any code deletes the record found; a record holding a code in period
-//     9, which neither form shows, keeps it and has only the shown cells emptied;
-//   - otherwise the record is created when there is none, then periods 1 to 8 are
+//   - the cells are those of a DayLayout (the eight-period forms' twelve unless told);
+//   - a day without any code deletes the record found; a record holding a code in a
+//     field the layout does not show (period 9 for the eight-period forms) keeps it and
+//     has only the shown cells emptied;
+//   - otherwise the record is created when there is none, then the shown periods are
 //     written where the code passes isSavablePeriodCode() (a refused one keeps the stored
 //     code and is reported back), then the four slots: a blank cell clears the slot; with
 //     早升午降 a linked period holding anything but blank or a plain "B " clears it and
@@ -35,7 +37,8 @@ struct DayCells {
     QByteArray class5;   // five bytes
     QByteArray seat;     // three bytes, as stored
     QByteArray student;  // eight bytes
-    std::array<QString, kDayCells> cells;
+    std::vector<QString> cells;  // one for each cell of `layout`
+    const DayLayout* layout = &eightPeriodDay();
 };
 
 enum class RecordMatch {
@@ -52,7 +55,7 @@ struct DayWritten {
 };
 
 // True when none of the twelve cells holds anything.
-bool dayIsEmpty(const std::array<QString, kDayCells>& cells);
+bool dayIsEmpty(std::span<const QString> cells);
 
 // Writes the day into `absence` (a cursor over it on any order; it is left on the record
 // written, or where it was when nothing was written). Engine errors as they are.
@@ -63,8 +66,9 @@ text::Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, 
 text::Result<std::optional<engine::RecNo>> findDayRecord(engine::Cursor& absence,
                                                          const DayCells& day, RecordMatch match);
 
-// Deletes a found record, or, when it holds a code in period 9, empties its shown cells.
+// Deletes a found record, or, when it holds a code in a field `layout` does not show,
+// empties its shown cells.
 text::Status deleteDayRecord(engine::Cursor& absence, engine::RecNo record,
-                             bool* emptied = nullptr);
+                             bool* emptied = nullptr, const DayLayout& layout = eightPeriodDay());
 
 }  // namespace lumhold::attendance

@@ -29,6 +29,100 @@ constexpr std::array<int, kDayCells> kPeriodOfCell = {0, 0, 1, 2, 3, 4, 0, 5, 6,
 
 }  // namespace
 
+namespace {
+
+using Cell = DayLayout::Cell;
+constexpr Cell period(int p) {
+    return {p, ab::ExtraSlot::EarlyStudy};
+}
+constexpr Cell slot(ab::ExtraSlot s) {
+    return {0, s};
+}
+
+}  // namespace
+
+const DayLayout& eightPeriodDay() {
+    static const DayLayout layout{"dayabs",
+                                  {slot(ab::ExtraSlot::EarlyStudy), slot(ab::ExtraSlot::FlagRaising),
+                                   period(1), period(2), period(3), period(4),
+                                   slot(ab::ExtraSlot::NoonStudy), period(5), period(6), period(7),
+                                   period(8), slot(ab::ExtraSlot::FlagLowering)},
+                                  ab::kFlagLoweringPeriods};
+    return layout;
+}
+
+const DayLayout& ninePeriodDay() {
+    static const DayLayout layout{"dayabs9",
+                                  {slot(ab::ExtraSlot::EarlyStudy), slot(ab::ExtraSlot::FlagRaising),
+                                   period(1), period(2), period(3), period(4),
+                                   slot(ab::ExtraSlot::NoonStudy), period(5), period(6), period(7),
+                                   period(8), period(9), slot(ab::ExtraSlot::FlagLowering)},
+                                  {8, 9}};
+    return layout;
+}
+
+const DayLayout& eveningDay() {
+    static const DayLayout layout{
+        "dayabs5", {period(1), period(2), period(3), period(4), period(5)}, {8, 9}};
+    return layout;
+}
+
+int DayLayout::periodOfCell(int cell) const {
+    return cell >= 0 && cell < cellCount() ? cells[static_cast<std::size_t>(cell)].period : 0;
+}
+
+int DayLayout::cellOfPeriod(int p) const {
+    for (int c = 0; c < cellCount(); ++c) {
+        if (cells[static_cast<std::size_t>(c)].period == p) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+int DayLayout::cellOfSlot(ab::ExtraSlot s) const {
+    for (int c = 0; c < cellCount(); ++c) {
+        const Cell& k = cells[static_cast<std::size_t>(c)];
+        if (k.period == 0 && k.slot == s) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+QString DayLayout::fieldOfCell(int cell) const {
+    const Cell& k = cells.at(static_cast<std::size_t>(cell));
+    return k.period > 0 ? ab::periodField(k.period) : ab::extraSlotField(k.slot);
+}
+
+QString DayLayout::heading(int cell) const {
+    static const char16_t* const numerals[] = {u"一", u"二", u"三", u"四", u"五",
+                                               u"六", u"七", u"八", u"九"};
+    const Cell& k = cells.at(static_cast<std::size_t>(cell));
+    return k.period > 0 ? QString::fromUtf16(numerals[k.period - 1]) : ab::extraSlotWord(k.slot);
+}
+
+int DayLayout::lastPeriod() const {
+    int last = 0;
+    for (const Cell& k : cells) {
+        last = std::max(last, k.period);
+    }
+    return last;
+}
+
+bool DayLayout::hasSlots() const {
+    return std::any_of(cells.begin(), cells.end(), [](const Cell& k) { return k.period == 0; });
+}
+
+bool DayLayout::shows(const QString& field) const {
+    for (int c = 0; c < cellCount(); ++c) {
+        if (fieldOfCell(c) == field) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const std::array<QString, kDayCells>& dayCellHeadings() {
     static const std::array<QString, kDayCells> h = {
         QStringLiteral("早修"), QStringLiteral("升旗"), QStringLiteral("一"),
@@ -184,14 +278,22 @@ QString wholeDayCell(WholeDay action, const QString& cell) {
 
 void applyWholeDay(std::array<QString, kDayCells>& cells, WholeDay action, int periods,
                    const std::array<bool, 4>& ticked) {
-    constexpr int kShownPeriods = 8;
-    for (int p = 1; p <= std::min(periods, kShownPeriods); ++p) {
-        QString& c = cells[static_cast<std::size_t>(cellOfPeriod(p))];
-        c = wholeDayCell(action, c);
+    applyWholeDay(std::span<QString>(cells), eightPeriodDay(), action, periods, ticked);
+}
+
+void applyWholeDay(std::span<QString> cells, const DayLayout& layout, WholeDay action,
+                   int periods, const std::array<bool, 4>& ticked) {
+    for (int p = 1; p <= std::min(periods, layout.lastPeriod()); ++p) {
+        const int cell = layout.cellOfPeriod(p);
+        if (cell >= 0 && cell < static_cast<int>(cells.size())) {
+            QString& c = cells[static_cast<std::size_t>(cell)];
+            c = wholeDayCell(action, c);
+        }
     }
     for (std::size_t i = 0; i < ab::kExtraSlots.size(); ++i) {
-        if (ticked[i]) {
-            QString& c = cells[static_cast<std::size_t>(cellOfSlot(ab::kExtraSlots[i]))];
+        const int cell = layout.cellOfSlot(ab::kExtraSlots[i]);
+        if (ticked[i] && cell >= 0 && cell < static_cast<int>(cells.size())) {
+            QString& c = cells[static_cast<std::size_t>(cell)];
             c = wholeDayCell(action, c);
         }
     }

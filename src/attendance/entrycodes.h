@@ -18,6 +18,9 @@
 #include <QString>
 
 #include <array>
+#include <iterator>
+#include <span>
+#include <vector>
 
 namespace lumhold::attendance {
 
@@ -46,6 +49,37 @@ enum class DayCell {
     P8,
     FlagLowering
 };
+// The code cells a roster form shows, in the order it shows them: the six-to-eight-period
+// forms' twelve above, the nine-period form's thirteen (早修 升旗 一 二 三 四 午修 五 六 七 八
+// 九 降旗) and the evening form's five (一 .. 五). A save writes only the fields its form
+// shows; a record holding a code in a field the form does not show is never deleted by
+// it, only its shown fields are emptied.
+struct DayLayout {
+    struct Cell {
+        int period;                      // 1 .. 9, or 0 for an extra slot
+        data::absence::ExtraSlot slot;   // where period is 0
+    };
+    const char* form;                    // "dayabs", "dayabs9", "dayabs5"
+    std::vector<Cell> cells;
+    std::array<int, 2> flagLowering;     // the periods 降旗 is linked to
+    int cellCount() const { return static_cast<int>(cells.size()); }
+    // The period of a cell, or 0 for an extra-slot cell (or no cell).
+    int periodOfCell(int cell) const;
+    // The cell of a period or slot; -1 when the form does not show it.
+    int cellOfPeriod(int period) const;
+    int cellOfSlot(data::absence::ExtraSlot slot) const;
+    QString fieldOfCell(int cell) const;
+    QString heading(int cell) const;
+    // The last period shown.
+    int lastPeriod() const;
+    bool hasSlots() const;
+    // Whether the form shows the `absence` field `field`.
+    bool shows(const QString& field) const;
+};
+const DayLayout& eightPeriodDay();
+const DayLayout& ninePeriodDay();
+const DayLayout& eveningDay();
+
 // The column headings: 早修 升旗 一 二 三 四 午修 五 六 七 八 降旗.
 const std::array<QString, kDayCells>& dayCellHeadings();
 // The period of a cell (1 .. 8), or 0 for an extra-slot cell.
@@ -69,7 +103,8 @@ void warnUnknownCode(lib::Ui& ui, const QString& cellText);
 // out of range.
 template <class Rows>
 auto dayCellAt(Rows& rows, int row, int cell) -> decltype(&rows[0].cells[0]) {
-    if (row < 0 || row >= static_cast<int>(rows.size()) || cell < 0 || cell >= kDayCells) {
+    if (row < 0 || row >= static_cast<int>(rows.size()) || cell < 0 ||
+        cell >= static_cast<int>(std::size(rows[static_cast<std::size_t>(row)].cells))) {
         return nullptr;
     }
     return &rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(cell)];
@@ -103,6 +138,9 @@ QString wholeDayCell(WholeDay action, const QString& cell);
 // eight shown) and those of the extra slots whose box is ticked (早 升 午 降).
 void applyWholeDay(std::array<QString, kDayCells>& cells, WholeDay action, int periods,
                    const std::array<bool, 4>& ticked);
+// The same on the cells of `layout`: periods 1 .. `periods`, at most its last one.
+void applyWholeDay(std::span<QString> cells, const DayLayout& layout, WholeDay action,
+                   int periods, const std::array<bool, 4>& ticked);
 
 // The settings of the four extra-slot boxes (早 升 午 降): s_abs_a .. s_abs_d.
 const std::array<QString, 4>& slotOptions();

@@ -233,7 +233,7 @@ Status PersonalEditor::deleteRow() {
     if (!opened) {
         return lib::showFailure(ui_, opened.status());
     }
-    const DayCells day{row.date, row.class5, row.seat, row.student, row.cells};
+    const DayCells day{row.date, row.class5, row.seat, row.student, {row.cells.begin(), row.cells.end()}};
     Result<std::optional<RecNo>> found = findDayRecord(**opened, day, RecordMatch::StudentsOfKey);
     if (!found) {
         return lib::showFailure(ui_, found.status());
@@ -350,7 +350,8 @@ Status PersonalEditor::save() {
         if (text::trimBlankBytes(row.student).isEmpty()) {
             continue;
         }
-        const DayCells day{row.date, row.class5, row.seat, row.student, row.cells};
+        const DayCells day{row.date, row.class5, row.seat, row.student,
+                           {row.cells.begin(), row.cells.end()}};
         Result<DayWritten> written = writeDay(c, day, RecordMatch::StudentsOfKey, autoAbcd_);
         if (!written) {
             error = written.status();

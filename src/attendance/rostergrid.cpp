@@ -72,14 +72,21 @@ QString RosterRow::shownName() const {
 
 // --- opening ---
 
-RosterGrid::RosterGrid(engine::Workspace& ws, lib::Ui& ui, EditorLauncher editor)
-    : ws_(ws), ui_(ui), editor_(std::move(editor)) {}
+RosterGrid::RosterGrid(const DayLayout& layout, engine::Workspace& ws, lib::Ui& ui,
+                       EditorLauncher editor)
+    : layout_(layout), ws_(ws), ui_(ui), editor_(std::move(editor)) {}
 
 RosterGrid::~RosterGrid() = default;
 
 Result<std::unique_ptr<RosterGrid>> RosterGrid::open(engine::Workspace& ws, lib::Ui& ui,
                                                      EditorLauncher editor) {
-    std::unique_ptr<RosterGrid> g(new RosterGrid(ws, ui, std::move(editor)));
+    return open(eightPeriodDay(), ws, ui, std::move(editor));
+}
+
+Result<std::unique_ptr<RosterGrid>> RosterGrid::open(const DayLayout& layout,
+                                                     engine::Workspace& ws, lib::Ui& ui,
+                                                     EditorLauncher editor) {
+    std::unique_ptr<RosterGrid> g(new RosterGrid(layout, ws, ui, std::move(editor)));
     Result<std::unique_ptr<WorkTableHold>> hold = WorkTableHold::take(ws, ui);
     if (!hold) {
         return hold.status();
@@ -210,7 +217,8 @@ Status RosterGrid::load() {
         return {};
     }
     if (judge_) {
-        Result<std::optional<int>> n = attendance::periodCount(ws_, k->clNo, date_);
+        Result<std::optional<int>> n =
+            attendance::periodCount(ws_, k->clNo, date_, layout_.lastPeriod());
         if (!n) {
             return lib::showFailure(ui_, n.status());
         }
@@ -277,6 +285,7 @@ Status RosterGrid::load() {
     for (RecNo n : seatRows) {
         const engine::RecordView r = sc.table().record(n);
         RosterRow row;
+        row.cells.resize(static_cast<std::size_t>(layout_.cellCount()));
         row.seat = r.field(seatField).toByteArray();
         row.student = r.field(stnoField).toByteArray();
         Result<bool> person = pc.seek(row.student);
@@ -293,8 +302,9 @@ Status RosterGrid::load() {
         }
         if (*day && dayTag->keyBeginsWith(ac.recno(), key)) {
             const engine::RecordView v = ac.current();
-            for (int cell = 0; cell < kDayCells; ++cell) {
-                row.cells[static_cast<std::size_t>(cell)] = cellOf(v.field(fieldOfCell(cell)));
+            for (int cell = 0; cell < layout_.cellCount(); ++cell) {
+                row.cells[static_cast<std::size_t>(cell)] =
+                    cellOf(v.field(layout_.fieldOfCell(cell)));
             }
         }
         rows_.push_back(std::move(row));
@@ -326,7 +336,7 @@ Status RosterGrid::save() {
                 break;
             }
         }
-        const DayCells day{date_, k->class5, row.seat, row.student, row.cells};
+        const DayCells day{date_, k->class5, row.seat, row.student, row.cells, &layout_};
         Result<DayWritten> written = writeDay(**absence, day, RecordMatch::FirstOfKey, abcd_);
         if (!written) {
             error = written.status();
@@ -380,7 +390,8 @@ void RosterGrid::wholeDay(WholeDay action) {
     if (currentRow_ < 0 || currentRow_ >= static_cast<int>(rows_.size())) {
         return;
     }
-    applyWholeDay(rows_[static_cast<std::size_t>(currentRow_)].cells, action, periodCount_, slots_);
+    applyWholeDay(rows_[static_cast<std::size_t>(currentRow_)].cells, layout_, action, periodCount_,
+                  slots_);
     changed();
 }
 

@@ -1,7 +1,8 @@
-// The roster grid entry form `dayabs` ("缺曠課登錄作業"), without its widgets: one
-// class's attendance of one date on its roster, one row per seat of the term's seat
-// list, withdrawn students included, with the day's codes in twelve cells (早修, 升旗,
-// periods 1 to 4, 午修, periods 5 to 8, 降旗).
+// The roster grid entry forms `dayabs`, `dayabs9` and `dayabs5` ("缺曠課登錄作業"),
+// without their widgets: one class's attendance of one date on its roster, one row per
+// seat of the term's seat list, withdrawn students included, with the day's codes in the
+// cells of the form's DayLayout (entrycodes.h): twelve (早修, 升旗, periods 1 to 4, 午修,
+// periods 5 to 8, 降旗), thirteen with period 9, or the evening form's periods 1 to 5.
 //
 // The grid is written only by the automatic save ("自動存檔", ticked at opening), which
 // runs just before a class is chosen, the class box is left with a value, the previous
@@ -74,7 +75,7 @@ struct RosterRow {
     QByteArray seat;     // `sc_clno`, three bytes
     QByteArray name;     // `p_name`, ten bytes as held ("??????" padded without a record)
     QByteArray student;  // `sc_stno`
-    std::array<QString, kDayCells> cells;
+    std::vector<QString> cells;  // one for each cell of the form's layout
     // The name as the grid shows it.
     QString shownName() const;
 };
@@ -89,11 +90,15 @@ class RosterGrid {
     // returned, and nothing opens.
     static text::Result<std::unique_ptr<RosterGrid>> open(engine::Workspace& ws, lib::Ui& ui,
                                                           EditorLauncher editor);
+    static text::Result<std::unique_ptr<RosterGrid>> open(const DayLayout& layout,
+                                                          engine::Workspace& ws, lib::Ui& ui,
+                                                          EditorLauncher editor);
     ~RosterGrid();
     RosterGrid(const RosterGrid&) = delete;
     RosterGrid& operator=(const RosterGrid&) = delete;
 
     // --- state ---
+    const DayLayout& layout() const { return layout_; }
     const std::vector<GridClass>& classes() const { return classes_; }
     // The class list's position (0 at opening) and the chosen class (-1 until one is).
     int listPosition() const { return listPos_; }
@@ -156,7 +161,7 @@ class RosterGrid {
     text::Status exit();
 
   private:
-    RosterGrid(engine::Workspace& ws, lib::Ui& ui, EditorLauncher editor);
+    RosterGrid(const DayLayout& layout, engine::Workspace& ws, lib::Ui& ui, EditorLauncher editor);
     text::Status openTables();
     text::Status readOptions();
     text::Status moveTo(int index);
@@ -165,6 +170,7 @@ class RosterGrid {
     const GridClass* current() const;
     void changed() { ++version_; }
 
+    const DayLayout& layout_;
     engine::Workspace& ws_;
     lib::Ui& ui_;
     EditorLauncher editor_;

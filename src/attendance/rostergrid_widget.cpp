@@ -33,11 +33,15 @@ enum LeadColumn { SeatColumn, NameColumn };
 }  // namespace
 
 std::unique_ptr<QWidget> RosterGridWindow::create() {
+    return create(eightPeriodDay());
+}
+
+std::unique_ptr<QWidget> RosterGridWindow::create(const DayLayout& layout) {
     engine::Workspace& ws = lib::workspace();
     lib::Ui& ui = lib::ui();
     auto holder = std::make_shared<QWidget*>(nullptr);
     text::Result<std::unique_ptr<RosterGrid>> logic =
-        RosterGrid::open(ws, ui, [&ws, &ui, holder](const EditorStudent& s) {
+        RosterGrid::open(layout, ws, ui, [&ws, &ui, holder](const EditorStudent& s) {
             PersonalEditorDialog::run(ws, ui, s, *holder);
         });
     if (!logic) {
@@ -101,6 +105,13 @@ void RosterGridWindow::build() {
                 T::slotBoxTooltips()[static_cast<std::size_t>(i)],
                 [this, i](bool on) { refresh(logic_->setSlotBox(i, on)); });
     }
+    // A form without extra-slot cells has nothing for these boxes to choose.
+    if (!logic_->layout().hasSlots()) {
+        abcd_->hide();
+        for (QCheckBox* b : slots_) {
+            b->hide();
+        }
+    }
     options->addStretch();
     auto tail = [&](const QString& caption, const QString& tip, auto action) {
         auto* b = new QPushButton(caption);
@@ -135,7 +146,7 @@ void RosterGridWindow::build() {
     });
     codes->addStretch();
 
-    model_ = new DayGridModel(*this, this);
+    model_ = new DayGridModel(*this, this, logic_->layout());
     grid_ = new QTableView;
     gridform::setUpCodeGrid(
         grid_, model_, this, [this](int row, int cell) { logic_->rightClick(row, cell); },

@@ -28,6 +28,7 @@ class RosterGridWindow : public DayEntryWindow, private DayGridSource {
     // Opens the form on the program's shared tables and services, its personal editor a
     // modal PersonalEditorDialog; null when it cannot open (it has said why).
     static std::unique_ptr<QWidget> create();
+    static std::unique_ptr<QWidget> create(const DayLayout& layout);
 
     RosterGrid& logic() { return *logic_; }
     QLineEdit* periodCountBox() const { return periods_; }

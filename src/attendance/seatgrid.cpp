@@ -29,7 +29,8 @@ namespace seatGridText {
 const QStringList& periodButtons() {
     static const QStringList words = {
         QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
-        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八")};
+        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+        QStringLiteral("九")};
     return words;
 }
 
@@ -55,20 +56,41 @@ QString classNotFound(const QString& typed) {
     return QStringLiteral("找不到班級代碼<") + typed + QStringLiteral(">");
 }
 
-QString rowOverflow(const QString& row, const QStringList& seats) {
-    return row + QStringLiteral("超過%1筆，未能顯示的座號：").arg(kBoxesPerRow) +
+QString rowOverflow(const QString& row, int boxes, const QStringList& seats) {
+    return row + QStringLiteral("超過%1筆，未能顯示的座號：").arg(boxes) +
            seats.join(QLatin1Char(' '));
 }
 
 }  // namespace seatGridText
 
+const SeatGridShape& eightPeriodSeats() {
+    static const SeatGridShape shape{"absence1", kPeriodRows, kBoxesPerRow, true, true, false,
+                                     ab::kFlagLoweringPeriods};
+    return shape;
+}
+
+const SeatGridShape& ninePeriodSeats() {
+    static const SeatGridShape shape{"absence9", 9, 20, true, true, false, {7, 8}};
+    return shape;
+}
+
+const SeatGridShape& eveningSeats() {
+    static const SeatGridShape shape{"absence5", 5, 40, false, false, true, {7, 8}};
+    return shape;
+}
+
 namespace {
 
-int openGrids = 0;
+// The open forms, oldest first: `t_maxP` is each one's own.
+std::vector<const SeatGrid*>& openGrids() {
+    static std::vector<const SeatGrid*> grids;
+    return grids;
+}
 
-QString rowName(int row) {
-    return row < kPeriodRows ? QStringLiteral("第%1節").arg(seatGridText::periodButtons()[row])
-                             : seatGridText::extraRowLabels()[row - kPeriodRows];
+QString rowName(const SeatGridShape& shape, int row) {
+    return row < shape.periodRows
+               ? QStringLiteral("第%1節").arg(seatGridText::periodButtons()[row])
+               : seatGridText::extraRowLabels()[row - shape.periodRows];
 }
 
 QString trimmed(const QString& s) {
@@ -101,7 +123,7 @@ QString seatPartForCheck(const QString& boxText) {
 }
 
 std::optional<int> tMaxP() {
-    return openGrids > 0 ? std::optional<int>(kBoxesPerRow) : std::nullopt;
+    return openGrids().empty() ? std::nullopt : std::optional<int>(openGrids().back()->tMaxP());
 }
 
 QString GridClass::shown() const {
@@ -125,18 +147,26 @@ PeriodsSource settingsPeriods() {
 
 // --- opening ---
 
-SeatGrid::SeatGrid(engine::Workspace& ws, lib::Ui& ui, PeriodsSource periods)
-    : ws_(ws), ui_(ui), periods_(std::move(periods)) {
-    ++openGrids;
+SeatGrid::SeatGrid(const SeatGridShape& shape, engine::Workspace& ws, lib::Ui& ui,
+                   PeriodsSource periods)
+    : shape_(shape), ws_(ws), ui_(ui), periods_(std::move(periods)),
+      boxes_(static_cast<std::size_t>(shape.gridRows()),
+             std::vector<QString>(static_cast<std::size_t>(shape.boxesPerRow))) {
+    openGrids().push_back(this);
 }
 
 SeatGrid::~SeatGrid() {
-    --openGrids;
+    std::erase(openGrids(), this);
 }
 
 Result<std::unique_ptr<SeatGrid>> SeatGrid::open(engine::Workspace& ws, lib::Ui& ui,
                                                  PeriodsSource periods) {
-    std::unique_ptr<SeatGrid> g(new SeatGrid(ws, ui, std::move(periods)));
+    return open(eightPeriodSeats(), ws, ui, std::move(periods));
+}
+
+Result<std::unique_ptr<SeatGrid>> SeatGrid::open(const SeatGridShape& shape, engine::Workspace& ws,
+                                                 lib::Ui& ui, PeriodsSource periods) {
+    std::unique_ptr<SeatGrid> g(new SeatGrid(shape, ws, ui, std::move(periods)));
     if (Status s = g->openTables(); !s.ok()) {
         return s;
     }
@@ -230,7 +260,7 @@ void SeatGrid::setClassBox(const QString& text) {
 
 void SeatGrid::clearBoxes() {
     for (auto& row : boxes_) {
-        row.fill(QString());
+        std::fill(row.begin(), row.end(), QString());
     }
     classBox_.clear();
     changed();
@@ -257,22 +287,25 @@ Status SeatGrid::load() {
     Cursor& c = **opened;
     const int seatField = c.fieldIndex(u"ab_no");
     std::vector<int> fields;
-    const int periodRows = std::min(*n, kPeriodRows);
+    const int periodRows = periodsInUse(*n);
     for (int p = 1; p <= periodRows; ++p) {
         fields.push_back(c.fieldIndex(ab::periodField(p)));
     }
-    for (int p = periodRows + 1; p <= kPeriodRows; ++p) {
+    for (int p = periodRows + 1; p <= shape_.periodRows; ++p) {
         fields.push_back(-1);
     }
-    for (ab::ExtraSlot s : ab::kExtraSlots) {
-        fields.push_back(c.fieldIndex(ab::extraSlotField(s)));
+    if (shape_.extraRows) {
+        for (ab::ExtraSlot s : ab::kExtraSlots) {
+            fields.push_back(c.fieldIndex(ab::extraSlotField(s)));
+        }
     }
-    std::array<int, kGridRows> used{};
-    std::array<QStringList, kGridRows> overflow;
+    const int gridRows = shape_.gridRows();
+    std::vector<int> used(static_cast<std::size_t>(gridRows), 0);
+    std::vector<QStringList> overflow(static_cast<std::size_t>(gridRows));
     for (; !c.eof() && c.orderTag()->keyBeginsWith(c.recno(), day);) {
         const engine::RecordView r = c.current();
         const QString seat = shownSeat(r.field(seatField));
-        for (int row = 0; row < kGridRows; ++row) {
+        for (int row = 0; row < gridRows; ++row) {
             const int f = fields[static_cast<std::size_t>(row)];
             if (f < 0) {
                 continue;
@@ -296,7 +329,7 @@ Status SeatGrid::load() {
                     continue;
             }
             int& u = used[static_cast<std::size_t>(row)];
-            if (u < kBoxesPerRow) {
+            if (u < shape_.boxesPerRow) {
                 boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(u++)] = text;
             } else {
                 overflow[static_cast<std::size_t>(row)] << text;
@@ -307,10 +340,11 @@ Status SeatGrid::load() {
         }
     }
     changed();
-    for (int row = 0; row < kGridRows; ++row) {
+    for (int row = 0; row < gridRows; ++row) {
         if (!overflow[static_cast<std::size_t>(row)].isEmpty()) {
-            ui_.stop(lib::kBoxTitle, seatGridText::rowOverflow(
-                                         rowName(row), overflow[static_cast<std::size_t>(row)]));
+            ui_.stop(lib::kBoxTitle,
+                     seatGridText::rowOverflow(rowName(shape_, row), shape_.boxesPerRow,
+                                               overflow[static_cast<std::size_t>(row)]));
         }
     }
     return {};
@@ -422,10 +456,10 @@ Status SeatGrid::save() {
     };
 
     Status error;
-    const int periodRows = std::min(*n, kPeriodRows);
+    const int periodRows = periodsInUse(*n);
     for (int row = 0; row < periodRows && error.ok(); ++row) {
         const int field = c.fieldIndex(ab::periodField(row + 1));
-        for (int b = 0; b < kBoxesPerRow && error.ok(); ++b) {
+        for (int b = 0; b < shape_.boxesPerRow && error.ok(); ++b) {
             const QString t = trimmed(box(row, b));
             if (t.isEmpty()) {
                 continue;
@@ -441,12 +475,12 @@ Status SeatGrid::save() {
             p->dirty = true;
         }
     }
-    if (*n > 5) {
+    if (shape_.extraRows && *n > 5) {
         for (std::size_t e = 0; e < ab::kExtraSlots.size() && error.ok(); ++e) {
             const ab::ExtraSlot slot = ab::kExtraSlots[e];
-            const int row = kPeriodRows + static_cast<int>(e);
+            const int row = shape_.periodRows + static_cast<int>(e);
             const int field = c.fieldIndex(ab::extraSlotField(slot));
-            for (int b = 0; b < kBoxesPerRow && error.ok(); ++b) {
+            for (int b = 0; b < shape_.boxesPerRow && error.ok(); ++b) {
                 const QString t = trimmed(box(row, b));
                 if (t.isEmpty()) {
                     continue;
@@ -461,7 +495,7 @@ Status SeatGrid::save() {
                     [&](int period) {
                         return rec.field(c.fieldIndex(ab::periodField(period))).toByteArray();
                     },
-                    ab::anyCode);
+                    ab::anyCode, shape_.flagLowering);
                 error = p->rec.setText(field, code);
                 p->dirty = true;
             }
@@ -483,7 +517,7 @@ Status SeatGrid::save() {
 // --- the boxes ---
 
 void SeatGrid::leaveBox(int row, int b) {
-    if (row <= kEarlyStudyRow) {
+    if (shape_.everyBoxIsLast || row < shape_.periodRows || row == shape_.earlyStudyRow()) {
         lastLeft_ = {row, b};
     }
     const QString mine = trimmed(box(row, b));
@@ -491,8 +525,7 @@ void SeatGrid::leaveBox(int row, int b) {
         return;
     }
     const QString seat = seatPartForCheck(mine);
-    const int boxes = tMaxP().value_or(kBoxesPerRow);
-    for (int other = 0; other < boxes; ++other) {
+    for (int other = 0; other < tMaxP(); ++other) {
         if (other == b || trimmed(box(row, other)).isEmpty()) {
             continue;
         }
@@ -503,7 +536,10 @@ void SeatGrid::leaveBox(int row, int b) {
 }
 
 Status SeatGrid::fill(int k) {
-    if (k >= kPeriodRows) {
+    if (k < 1 || k > shape_.periodRows) {
+        return {};
+    }
+    if (shape_.lastButtonIdle && k == shape_.periodRows) {
         ui_.stop(lib::kBoxTitle, seatGridText::kEighth);
         return {};
     }
@@ -516,7 +552,7 @@ Status SeatGrid::fill(int k) {
         return {};
     }
     const QString t = box(lastLeft_->first, lastLeft_->second);
-    for (int p = k + 1; p <= std::min(*n, kPeriodRows); ++p) {
+    for (int p = k + 1; p <= periodsInUse(*n); ++p) {
         boxes_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(lastLeft_->second)] = t;
     }
     changed();
@@ -528,7 +564,7 @@ Status SeatGrid::allSame() {
     if (!n) {
         return lib::showFailure(ui_, n.status());
     }
-    for (int p = 2; p <= std::min(*n, kPeriodRows); ++p) {
+    for (int p = 2; p <= periodsInUse(*n); ++p) {
         boxes_[static_cast<std::size_t>(p - 1)] = boxes_[0];
     }
     changed();

@@ -1,6 +1,8 @@
-// The seat-number grid entry form `absence1` ("缺曠課登錄作業"), without its widgets:
-// a class's attendance of one day typed as seat numbers, a row of 20 boxes per period
-// (1 to 8) and per extra slot (早修, 升旗, 午修, 降旗). Saving turns the boxes into the
+// The seat-number grid entry forms `absence1`, `absence9` and `absence5` ("缺曠課登錄作業"),
+// without their widgets: a class's attendance of one day typed as seat numbers, a row of
+// boxes per period and (but for the evening form) per extra slot (早修, 升旗, 午修, 降旗).
+// The three forms are one engine over a SeatGridShape: eight periods of 20 boxes, nine
+// periods of 20 boxes, five periods of 40 boxes and no extra rows. Saving turns the boxes into the
 // codes of the class-day's `absence` records, one record per student; loading shows
 // what is stored, each row's seats in seat order from box 1.
 //
@@ -26,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -55,7 +58,7 @@ inline const QString kSaveTooltip = QStringLiteral("將目前螢幕上的資料�
 inline const QString kDelete = QStringLiteral("刪除(&D)");
 inline const QString kDeleteTooltip = QStringLiteral("將螢幕上的這一張缺席單刪除");
 inline const QString kExit = QStringLiteral("離開(&X)");
-// The period buttons "一" .. "八".
+// The period buttons "一" .. "九".
 const QStringList& periodButtons();
 // The extra-slot rows' labels 早修, 升旗, 午修, 降旗.
 const QStringList& extraRowLabels();
@@ -72,11 +75,31 @@ inline const QString kAskDelete = QStringLiteral("確定要進行刪除嗎");
 inline const QString kDeleted = QStringLiteral("刪除完畢");
 // "找不到班級代碼<" + typed + ">".
 QString classNotFound(const QString& typed);
-// Shown after a load that could not show every mark of a row (more than 20).
-QString rowOverflow(const QString& row, const QStringList& seats);
+// Shown after a load that could not show every mark of a row (more than `boxes`).
+QString rowOverflow(const QString& row, int boxes, const QStringList& seats);
 }  // namespace seatGridText
 
-// The grid's shape.
+// What tells the seat-number forms apart.
+struct SeatGridShape {
+    const char* form;        // the form's name: "absence1", "absence9", "absence5"
+    int periodRows;          // rows of periods 1 .. periodRows
+    int boxesPerRow;         // `t_maxP`: the boxes of a row the duplicate check covers
+    bool extraRows;          // the rows 早修 升旗 午修 降旗 below the periods
+    bool lastButtonIdle;     // the last period's button only shows "喂!按我作什麼?"
+    bool everyBoxIsLast;     // every box records itself as the last box left (else the
+                             // period rows and 早修 only)
+    std::array<int, 2> flagLowering;  // the periods 降旗 is linked to
+    int gridRows() const { return periodRows + (extraRows ? data::absence::kExtraSlotCount : 0); }
+    int earlyStudyRow() const { return extraRows ? periodRows : -1; }
+};
+// The six-to-eight-period form `absence1`.
+const SeatGridShape& eightPeriodSeats();
+// The nine-period form `absence9`.
+const SeatGridShape& ninePeriodSeats();
+// The evening division's form `absence5`.
+const SeatGridShape& eveningSeats();
+
+// The eight-period grid's shape.
 inline constexpr int kPeriodRows = 8;
 inline constexpr int kGridRows = kPeriodRows + data::absence::kExtraSlotCount;  // 12
 inline constexpr int kEarlyStudyRow = kPeriodRows;                              // 早修
@@ -98,7 +121,8 @@ QString seatPartForSave(const QString& boxText);
 // second character on (at most three), any other text whole; blanks trimmed.
 QString seatPartForCheck(const QString& boxText);
 
-// `t_maxP` while a seat-number grid form is open: 20; nothing when none is.
+// `t_maxP` of the seat-number grid form opened last and still open; nothing when none is.
+// Each open form keeps its own (SeatGrid::tMaxP).
 std::optional<int> tMaxP();
 
 // A class of the form's list.
@@ -123,11 +147,18 @@ class SeatGrid {
     // An error opening a table is returned (and nothing is shown).
     static text::Result<std::unique_ptr<SeatGrid>> open(engine::Workspace& ws, lib::Ui& ui,
                                                         PeriodsSource periods = settingsPeriods());
+    // The same for the form of `shape`.
+    static text::Result<std::unique_ptr<SeatGrid>> open(const SeatGridShape& shape,
+                                                        engine::Workspace& ws, lib::Ui& ui,
+                                                        PeriodsSource periods = settingsPeriods());
     ~SeatGrid();
     SeatGrid(const SeatGrid&) = delete;
     SeatGrid& operator=(const SeatGrid&) = delete;
 
     // --- state ---
+    const SeatGridShape& shape() const { return shape_; }
+    // This form's `t_maxP`.
+    int tMaxP() const { return shape_.boxesPerRow; }
     const std::vector<GridClass>& classes() const { return classes_; }
     // The shown class's index in classes(), or -1.
     int shownClass() const { return shown_; }
@@ -139,13 +170,14 @@ class SeatGrid {
     void setAutoLoad(bool on) { autoLoad_ = on; }
     void setAutoSave(bool on) { autoSave_ = on; }
 
-    // The boxes: row 0..7 periods 1..8, 8..11 早修 升旗 午修 降旗; box 0..19.
+    // The boxes: rows 0 .. periodRows-1 the periods, then 早修 升旗 午修 降旗 where the
+    // form has them; box 0 .. boxesPerRow-1.
     const QString& box(int row, int box) const;
     // Typing into a box: letters are capitalised and the text cut to four characters.
     void setBox(int row, int box, const QString& text);
     const QString& classBox() const { return classBox_; }
     void setClassBox(const QString& text);
-    // The last box left among the period rows and the 早修 row, as {row, box}.
+    // The last box left among the rows that record it, as {row, box}.
     std::optional<std::pair<int, int>> lastBoxLeft() const { return lastLeft_; }
 
     // Counts every change of what the form shows (boxes, class, date), so the widget
@@ -157,7 +189,8 @@ class SeatGrid {
     text::Status save();
     // Leaving a box: the duplicate check.
     void leaveBox(int row, int box);
-    // "一" .. "七": k 1..7. "八" (k 8) shows its stop box and does nothing else.
+    // The period buttons, k 1 .. periodRows: copies the last box left into the same box
+    // of periods k+1 .. `s_pind`; an idle last button shows its stop box only.
     text::Status fill(int k);
     // "全部相同".
     text::Status allSame();
@@ -178,7 +211,10 @@ class SeatGrid {
     text::Status exit();
 
   private:
-    SeatGrid(engine::Workspace& ws, lib::Ui& ui, PeriodsSource periods);
+    SeatGrid(const SeatGridShape& shape, engine::Workspace& ws, lib::Ui& ui,
+             PeriodsSource periods);
+    // The period rows in use: `s_pind` within the form's rows.
+    int periodsInUse(int sPind) const { return std::clamp(sPind, 0, shape_.periodRows); }
     text::Status openTables();
     text::Status buildClassList();
     text::Result<int> periods();
@@ -191,6 +227,7 @@ class SeatGrid {
     text::Status moveTo(int index);
     void changed() { ++version_; }
 
+    const SeatGridShape& shape_;
     engine::Workspace& ws_;
     lib::Ui& ui_;
     PeriodsSource periods_;
@@ -199,7 +236,7 @@ class SeatGrid {
     QDate date_;
     bool autoLoad_ = true;
     bool autoSave_ = true;
-    std::array<std::array<QString, kBoxesPerRow>, kGridRows> boxes_;
+    std::vector<std::vector<QString>> boxes_;
     QString classBox_;
     std::optional<std::pair<int, int>> lastLeft_;
     std::uint64_t version_ = 0;

@@ -25,7 +25,12 @@ namespace lumhold::attendance {
 namespace T = seatGridText;
 
 std::unique_ptr<QWidget> SeatGridWindow::create() {
-    text::Result<std::unique_ptr<SeatGrid>> logic = SeatGrid::open(lib::workspace(), lib::ui());
+    return create(eightPeriodSeats());
+}
+
+std::unique_ptr<QWidget> SeatGridWindow::create(const SeatGridShape& shape) {
+    text::Result<std::unique_ptr<SeatGrid>> logic =
+        SeatGrid::open(shape, lib::workspace(), lib::ui());
     if (!logic) {
         lib::showFailure(logic.status());
         return nullptr;
@@ -67,31 +72,39 @@ void SeatGridWindow::build() {
     top->addWidget(autoSave_);
     top->addStretch();
 
+    const SeatGridShape& shape = logic_->shape();
+    boxes_.assign(static_cast<std::size_t>(shape.gridRows()), {});
+    periodButtons_.assign(static_cast<std::size_t>(shape.periodRows), nullptr);
+    // At most 20 boxes a line: a longer row goes on in the line below.
+    constexpr int kLine = 20;
+    const int lines = (shape.boxesPerRow + kLine - 1) / kLine;
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
-    for (int b = 0; b < kBoxesPerRow; ++b) {
+    for (int b = 0; b < std::min(shape.boxesPerRow, kLine); ++b) {
         auto* number = new QLabel(QString::number(b + 1));
         number->setAlignment(Qt::AlignCenter);
         grid->addWidget(number, 0, b + 1);
     }
     const QString boxMask = lib::qtInputMask(kBoxMask, lib::MaskPositions::Optional);
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("W000")) + 10;
-    for (int row = 0; row < kGridRows; ++row) {
-        if (row < kPeriodRows) {
+    for (int row = 0; row < shape.gridRows(); ++row) {
+        const int line = 1 + row * lines;
+        if (row < shape.periodRows) {
             auto* button = new QPushButton(T::periodButtons()[row]);
             button->setToolTip(T::kFillTooltip);
             button->setFixedWidth(boxWidth + 8);
             const int k = row + 1;
             connect(button, &QPushButton::clicked, this, [this, k] { refresh(logic_->fill(k)); });
             periodButtons_[static_cast<std::size_t>(row)] = button;
-            grid->addWidget(button, row + 1, 0);
+            grid->addWidget(button, line, 0);
         } else {
-            auto* label = new QLabel(T::extraRowLabels()[row - kPeriodRows]);
+            auto* label = new QLabel(T::extraRowLabels()[row - shape.periodRows]);
             label->setAlignment(Qt::AlignCenter);
-            grid->addWidget(label, row + 1, 0);
+            grid->addWidget(label, line, 0);
         }
-        for (int b = 0; b < kBoxesPerRow; ++b) {
+        boxes_[static_cast<std::size_t>(row)].resize(static_cast<std::size_t>(shape.boxesPerRow));
+        for (int b = 0; b < shape.boxesPerRow; ++b) {
             auto* e = new QLineEdit;
             e->setInputMask(boxMask);
             e->setMaxLength(kBoxWidth);
@@ -101,10 +114,13 @@ void SeatGridWindow::build() {
             e->installEventFilter(this);
             e->setProperty("gridRow", row);
             e->setProperty("gridBox", b);
+            if (lines > 1) {
+                e->setToolTip(QString::number(b + 1));
+            }
             connect(e, &QLineEdit::textChanged, this,
                     [this, row, b](const QString& t) { logic_->setBox(row, b, t.trimmed()); });
             boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(b)] = e;
-            grid->addWidget(e, row + 1, b + 1);
+            grid->addWidget(e, line + b / kLine, b % kLine + 1);
         }
     }
 
@@ -146,8 +162,8 @@ void SeatGridWindow::build() {
                                                       autoLoad_, autoSave_}) {
         chain(w);
     }
-    for (int row = 0; row < kGridRows; ++row) {
-        if (row < kPeriodRows) {
+    for (int row = 0; row < shape.gridRows(); ++row) {
+        if (row < shape.periodRows) {
             chain(periodButtons_[static_cast<std::size_t>(row)]);
         }
         for (QLineEdit* e : boxes_[static_cast<std::size_t>(row)]) {
@@ -177,8 +193,8 @@ void SeatGridWindow::refresh(const text::Status&) {
         autoLoad_->setChecked(logic_->autoLoad());
         autoSave_->setChecked(logic_->autoSave());
     }
-    for (int row = 0; row < kGridRows; ++row) {
-        for (int b = 0; b < kBoxesPerRow; ++b) {
+    for (int row = 0; row < logic_->shape().gridRows(); ++row) {
+        for (int b = 0; b < logic_->shape().boxesPerRow; ++b) {
             QLineEdit* e = gridBox(row, b);
             if (e->text().trimmed() != logic_->box(row, b)) {
                 e->setText(logic_->box(row, b));

@@ -1,4 +1,6 @@
-// The window of the seat-number grid form `absence1`: the controls bound to SeatGrid.
+// The window of the seat-number grid forms `absence1`, `absence9` and `absence5`: the
+// controls bound to SeatGrid, laid out by the form's SeatGridShape (a row of 40 boxes
+// takes two lines of 20).
 // Every control hands what the person did to the logic and shows the logic's state
 // again afterwards; nothing here reads or writes a table.
 //
@@ -12,7 +14,7 @@
 #include "attendance/daynav.h"
 #include "attendance/seatgrid.h"
 
-#include <array>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -31,13 +33,14 @@ class SeatGridWindow : public DayEntryWindow {
     // Opens the form on the program's shared tables and services; null (after a stop box
     // naming the failure) when a table cannot be opened.
     static std::unique_ptr<QWidget> create();
+    static std::unique_ptr<QWidget> create(const SeatGridShape& shape);
 
     SeatGrid& logic() { return *logic_; }
 
     QCheckBox* autoLoadBox() const { return autoLoad_; }
     QCheckBox* autoSaveBox() const { return autoSave_; }
     QLineEdit* gridBox(int row, int box) const;
-    // "一" .. "八": k 1..8.
+    // The period buttons "一" ..: k 1 .. periodRows.
     QPushButton* periodButton(int k) const;
     QPushButton* allSameButton() const { return allSame_; }
     QPushButton* saveButton() const { return save_; }
@@ -56,8 +59,8 @@ class SeatGridWindow : public DayEntryWindow {
     std::unique_ptr<SeatGrid> logic_;
     QCheckBox* autoLoad_ = nullptr;
     QCheckBox* autoSave_ = nullptr;
-    std::array<std::array<QLineEdit*, kBoxesPerRow>, kGridRows> boxes_{};
-    std::array<QPushButton*, kPeriodRows> periodButtons_{};
+    std::vector<std::vector<QLineEdit*>> boxes_;
+    std::vector<QPushButton*> periodButtons_;
     QPushButton* allSame_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* delete_ = nullptr;

@@ -243,7 +243,7 @@ Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term& term)
 // --- the period count ---
 
 Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clNo,
-                                       const QDate& date) {
+                                       const QDate& date, int mostPeriods) {
     const int weekday = text::weekdayDigit(date);
     if (weekday < 0) {
         return std::optional<int>();
@@ -259,7 +259,7 @@ Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clN
         return std::optional<int>();
     }
     const engine::RecordView row = work->current();
-    constexpr int kMostPeriods = 8;
+    const int kMostPeriods = std::clamp(mostPeriods, 0, ab::kPeriodCount);
     for (int p = 1; p <= kMostPeriods; ++p) {
         const int f = work->fieldIndex(QString::fromLatin1(tt::workField(weekday, p)));
         if (f < 0 || ab::isBlank(row.field(f))) {

@@ -63,8 +63,9 @@ text::Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term&
 
 // The period count of the class `clNo` on `date` from the work table open on `ws`;
 // nothing when the class has no row (or the date is blank).
+// The count stops at `mostPeriods` (the last period the form shows).
 text::Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clNo,
-                                             const QDate& date);
+                                             const QDate& date, int mostPeriods = 8);
 
 struct CheckCounts {
     bool ran = false;            // false when the question was not answered Yes

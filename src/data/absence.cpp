@@ -177,7 +177,7 @@ QByteArray withKind(char letter, QByteArrayView former) {
     return out;
 }
 
-std::vector<int> linkedPeriods(ExtraSlot slot) {
+std::vector<int> linkedPeriods(ExtraSlot slot, std::array<int, 2> flagLowering) {
     switch (slot) {
         case ExtraSlot::EarlyStudy:
         case ExtraSlot::FlagRaising:
@@ -185,7 +185,7 @@ std::vector<int> linkedPeriods(ExtraSlot slot) {
         case ExtraSlot::NoonStudy:
             return {4, 5};
         case ExtraSlot::FlagLowering:
-            return {7, 8};
+            return {flagLowering[0], flagLowering[1]};
     }
     return {};
 }
@@ -196,8 +196,8 @@ bool anyCode(QByteArrayView periodCode) {
 
 QByteArray extraSlotCode(ExtraSlot slot, QByteArrayView storedSlot,
                          const std::function<QByteArray(int period)>& periodCode,
-                         const MarkTest& isMark) {
-    for (int p : linkedPeriods(slot)) {
+                         const MarkTest& isMark, std::array<int, 2> flagLowering) {
+    for (int p : linkedPeriods(slot, flagLowering)) {
         if (isMark(periodCode(p))) {
             return QByteArray(kCodeWidth, ' ');
         }

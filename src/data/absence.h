@@ -121,8 +121,10 @@ QByteArray withKind(char letter, QByteArrayView former);
 // --- the 早升午降 rule ---
 
 // The periods an extra slot is linked to: 早修 and 升旗 period 1, 午修 periods 4 and
-// 5, 降旗 periods 7 and 8.
-std::vector<int> linkedPeriods(ExtraSlot slot);
+// 5, 降旗 periods 7 and 8 unless a form links it to others (`flagLowering`).
+inline constexpr std::array<int, 2> kFlagLoweringPeriods = {7, 8};
+std::vector<int> linkedPeriods(ExtraSlot slot,
+                               std::array<int, 2> flagLowering = kFlagLoweringPeriods);
 
 // What a writer decides counts as a mark in a linked period.
 using MarkTest = std::function<bool(QByteArrayView periodCode)>;
@@ -136,6 +138,7 @@ bool anyCode(QByteArrayView periodCode);
 // periods of the same save were written.
 QByteArray extraSlotCode(ExtraSlot slot, QByteArrayView storedSlot,
                          const std::function<QByteArray(int period)>& periodCode,
-                         const MarkTest& isMark);
+                         const MarkTest& isMark,
+                         std::array<int, 2> flagLowering = kFlagLoweringPeriods);
 
 }  // namespace lumhold::data::absence

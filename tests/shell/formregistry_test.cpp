@@ -106,5 +106,30 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
     EXPECT_TRUE(registry.contains(QStringLiteral("pubvar")));
 }
 
+// Entries 14 and 15 open a built form for every periods-a-day the settings form can
+// store, by the one rule: above 8 the nine-period forms, 6 to 8 the eight-period ones, 5
+// and below the evening division's.
+TEST(ProgramForms, TheDailyEntryFormsOfEveryPeriodCountAreBuilt) {
+    FormRegistry registry;
+    app::registerAllForms(registry);
+    const MenuEntry* seats = menuEntry(14);
+    const MenuEntry* roster = menuEntry(15);
+    ASSERT_NE(seats, nullptr);
+    ASSERT_NE(roster, nullptr);
+    for (int periods = 0; periods <= 9; ++periods) {
+        SCOPED_TRACE(periods);
+        const QString seatForm = menuChoice(*seats, periods).form;
+        const QString rosterForm = menuChoice(*roster, periods).form;
+        EXPECT_EQ(seatForm, periods > 8   ? QStringLiteral("absence9")
+                            : periods > 5 ? QStringLiteral("absence1")
+                                          : QStringLiteral("absence5"));
+        EXPECT_EQ(rosterForm, periods > 8   ? QStringLiteral("dayabs9")
+                              : periods > 5 ? QStringLiteral("dayabs")
+                                            : QStringLiteral("dayabs5"));
+        EXPECT_TRUE(registry.contains(seatForm));
+        EXPECT_TRUE(registry.contains(rosterForm));
+    }
+}
+
 }  // namespace
 }  // namespace lumhold::shell
