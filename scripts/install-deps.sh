@@ -15,6 +15,8 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins
   fonts-arphic-uming fonts-arphic-ukai
   arj
+  # the office programs prints and documents open in (and the test that converts them)
+  libreoffice-calc libreoffice-writer
   # test readers and display
   python3 python3-dbfread python3-dbf python3-xlrd python3-openpyxl
   poppler-utils xvfb xauth

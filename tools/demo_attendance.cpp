@@ -7,6 +7,7 @@
 #include "engine/table.h"
 #include "text/clock.h"
 #include "text/winpath.h"
+#include "tools/demo_timetable.h"
 
 #include <QDir>
 
@@ -28,6 +29,7 @@ struct Seat {
     QByteArray class5;
     QByteArray seat;
     QByteArray student;
+    int grade = 0;
 };
 
 text::Result<std::unique_ptr<Table>> openTable(const QString& dataFolder, const QString& file,
@@ -66,7 +68,7 @@ Status makeDemoAttendance(const QString& dataFolder, const AttendanceOptions& op
                 continue;
             }
             seats.push_back({data::class5Of(clNo).toLatin1(), r.field(seat).toByteArray(),
-                             r.field(stno).toByteArray()});
+                             r.field(stno).toByteArray(), data::gradeNumber(clNo)});
         }
     }
     auto opened = openTable(dataFolder, QString::fromLatin1(ab::kTable) + ".dbf", true);
@@ -130,20 +132,22 @@ Status makeDemoAttendance(const QString& dataFolder, const AttendanceOptions& op
             set(klass, s.class5);
             set(seatField, s.seat);
             set(student, s.student);
+            // Marks fall in the periods the class has lessons in that day only.
+            const int lessons = std::max(1, demoLessonPeriods(s.grade, day.dayOfWeek()));
             const int kind = between(0, 99);
             if (kind < 40) {
                 // Absent from one or two periods.
-                const int p = between(1, 8);
+                const int p = between(1, lessons);
                 set(period[static_cast<std::size_t>(p)], "A ");
-                if (chance(40) && p < 8) {
+                if (chance(40) && p < lessons) {
                     set(period[static_cast<std::size_t>(p + 1)], "A ");
                 }
             } else if (kind < 65) {
                 set(period[1], "B ");
             } else if (kind < 90) {
                 const char letter = kLeave[between(0, static_cast<int>(sizeof kLeave) - 2)];
-                const int from = chance(70) ? 1 : between(2, 8);
-                for (int p = from; p <= 8; ++p) {
+                const int from = chance(70) ? 1 : between(std::min(2, lessons), lessons);
+                for (int p = from; p <= lessons; ++p) {
                     set(period[static_cast<std::size_t>(p)],
                         ab::withKind(ab::kAbsentLetter, QByteArray(" ") + letter));
                 }

@@ -3,7 +3,8 @@
 // Each school day about 15 percent of the term's enrolled students have a mark: an
 // absence of a period or two, a late arrival in the first period, a day of leave (sick,
 // personal, bereavement, official or other), or a missed 早修, 升旗 or 降旗. The extra
-// slots follow the 早升午降 rule. The same school gives the same records every time (a
+// slots follow the 早升午降 rule. Every period mark falls in a period the class has a
+// lesson in that weekday by the demo timetable (demoLessonPeriods). The same school gives the same records every time (a
 // fixed seed), so tests and benchmarks can name them.
 #pragma once
 

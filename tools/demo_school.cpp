@@ -3,6 +3,7 @@
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
 #include "tools/demo_codes.h"
+#include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
 #include "tools/demo_timetable.h"
@@ -68,6 +69,13 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoTimetable(QDir(root).filePath(QStringLiteral("data")),
                                                 kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    GateOptions gate;
+    gate.rocYear = kDemoYear;
+    gate.semester = kDemoSemester;
+    if (text::Status filled = makeDemoGate(QDir(root).filePath(QStringLiteral("data")), gate);
         !filled.ok()) {
         return filled;
     }

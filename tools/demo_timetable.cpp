@@ -82,10 +82,7 @@ Status makeDemoTimetable(const QString& dataFolder, int rocYear, int semester) {
             }
             int slot = 1;
             for (int day = 1; day <= 5; ++day) {
-                if (period == 8 && day != 2) {
-                    continue;
-                }
-                if (grade == 1 && day == 3 && period >= 5) {
+                if (period > demoLessonPeriods(grade, day)) {
                     continue;
                 }
                 const QByteArray text = QByteArray::number(day) + QByteArray::number(period);

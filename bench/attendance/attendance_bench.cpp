@@ -1,16 +1,16 @@
-// The daily entry on the demo school: saving a full class-day in the seat grid (every
-// box of the eight period rows and the four extra-slot rows, spread over a class of 50
-// students) with the reload after it, loading a class-day, and the clean-up over the
-// whole attendance table. Each figure carries the floor beside it as the counter
-// floor_ms: one plain read() of the attendance table's file, the floor of the engine
-// benchmarks.
+// The daily entry on the demo school and on a school ten times larger: the seat grid's
+// first opening (the attendance table opened with its tags, the class list, the seat
+// list), saving a full class-day in it (every box of the eight period rows and the four
+// extra-slot rows, spread over a class of 50 students) with its flush and the reload
+// after it, loading a class-day, and the clean-up over the whole attendance table. Each
+// figure is printed beside its floor (bench_school.h) and checked against the goals in
+// the summary after the run.
 #include "attendance/cleanup.h"
 #include "attendance/seatgrid.h"
 #include "bench_school.h"
+#include "data/absence.h"
 #include "lib/ui.h"
 #include "text/rocdate.h"
-#include "tools/demo_attendance.h"
-#include "tools/demo_roster.h"
 
 #include <cstdlib>
 
@@ -18,19 +18,26 @@ using namespace lumhold;
 
 namespace {
 
-bench::BenchSchool& school() {
-    static bench::BenchSchool s([](const QString& data) {
-        return demo::makeDemoRoster(data).ok() && demo::makeDemoAttendance(data).ok();
-    });
-    return s;
+bench::BenchSchool& school(int scale) {
+    static std::map<int, std::unique_ptr<bench::BenchSchool>> schools;
+    auto& s = schools[scale];
+    if (!s) {
+        s = std::make_unique<bench::BenchSchool>(scale, [](const QString&, int) { return true; });
+    }
+    return *s;
+}
+
+int scaleOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
 }
 
 struct Grid {
+    std::unique_ptr<lib::ScopedSession> in;
     engine::Workspace ws;
     lib::ScriptedUi ui;
     std::unique_ptr<attendance::SeatGrid> grid;
 
-    Grid() : ws(school().data) {
+    explicit Grid(const bench::BenchSchool& s) : in(s.enter()), ws(s.data) {
         auto g = attendance::SeatGrid::open(ws, ui, [] { return text::Result<int>(8); });
         if (!g) {
             std::abort();
@@ -58,8 +65,24 @@ struct Grid {
     }
 };
 
+// The first opening of the form on a workspace that has none of its tables open.
+void openGrid(benchmark::State& state) {
+    const bench::BenchSchool& s = school(scaleOf(state));
+    const auto in = s.enter();
+    for (auto _ : state) {
+        engine::Workspace ws(s.data);
+        lib::ScriptedUi ui;
+        auto g = attendance::SeatGrid::open(ws, ui, [] { return text::Result<int>(8); });
+        if (!g) {
+            state.SkipWithError("open failed");
+        }
+    }
+    bench::noteFigure(state, s, "seatgrid/first_open");
+}
+
 void saveNewDay(benchmark::State& state) {
-    Grid g;
+    const bench::BenchSchool& s = school(scaleOf(state));
+    Grid g(s);
     QDate day(2027, 3, 1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,12 +94,13 @@ void saveNewDay(benchmark::State& state) {
             state.SkipWithError("save failed");
         }
     }
-    state.counters["floor_ms"] = school().floorMs;
     state.counters["messages"] = static_cast<double>(g.ui.messageTexts().size());
+    bench::noteFigure(state, s, "seatgrid/save_new_class_day", true);
 }
 
 void saveStoredDay(benchmark::State& state) {
-    Grid g;
+    const bench::BenchSchool& s = school(scaleOf(state));
+    Grid g(s);
     (void)g.grid->changeDate(116, 2, 1);
     g.fillDay();
     (void)g.grid->save();
@@ -88,37 +112,53 @@ void saveStoredDay(benchmark::State& state) {
             state.SkipWithError("save failed");
         }
     }
-    state.counters["floor_ms"] = school().floorMs;
+    bench::noteFigure(state, s, "seatgrid/save_stored_class_day", true);
 }
 
 void loadDay(benchmark::State& state) {
-    Grid g;
+    const bench::BenchSchool& s = school(scaleOf(state));
+    Grid g(s);
     for (auto _ : state) {
         if (!g.grid->load().ok()) {
             state.SkipWithError("load failed");
         }
     }
-    state.counters["floor_ms"] = school().floorMs;
+    bench::noteFigure(state, s, "seatgrid/load_class_day");
 }
 
+// The clean-up from a form that has the attendance table open.
 void cleanUpTable(benchmark::State& state) {
-    engine::Workspace ws(school().data);
+    const bench::BenchSchool& s = school(scaleOf(state));
+    const auto in = s.enter();
+    engine::Workspace ws(s.data);
+    if (!ws.use(data::absence::table())) {
+        std::abort();
+    }
     lib::ScriptedUi ui;
     for (auto _ : state) {
         if (!attendance::cleanUpAbsence(ws, ui).ok()) {
             state.SkipWithError("clean-up failed");
         }
     }
-    state.counters["floor_ms"] = school().floorMs;
+    bench::noteFigure(state, s, "cleanup/whole_table");
 }
 
 }  // namespace
 
-BENCHMARK(saveNewDay)->Name("seatgrid/save_new_class_day")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveStoredDay)->Name("seatgrid/save_stored_class_day")->Unit(benchmark::kMillisecond);
-BENCHMARK(loadDay)->Name("seatgrid/load_class_day")->Unit(benchmark::kMillisecond);
-BENCHMARK(cleanUpTable)->Name("cleanup/whole_table")->Unit(benchmark::kMillisecond);
+BENCHMARK(openGrid)->Name("seatgrid/first_open")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveNewDay)
+    ->Name("seatgrid/save_new_class_day")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(saveStoredDay)
+    ->Name("seatgrid/save_stored_class_day")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadDay)->Name("seatgrid/load_class_day")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(cleanUpTable)->Name("cleanup/whole_table")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return bench::runBenchmarks(argc, argv, [] { school(); });
+    return bench::runBenchmarks(argc, argv);
 }

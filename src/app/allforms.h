@@ -8,6 +8,7 @@
 #include "attendance/attendanceforms.h"
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
+#include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
 
@@ -18,6 +19,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
     awards::registerAwardsForms(registry);
+    services::registerServicesForms(registry);
 }
 
 }  // namespace lumhold::app

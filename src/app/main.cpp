@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace {
 
 // LUMHOLD_SPREADSHEET and LUMHOLD_WORDPROCESSOR name the program (with its first
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
                                   QStringLiteral("folder"));
     parser.addOption(rootOption);
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "lumhold: unexpected argument %s (the suite root is given by --root)\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return 2;
+    }
     const QString root = parser.isSet(rootOption) ? parser.value(rootOption) : QDir::currentPath();
 
     configureDocumentPrograms();

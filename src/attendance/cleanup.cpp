@@ -80,8 +80,11 @@ Result<CleanupCounts> run(Cursor& c) {
         return s;
     }
     engine::IndexedTable& table = c.source();
-    if (Status s = table.refresh(); !s.ok()) {
-        return s;
+    // One lock for the whole clean-up (it catches up with the file too): no other
+    // workstation rewrites a record while the walk decides on it.
+    Result<engine::Table::BatchLock> held = table.lockBatch();
+    if (!held) {
+        return held.status();
     }
     // Every record in key order, taken before the walk writes (the deleted ones are
     // skipped as they come).

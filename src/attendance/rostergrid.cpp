@@ -316,12 +316,24 @@ Status RosterGrid::save() {
         return lib::showFailure(ui_, absence.status());
     }
     Status error;
+    // One lock for the class-day's records, let go while a message is shown.
+    std::optional<Result<engine::Table::BatchLock>> held;
     for (const RosterRow& row : rows_) {
+        if (!held) {
+            held.emplace((*absence)->source().lockBatch());
+            if (!*held) {
+                error = held->status();
+                break;
+            }
+        }
         const DayCells day{date_, k->class5, row.seat, row.student, row.cells};
         Result<DayWritten> written = writeDay(**absence, day, RecordMatch::FirstOfKey, abcd_);
         if (!written) {
             error = written.status();
             break;
+        }
+        if (!written->refused.empty()) {
+            held.reset();
         }
         for (const auto& [cell, code] : written->refused) {
             ui_.stop(lib::kBoxTitle,
@@ -329,6 +341,7 @@ Status RosterGrid::save() {
                                             code.leftJustified(ab::kCodeWidth, u' ')));
         }
     }
+    held.reset();
     const Status flushed = ws_.flush();
     if (error.ok()) {
         error = flushed;
@@ -387,6 +400,11 @@ Status RosterGrid::openEditor(int row) {
 
 Status RosterGrid::moveTo(int index) {
     listPos_ = index;
+    // The class box shows the class the grid is on (the personal editor takes its class
+    // from there), however it was reached: the box, the list or the arrows.
+    if (index >= 0 && index < static_cast<int>(classes_.size())) {
+        classBox_ = QString::fromLatin1(classes_[static_cast<std::size_t>(index)].class5);
+    }
     current_ = index;
     changed();
     return load();

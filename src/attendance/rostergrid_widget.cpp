@@ -11,9 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -57,12 +59,16 @@ RosterGridWindow::~RosterGridWindow() = default;
 
 void RosterGridWindow::build() {
     auto* top = new QHBoxLayout;
+    DayNavigation::Actions actions =
+        dayActions(*logic_, [this](const text::Status& s) { refresh(s); });
+    // Enter leaves the class box, which loads the typed class, as in the seat grid.
+    actions.enterInClassBox = [this] { focusNextChild(); };
     nav_ = new DayNavigation(
         this, logic_->classes(),
         {{seatGridText::kYearLabel, seatGridText::kMonthLabel, seatGridText::kDayLabel,
           T::kYearTooltip, T::kMonthTooltip, T::kDayTooltip},
          Qt::WheelFocus},
-        dayActions(*logic_, [this](const text::Status& s) { refresh(s); }), closing_);
+        std::move(actions), closing_);
     nav_->addClassPart(top);
     nav_->addSteps(top);
     nav_->addDate(top);
@@ -134,6 +140,11 @@ void RosterGridWindow::build() {
     gridform::setUpCodeGrid(
         grid_, model_, this, [this](int row, int cell) { logic_->rightClick(row, cell); },
         [this](int row) { logic_->setCurrentRow(row); });
+    // A dozen seats in view at the opening size, whatever size the window is opened at.
+    grid_->setMinimumHeight(grid_->horizontalHeader()->sizeHint().height() +
+                            12 * grid_->verticalHeader()->defaultSectionSize() +
+                            grid_->horizontalScrollBar()->sizeHint().height() +
+                            2 * grid_->frameWidth());
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (model_->cellOfColumn(i.column()) < 0) {
             refresh(logic_->openEditor(i.row()));

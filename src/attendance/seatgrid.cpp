@@ -13,6 +13,7 @@
 #include "text/rocdate.h"
 
 #include <map>
+#include <optional>
 
 namespace lumhold::attendance {
 
@@ -352,6 +353,15 @@ Status SeatGrid::save() {
         bool dirty = false;
     };
     std::map<QByteArray, Pending> pending;
+    // One lock for the save's records (find-or-create and the rewrites), let go before
+    // a box is shown.
+    std::optional<Result<engine::Table::BatchLock>> held;
+    auto hold = [&]() -> Status {
+        if (!held) {
+            held.emplace(table.lockBatch());
+        }
+        return held->status();
+    };
     auto writePending = [&]() -> Status {
         for (auto& [key, p] : pending) {
             if (p.dirty) {
@@ -362,6 +372,7 @@ Status SeatGrid::save() {
             }
         }
         pending.clear();
+        held.reset();
         return {};
     };
     // The record of a seat on the seat list, found or made; nullptr (after its box) for
@@ -385,6 +396,10 @@ Status SeatGrid::save() {
         const auto it = pending.find(*seat);
         if (it != pending.end()) {
             return &it->second;
+        }
+        error = hold();
+        if (!error.ok()) {
+            return nullptr;
         }
         const QByteArray student = sc.current().field(stnoField).toByteArray();
         const QDate day = date_;

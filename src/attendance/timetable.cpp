@@ -5,11 +5,16 @@
 #include "data/absence.h"
 #include "data/classcode.h"
 #include "data/timetable.h"
+#include "engine/table.h"
 #include "text/big5.h"
 #include "text/result.h"
 #include "text/rocdate.h"
+#include "text/winpath.h"
+
+#include <QDir>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -60,7 +65,18 @@ const engine::TableDef& lessonsDef() {
     return def;
 }
 
+// Opens the work table, made empty first when the data folder has none (an
+// installation older than the table, or one it was deleted from).
 Result<Cursor*> openWorkTable(engine::Workspace& ws) {
+    const engine::TableDef& def = workDef();
+    if (!ws.isOpen(kWorkAlias) && !text::findNoCase(ws.folder(), def.fileName())) {
+        Result<std::unique_ptr<engine::Table>> made =
+            engine::Table::create(QDir(ws.folder()).filePath(def.fileName()), def.fields);
+        // Exists: another workstation made it a moment ago; it is opened below.
+        if (!made && made.status().kind() != Status::Kind::Exists) {
+            return made.status();
+        }
+    }
     engine::UseOptions o;
     o.share = engine::Share::Exclusive;
     o.order = QString::fromLatin1(tt::kWorkTag);
@@ -298,11 +314,12 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         Cursor& c = **opened;
         c.clearFilter();
         const Cursor::Position at = c.position();
-        Result<std::vector<RecNo>> all = c.rows();
-        if (!all) {
-            return all.status();
-        }
         engine::IndexedTable& table = c.source();
+        // One lock for the check's writes; it catches up with the file too.
+        Result<engine::Table::BatchLock> held = table.lockBatch();
+        if (!held) {
+            return held.status();
+        }
         const int dateField = c.fieldIndex(u"ab_date");
         const int seatField = c.fieldIndex(u"ab_no");
         const int classField = c.fieldIndex(u"ab_clno");
@@ -313,44 +330,84 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         }
         const QByteArray year = termBytes(term.year, 2);
         const QByteArray semester = termBytes(term.semester, 1);
-
-        for (RecNo n : *all) {
-            const engine::RecordView r = table.table().record(n);
-            if (ab::isBlank(r.field(seatField)) || ab::isBlank(r.field(dateField))) {
-                LUMHOLD_TRY(table.setDeleted(n, true));
-                ++counts.keyless;
-            }
+        // Every record is looked at once, in stored order (each on its own: the order
+        // does not matter), reading its bytes where the fields lie. Records come a
+        // class-day at a time, so the class's row and the date's weekday are looked up
+        // again only when they change.
+        const engine::Layout& layout = c.layout();
+        const int dateAt = layout.field(dateField).offset;
+        const int seatAt = layout.field(seatField).offset;
+        const int classAt = layout.field(classField).offset;
+        const int seatWidth = layout.field(seatField).def.width;
+        std::vector<int> periodAt;
+        for (int f : periods) {
+            periodAt.push_back(layout.field(f).offset);
         }
+        const auto blanks = [](const char* p, int n) {
+            for (int i = 0; i < n; ++i) {
+                if (p[i] != ' ') {
+                    return false;
+                }
+            }
+            return true;
+        };
         // The class code of a record: the term's year, its class5, the term's semester.
         QByteArray key = year + QByteArray(data::kClass5Width, ' ') + semester;
-        for (RecNo n : *all) {
-            if (table.table().isDeleted(n)) {
-                continue;
-            }
+        char lastClass[data::kClass5Width];
+        bool haveClass = false;
+        const ClassRow* row = nullptr;
+        char lastDate[8];
+        bool haveDate = false;
+        int weekday = -1;
+        const RecNo count = table.table().recordCount();
+        for (RecNo n = 1; n <= count; ++n) {
             const engine::RecordView r = table.table().record(n);
-            const QByteArrayView class5 = r.field(classField);
-            std::copy_n(class5.data(), std::min<qsizetype>(class5.size(), data::kClass5Width),
-                        key.data() + year.size());
-            const auto row = rows.find(key);
-            if (row == rows.end()) {
+            if (r.isDeleted()) {
                 continue;
             }
-            if (!row->second.lessons) {
+            const char* bytes = r.bytes().data();
+            if (blanks(bytes + seatAt, seatWidth) || blanks(bytes + dateAt, 8)) {
+                LUMHOLD_TRY(table.setDeleted(n, true));
+                ++counts.keyless;
+                continue;
+            }
+            if (!haveClass || std::memcmp(bytes + classAt, lastClass, data::kClass5Width) != 0) {
+                std::memcpy(lastClass, bytes + classAt, data::kClass5Width);
+                haveClass = true;
+                std::copy_n(lastClass, data::kClass5Width, key.data() + year.size());
+                const auto found = rows.find(key);
+                row = found == rows.end() ? nullptr : &found->second;
+            }
+            if (row == nullptr) {
+                continue;
+            }
+            if (!row->lessons) {
                 ++counts.passedOver;
                 continue;
             }
-            const Result<QDate> date = r.date(dateField);
-            if (!date) {
-                return date.status();
+            if (!haveDate || std::memcmp(bytes + dateAt, lastDate, 8) != 0) {
+                const Result<QDate> date = r.date(dateField);
+                if (!date) {
+                    return date.status();
+                }
+                std::memcpy(lastDate, bytes + dateAt, 8);
+                haveDate = true;
+                weekday = text::weekdayDigit(*date);
             }
-            const int weekday = text::weekdayDigit(*date);
-            const engine::RecordView lessonsOf = wt.record(row->second.record);
+            bool anyMark = false;
+            for (int at : periodAt) {
+                anyMark = anyMark || !blanks(bytes + at, ab::kCodeWidth);
+            }
+            if (!anyMark) {
+                continue;
+            }
+            const engine::RecordView lessonsOf = wt.record(row->record);
             std::optional<engine::Record> changed;
             for (int p = 1; p <= kCheckedPeriods; ++p) {
-                const int f = periods[static_cast<std::size_t>(p - 1)];
-                if (ab::isBlank(r.field(f))) {
+                if (blanks(bytes + periodAt[static_cast<std::size_t>(p - 1)], ab::kCodeWidth)) {
                     continue;
                 }
+                const int f = periods[static_cast<std::size_t>(p - 1)];
                 const int wf =
                     weekday < 0
                         ? -1

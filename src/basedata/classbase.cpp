@@ -145,10 +145,10 @@ Status ClassBase::setCell(RecNo n, const GridColumn& column, const QString& type
     switch (column.edit) {
         case GridEdit::Mark:
             // One character; a letter upper-cased, as the column's format makes it.
-            return lib::writeField(&ws_, **c, n, field, typed.left(1).toUpper());
+            return lib::writeField(&ws_, **c, n, field, typed.left(1).toUpper(), column.heading);
         case GridEdit::Text:
         case GridEdit::Number:
-            return lib::writeField(&ws_, **c, n, field, typed);
+            return lib::writeField(&ws_, **c, n, field, typed, column.heading);
         case GridEdit::ReadOnly:
         case GridEdit::Teacher:
         case GridEdit::Kind:

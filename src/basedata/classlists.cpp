@@ -26,17 +26,7 @@ QString title(const QString& tail) {
     return listTitle(lib::session().term.year, lib::session().term.semester, tail);
 }
 
-// Runs a print and leaves the tables as the forms expect them afterwards, whatever the
-// print's end; a failure of that last step is shown too.
-lib::PrintEnd printAndLeave(engine::Workspace& ws, const lib::TemplatePrint& print,
-                            const lib::Fill& fill) {
-    const lib::PrintEnd end = lib::runTemplatePrint(print, fill);
-    if (Status s = lists::leaveTables(ws); !s.ok()) {
-        lib::showFailure(s);
-        return lib::PrintEnd::Failed;
-    }
-    return end;
-}
+using lists::printAndLeave;
 
 lib::TemplatePrint templateOf(const QString& file, lib::TemplateLookup lookup) {
     return {lib::session().rootFolder, file, lookup};
@@ -164,15 +154,15 @@ lib::PrintEnd printServiceList(engine::Workspace& ws, int birthYear) {
         w.put(row, 1, QStringLiteral("合計人數：") + lists::rightAligned(count, 3));
         return w.status();
     };
-    const lib::PrintEnd end = printAndLeave(
-        ws, templateOf(classListFiles::kFordelay, lib::TemplateLookup::DirectPath), fill);
-    if (Result<Cursor*> p = data::use(ws, u"perdata"); p) {
-        (*p)->clearFilter();
-        if (Status s = (*p)->first(); !s.ok()) {
-            lib::showFailure(s);
-        }
-    }
-    return end;
+    return printAndLeave(
+        ws, templateOf(classListFiles::kFordelay, lib::TemplateLookup::DirectPath), fill, [&ws] {
+            if (Result<Cursor*> p = data::use(ws, u"perdata"); p) {
+                (*p)->clearFilter();
+                if (Status s = (*p)->first(); !s.ok()) {
+                    lib::showFailure(s);
+                }
+            }
+        });
 }
 
 // --- the class head counts ---

@@ -118,6 +118,27 @@ Status leaveTables(engine::Workspace& ws) {
     return (*c)->first();
 }
 
+lib::PrintEnd printAndLeave(engine::Workspace& ws, const lib::TemplatePrint& print,
+                            const lib::Fill& fill, const std::function<void()>& afterwards) {
+    bool filled = false;
+    const lib::PrintEnd end = lib::runTemplatePrint(print, [&](output::Spreadsheet& xl) {
+        filled = true;
+        return fill(xl);
+    });
+    if (!filled) {
+        return end;
+    }
+    const Status left = leaveTables(ws);
+    if (afterwards) {
+        afterwards();
+    }
+    if (!left.ok()) {
+        lib::showFailure(left);
+        return lib::PrintEnd::Failed;
+    }
+    return end;
+}
+
 Result<QString> decoded(const RecordView& row, const char* field) {
     const QByteArrayView bytes = row.field(QString::fromLatin1(field));
     Result<QString> s = text::decodeBig5(bytes);

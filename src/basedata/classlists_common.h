@@ -5,6 +5,7 @@
 
 #include "data/term.h"
 #include "engine/workspace.h"
+#include "lib/templates.h"
 #include "output/spreadsheet.h"
 #include "text/result.h"
 
@@ -51,6 +52,14 @@ text::Status forEachSeat(engine::Workspace& ws, const QByteArray& clNo,
 // After a list: the seat list without a filter on its first row, the class table under
 // the selector's opening limitation (ClassLimit::Opening) on its first row.
 text::Status leaveTables(engine::Workspace& ws);
+
+// Runs a template print and, once its fill has begun, leaves the tables by leaveTables
+// (and `afterwards`, when given) whatever the print's end; a failure of that step is
+// shown and makes the end Failed. A print that ends before its fill (the template
+// dialog cancelled, its template missing, no workbook made) has read no table and
+// leaves every one as it was.
+lib::PrintEnd printAndLeave(engine::Workspace& ws, const lib::TemplatePrint& print,
+                            const lib::Fill& fill, const std::function<void()>& afterwards = {});
 
 // The stored bytes as text; an error naming the field for bytes that are no Big5.
 text::Result<QString> decoded(const engine::RecordView& row, const char* field);

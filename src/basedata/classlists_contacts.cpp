@@ -147,16 +147,12 @@ lib::PrintEnd printContactList(engine::Workspace& ws, const ContactOptions& opti
         }
         return w.status();
     };
-    const lib::PrintEnd end = lib::runTemplatePrint(
+    return lists::printAndLeave(
+        ws,
         {lib::session().rootFolder,
          options.perClass ? classListFiles::kContactPerClass : classListFiles::kContactAll,
          lib::TemplateLookup::NoticeOnly},
         fill);
-    if (Status s = lists::leaveTables(ws); !s.ok()) {
-        lib::showFailure(s);
-        return lib::PrintEnd::Failed;
-    }
-    return end;
 }
 
 // --- the labels ---

@@ -19,15 +19,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumhold::basedata {
 
@@ -49,6 +53,26 @@ CursorGrid* codeGrid(lib::MirelForm& form, const QString& alias, std::vector<Gri
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
+}
+
+// Sizes a grid so that every column shows whole, each at least as wide as `sample` or its
+// heading, with `rows` rows in view: the form opens readable at its own size.
+void showWholeWidth(QTableView* grid, int rows, const QString& sample) {
+    const QFontMetrics fm(grid->font());
+    grid->resizeColumnsToContents();
+    int width = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const int w = std::max({grid->horizontalHeader()->sectionSizeHint(c), grid->columnWidth(c),
+                                fm.horizontalAdvance(sample) + 16});
+        grid->setColumnWidth(c, w);
+        width += w;
+    }
+    const int frame = 2 * grid->frameWidth();
+    grid->setMinimumWidth(width + grid->verticalHeader()->sizeHint().width() +
+                          grid->verticalScrollBar()->sizeHint().width() + frame);
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           rows * grid->verticalHeader()->defaultSectionSize() +
+                           grid->horizontalScrollBar()->sizeHint().height() + frame);
 }
 
 // The semester cell of the calendar: two option buttons "上" (1) and "下" (2) side by
@@ -294,6 +318,9 @@ CalendarWindow::CalendarWindow(engine::Workspace& ws)
             }
         }
     });
+
+    // The year, semester, week, the six days and the two marks all in view.
+    showWholeWidth(grid_, 12, QStringLiteral("115/08/31"));
 
     fill_ = new QPushButton(codesText::kFill, body());
     fill_->setObjectName(QStringLiteral("autofill"));

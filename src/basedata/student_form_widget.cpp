@@ -116,7 +116,9 @@ void StudentDataWindow::writeValue(const QString& field, const QString& text) {
         refreshForm();
         return;
     }
-    run(lib::writeField(&workspace(), c, c.recno(), f, text));
+    const auto it = controls_.find(field);
+    auto* box = it != controls_.end() ? qobject_cast<lib::FieldEdit*>(it->second) : nullptr;
+    run(lib::writeField(&workspace(), c, c.recno(), f, text, box ? box->caption() : QString()));
     refreshForm();
 }
 

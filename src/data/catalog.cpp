@@ -26,6 +26,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::clubTables());
         join(t, tables::attendanceTables());
         join(t, tables::timetableTables());
+        join(t, tables::serviceTables());
         return t;
     }();
     return all;

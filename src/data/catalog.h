@@ -71,6 +71,9 @@ std::vector<TableDef> clubTables();
 std::vector<TableDef> attendanceTables();
 // The timetable: the course office's lessons `table` and the work table `clcrtmp`.
 std::vector<TableDef> timetableTables();
+// Student loans and gate control: the gate record `late`, the loan applications
+// `minbank`, their work table `minbanktmp` and the summary record `sumbank`.
+std::vector<TableDef> serviceTables();
 }  // namespace tables
 
 }  // namespace lumhold::data

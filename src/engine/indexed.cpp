@@ -24,8 +24,6 @@ Status IndexedTable::makeTags(std::vector<TagDef> defs) {
             return invalidError(table_->path(), t.status().message());
         tags_.push_back(std::move(*t));
     }
-    for (Tag& t : tags_)
-        t.build(*table_);
     return Status();
 }
 
@@ -70,19 +68,29 @@ Result<std::shared_ptr<IndexedTable>> IndexedTable::createInMemory(
 }
 
 const Tag* IndexedTable::tag(QStringView name) const {
-    for (const Tag& t : tags_)
-        if (t.name().compare(name, Qt::CaseInsensitive) == 0)
+    for (Tag& t : tags_) {
+        if (t.name().compare(name, Qt::CaseInsensitive) == 0) {
+            if (!t.built())
+                t.build(*table_);
             return &t;
+        }
+    }
     return nullptr;
 }
 
+const std::vector<Tag>& IndexedTable::tags() const {
+    Tag::buildMissing(tags_, *table_);
+    return tags_;
+}
+
 void IndexedTable::rebuildTags() {
-    for (Tag& t : tags_)
-        t.build(*table_);
+    Tag::rebuildBuilt(tags_, *table_);
     ++rebuilds_;
 }
 
 void IndexedTable::applyForeign() {
+    if (!table_->hasForeignChanges())
+        return;
     Table::ForeignChanges c = table_->takeForeignChanges();
     if (c.empty())
         return;
@@ -94,7 +102,8 @@ void IndexedTable::applyForeign() {
     for (RecNo n : c.records) {
         RecordView r = table_->record(n);
         for (Tag& t : tags_)
-            t.update(n, r);
+            if (t.built())
+                t.update(n, r);
     }
 }
 
@@ -102,7 +111,8 @@ void IndexedTable::noteWritten(RecNo n) {
     ++changes_;
     RecordView r = table_->record(n);
     for (Tag& t : tags_)
-        t.update(n, r);
+        if (t.built())
+            t.update(n, r);
 }
 
 Status IndexedTable::refresh() {
@@ -168,6 +178,12 @@ Result<IndexedTable::Found> IndexedTable::findOrCreate(QStringView tagName, QByt
     if (!n)
         return n.status();
     return Found{*n, true};
+}
+
+Result<Table::BatchLock> IndexedTable::lockBatch() {
+    Result<Table::BatchLock> held = table_->lockBatch();
+    applyForeign();
+    return held;
 }
 
 Status IndexedTable::pack() {

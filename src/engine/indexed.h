@@ -1,7 +1,8 @@
 // A table with its index tags, as the cursors over it see it.
 //
-// An IndexedTable owns one open Table and the tags of its definition, built when it is
-// opened. Every write goes through it so the tags stay current; refresh() brings table
+// An IndexedTable owns one open Table and the tags of its definition, each built the first
+// time it is asked for (a form that opens a table with three tags and walks one of them
+// builds that one). Every write goes through it so the tags stay current; refresh() brings table
 // and tags up to date with other processes' changes (appended and rewritten records are
 // put into the tags one by one; when too much changed to list, the tags are rebuilt).
 // Several cursors (aliases) over one file share one IndexedTable: a file is opened once
@@ -49,9 +50,10 @@ class IndexedTable {
     const QString& path() const { return table_->path(); }
     bool inMemory() const { return memEnv_ != nullptr; }
 
-    // The tag of that name (case-insensitive), or nullptr.
+    // The tag of that name (case-insensitive), or nullptr; built now if it was not yet.
     const Tag* tag(QStringView name) const;
-    const std::vector<Tag>& tags() const { return tags_; }
+    // Every tag, built.
+    const std::vector<Tag>& tags() const;
 
     // Catches up with other processes' changes (see the top of this file). Cheap when
     // nothing changed. Errors as Table::refresh.
@@ -78,10 +80,15 @@ class IndexedTable {
     Result<Found> findOrCreate(QStringView tag, QByteArrayView key,
                                const std::function<Status(Record&)>& init);
 
+    // Table::lockBatch, with the tags brought up to date with what it caught up with:
+    // one lock for a user action that writes many records (hold it for the action).
+    Result<Table::BatchLock> lockBatch();
+
     // Takes the table's whole-table lock (Table::lockWhole) for a step that must see and
     // change the table as one across workstations, such as handing out the next number
     // of a sequence: catch up with refresh() under it, then read and append.
     Result<Table::WholeLock> lockWhole() { return table_->lockWhole(); }
+
     // Packs the table (Table::pack: exclusive tables only) and rebuilds the tags.
     Status pack();
     // Removes every record (Table::zap) and empties the tags.
@@ -106,7 +113,8 @@ class IndexedTable {
 
     std::unique_ptr<MemEnv> memEnv_;  // for tables held in memory; outlives table_
     std::unique_ptr<Table> table_;
-    std::vector<Tag> tags_;
+    // Built on first use (by the const look-ups too: building changes no content).
+    mutable std::vector<Tag> tags_;
     std::uint64_t changes_ = 0;
     std::uint64_t rebuilds_ = 0;
 };

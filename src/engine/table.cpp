@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -199,7 +200,7 @@ Status Table::readHeaderAndRecords(bool first) {
     }
 
     const std::size_t bytes = static_cast<std::size_t>(h->recordCount) * recLen_;
-    std::vector<std::uint8_t> image(bytes);
+    BigVector<std::uint8_t> image(bytes);
     LUMHOLD_TRY(file_->readAt(headerLength_, bytes, image.data(), &got));
     if (got < bytes)
         return corruptionError(path_, QStringLiteral("is cut short while being read (%1 of %2 "
@@ -249,24 +250,75 @@ Table::ForeignChanges Table::takeForeignChanges() {
 
 Table::WholeLock& Table::WholeLock::operator=(WholeLock&& o) noexcept {
     if (this != &o) {
-        if (f_ != nullptr)
-            (void)f_->lock(locks::kTable, 1, LockKind::Unlock, false);
-        f_ = o.f_;
-        o.f_ = nullptr;
+        if (t_ != nullptr)
+            t_->releaseWhole();
+        t_ = o.t_;
+        o.t_ = nullptr;
     }
     return *this;
 }
 
 Table::WholeLock::~WholeLock() {
-    if (f_ != nullptr)
-        (void)f_->lock(locks::kTable, 1, LockKind::Unlock, false);
+    if (t_ != nullptr)
+        t_->releaseWhole();
 }
 
 Result<Table::WholeLock> Table::lockWhole() {
     if (share_ == Share::Exclusive)
         return WholeLock();
-    LUMHOLD_TRY(file_->lock(locks::kTable, 1, LockKind::Exclusive, true));
-    return WholeLock(file_.get());
+    if (wholeHeld_ == 0)
+        LUMHOLD_TRY(file_->lock(locks::kTable, 1, LockKind::Exclusive, true));
+    ++wholeHeld_;
+    return WholeLock(this);
+}
+
+void Table::releaseWhole() {
+    if (--wholeHeld_ == 0)
+        (void)file_->lock(locks::kTable, 1, LockKind::Unlock, false);
+}
+
+Table::BatchLock& Table::BatchLock::operator=(BatchLock&& o) noexcept {
+    if (this != &o) {
+        if (t_ != nullptr)
+            t_->releaseBatch();
+        t_ = o.t_;
+        o.t_ = nullptr;
+    }
+    return *this;
+}
+
+Table::BatchLock::~BatchLock() {
+    if (t_ != nullptr)
+        t_->releaseBatch();
+}
+
+Result<Table::BatchLock> Table::lockBatch() {
+    if (share_ == Share::Exclusive)
+        return BatchLock();
+    if (batchHeld_ > 0) {
+        ++batchHeld_;
+        ++wholeHeld_;
+        return BatchLock(this);
+    }
+    // The whole-table lock first, as find-or-create takes it, so two workstations taking
+    // these locks always take them in one order.
+    Result<WholeLock> whole = lockWhole();
+    if (!whole)
+        return whole.status();
+    LUMHOLD_TRY(file_->lock(locks::kRecords, locks::kEveryRecord, LockKind::Exclusive, true));
+    // The batch guard holds both from here on (the whole lock's own guard lets go of its
+    // hold as it goes out of scope).
+    ++batchHeld_;
+    ++wholeHeld_;
+    BatchLock batch(this);
+    LUMHOLD_TRY(refresh());
+    return batch;
+}
+
+void Table::releaseBatch() {
+    if (--batchHeld_ == 0)
+        (void)file_->lock(locks::kRecords, locks::kEveryRecord, LockKind::Unlock, false);
+    releaseWhole();
 }
 
 std::uint32_t Table::mappedCount() const {
@@ -371,6 +423,19 @@ Status Table::loadAppended(RecNo known, RecNo now) {
 RecordView Table::record(RecNo n) const {
     assert(n >= 1 && n <= count_);
     return RecordView(layout_.get(), image_.data() + static_cast<std::size_t>(n - 1) * recLen_);
+}
+
+RecNo Table::recordNumberOf(const RecordView& row) const {
+    if (!row.valid() || recLen_ == 0 || count_ == 0) {
+        return 0;
+    }
+    const auto p = reinterpret_cast<std::uintptr_t>(row.bytes().data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(image_.data());
+    if (p < begin || p >= begin + static_cast<std::uintptr_t>(count_) * recLen_) {
+        return 0;
+    }
+    const std::uintptr_t offset = p - begin;
+    return offset % recLen_ == 0 ? static_cast<RecNo>(offset / recLen_ + 1) : 0;
 }
 
 QString Table::where(RecNo n, int field) const {
@@ -522,7 +587,7 @@ Status Table::update(RecNo n, Record& record) {
     const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_;
     LockGuard guard;
     std::vector<std::uint8_t> cur(recLen_);
-    if (shared) {
+    if (shared && batchHeld_ == 0) {
         LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
         guard.arm(file_.get(), locks::kRecords + n);
         std::size_t got = 0;
@@ -530,6 +595,8 @@ Status Table::update(RecNo n, Record& record) {
         if (got < recLen_)
             return corruptionError(path_, QStringLiteral("record %1 is cut short").arg(n));
     } else {
+        // Exclusive, or inside a batch: no one else can have changed the record since
+        // this table last caught up.
         std::memcpy(cur.data(), at(n), recLen_);
     }
     LUMHOLD_TRY(writeMemos(record));
@@ -557,7 +624,7 @@ Status Table::setDeleted(RecNo n, bool deleted) {
     const bool shared = share_ == Share::Shared;
     const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(n - 1) * recLen_;
     LockGuard guard;
-    if (shared) {
+    if (shared && batchHeld_ == 0) {
         LUMHOLD_TRY(file_->lock(locks::kRecords + n, 1, LockKind::Exclusive, true));
         guard.arm(file_.get(), locks::kRecords + n);
     }
@@ -610,7 +677,7 @@ Status Table::pack() {
         file_->readAt(0, headerLength_, reinterpret_cast<std::uint8_t*>(bytes.data()), &got));
     if (got < headerLength_)
         return corruptionError(path_, "is cut short: the header is incomplete");
-    std::vector<std::uint8_t> image;
+    BigVector<std::uint8_t> image;
     image.reserve(image_.size());
     RecNo live = 0;
     for (RecNo n = 1; n <= count_; ++n) {

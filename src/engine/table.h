@@ -27,6 +27,7 @@
 // Not thread-safe: the program is single-threaded.
 #pragma once
 
+#include "engine/bigbuffer.h"
 #include "engine/env.h"
 #include "engine/record.h"
 
@@ -114,6 +115,9 @@ class Table {
     // programming error (asserted).
     RecordView record(RecNo n) const;
     bool isDeleted(RecNo n) const { return record(n).isDeleted(); }
+    // The number of the record a view of record() shows; 0 for an invalid view and for
+    // one that is not this table's (a copy, another table's row).
+    RecNo recordNumberOf(const RecordView& row) const;
 
     // A blank record of this table's layout, to fill and append.
     Record blankRecord() const { return Record(layout_); }
@@ -165,24 +169,49 @@ class Table {
         bool empty() const { return !all && records.empty(); }
     };
     ForeignChanges takeForeignChanges();
+    // Whether takeForeignChanges() has anything to give (a walk asks at every step).
+    bool hasForeignChanges() const { return !foreign_.empty(); }
 
     // Holds the whole-table lock (Table::lockWhole) until destroyed.
     class WholeLock {
       public:
         WholeLock() = default;
-        explicit WholeLock(File* f) : f_(f) {}
-        WholeLock(WholeLock&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+        explicit WholeLock(Table* t) : t_(t) {}
+        WholeLock(WholeLock&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
         WholeLock& operator=(WholeLock&& o) noexcept;
         ~WholeLock();
 
       private:
-        File* f_ = nullptr;
+        Table* t_ = nullptr;
     };
     // Takes the whole-table lock, which serialises operations that must see and change
     // the table as one step (find-or-create of a key) across processes; waits while
-    // another process holds it. An exclusive or in-memory table needs no lock and gets
-    // an empty guard. IOError when the system refuses the lock.
+    // another process holds it. Taken again while this table holds it (inside a batch),
+    // it costs nothing and the outer hold stays. An exclusive or in-memory table needs
+    // no lock and gets an empty guard. IOError when the system refuses the lock.
     Result<WholeLock> lockWhole();
+
+    // Holds, until destroyed, the whole-table lock and the write lock of every record
+    // (two lock calls for the whole action), for one user action that writes many
+    // records at once: a clean-up, a class-day save. Taking it catches up with the file
+    // (the caller applies the foreign changes: IndexedTable::lockBatch); while it is
+    // held no other process can rewrite or delete a record of the table (they wait), so
+    // update() and setDeleted() take no lock of their own and update() merges the
+    // changed fields into the record as this table holds it, without reading it again.
+    // Other processes may still append. Taken again inside a batch it costs nothing. An
+    // exclusive table gets an empty guard. IOError when the system refuses a lock.
+    class BatchLock {
+      public:
+        BatchLock() = default;
+        explicit BatchLock(Table* t) : t_(t) {}
+        BatchLock(BatchLock&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
+        BatchLock& operator=(BatchLock&& o) noexcept;
+        ~BatchLock();
+
+      private:
+        Table* t_ = nullptr;
+    };
+    Result<BatchLock> lockBatch();
 
   private:
     Table() = default;
@@ -197,6 +226,8 @@ class Table {
     Status rereadRecord(RecNo n);
     std::uint32_t mappedCount() const;
     std::uint64_t mappedStamp() const;
+    void releaseWhole();
+    void releaseBatch();
     std::uint8_t* at(RecNo n) { return image_.data() + static_cast<std::size_t>(n - 1) * recLen_; }
     QString where(RecNo n, int field) const;
 
@@ -215,13 +246,15 @@ class Table {
     Share share_ = Share::Shared;
     bool readOnly_ = false;
 
-    std::vector<std::uint8_t> image_;
+    BigVector<std::uint8_t> image_;  // every record, as read and written
     RecNo count_ = 0;
     // The header as mapped into memory (nullptr when the Env cannot map), and the change
     // stamp and record count it held when this table last matched the file.
     std::uint8_t* header_ = nullptr;
     std::uint64_t knownStamp_ = 0;
     bool stale_ = false;  // a foreign rewrite was seen while writing: read all again
+    int wholeHeld_ = 0;   // nested holds of the whole-table lock
+    int batchHeld_ = 0;   // nested holds of every record's lock (BatchLock)
     bool dirty_ = false;
     QDate headerDate_;
     ForeignChanges foreign_;
@@ -233,6 +266,7 @@ inline constexpr std::uint64_t kOpen = 0x4000000000000100ULL;     // shared / ex
 inline constexpr std::uint64_t kHeader = 0x4000000000000101ULL;   // append, reload
 inline constexpr std::uint64_t kTable = 0x4000000000000102ULL;    // whole-table operations
 inline constexpr std::uint64_t kRecords = 0x4000000000010000ULL;  // + record number
+inline constexpr std::uint64_t kEveryRecord = 0x100000000ULL;   // length: every record number
 }  // namespace locks
 
 }  // namespace lumhold::engine

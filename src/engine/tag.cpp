@@ -4,9 +4,11 @@
 #include "engine/tag.h"
 
 #include "engine/table.h"
+#include "text/rocdate.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace lumhold::engine {
@@ -49,14 +51,14 @@ void dateKeyBytes(const std::uint8_t* s, char* out) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool valid =
         m >= 1 && m <= 12 && d >= 1 && d <= kDays[m - 1] + ((m == 2 && leapYear(y)) ? 1 : 0);
-    const int roc = y - 1911;
+    const int roc = text::rocYear(y);
     if (!valid || roc < 1) {
         std::memcpy(out, kBlankDateKey, 8);
         return;
     }
-    const int yy = roc % 100;
-    out[0] = static_cast<char>('0' + yy / 10);
-    out[1] = static_cast<char>('0' + yy % 10);
+    const std::array<char, 2> yy = text::yearKeyDigits(roc);
+    out[0] = yy[0];
+    out[1] = yy[1];
     out[2] = '/';
     out[3] = static_cast<char>(s[4]);
     out[4] = static_cast<char>(s[5]);
@@ -143,54 +145,127 @@ bool Tag::less(RecNo a, RecNo b) const {
 }
 
 void Tag::build(const Table& table) {
-    count_ = table.recordCount();
-    const std::size_t L = static_cast<std::size_t>(keyLength_);
-    keys_.assign(static_cast<std::size_t>(count_) * L, 0);
-    in_.assign(count_, 0);
-    std::vector<RecNo> order;
-    order.reserve(count_);
-    for (RecNo n = 1; n <= count_; ++n) {
-        RecordView r = table.record(n);
-        computeKey(r, keys_.data() + static_cast<std::size_t>(n - 1) * L);
-        if (!def_.condition || def_.condition(r)) {
-            in_[n - 1] = 1;
-            order.push_back(n);
+    Tag* self = this;
+    buildTags(&self, 1, table);
+}
+
+void Tag::buildAll(std::vector<Tag>& tags, const Table& table) {
+    std::vector<Tag*> all;
+    all.reserve(tags.size());
+    for (Tag& t : tags)
+        all.push_back(&t);
+    buildTags(all.data(), all.size(), table);
+}
+
+void Tag::rebuildBuilt(std::vector<Tag>& tags, const Table& table) {
+    std::vector<Tag*> built;
+    for (Tag& t : tags)
+        if (t.built_)
+            built.push_back(&t);
+    if (!built.empty())
+        buildTags(built.data(), built.size(), table);
+}
+
+void Tag::buildMissing(std::vector<Tag>& tags, const Table& table) {
+    std::vector<Tag*> missing;
+    for (Tag& t : tags)
+        if (!t.built_)
+            missing.push_back(&t);
+    if (!missing.empty())
+        buildTags(missing.data(), missing.size(), table);
+}
+
+void Tag::buildTags(Tag* const* tags, std::size_t count, const Table& table) {
+    const RecNo records = table.recordCount();
+    const Layout& layout = table.layout();
+    // How each tag's key is made from a record: byte copies from the record and the key
+    // texts of its date fields, each date turned into key text once per record (and not
+    // again while the records keep the same date, as a school's records do for a day).
+    struct Copy {
+        int from;   // offset in the record, or -1 - the date's slot
+        int width;
+    };
+    std::vector<int> dateFields;
+    std::vector<std::vector<Copy>> copies(count);
+    bool anyCustom = false;
+    for (std::size_t t = 0; t < count; ++t) {
+        const Tag& tag = *tags[t];
+        for (std::size_t i = 0; i < tag.def_.parts.size(); ++i) {
+            const KeyPart& p = tag.def_.parts[i];
+            if (p.kind == KeyPart::Kind::Custom) {
+                anyCustom = true;
+                continue;
+            }
+            if (tag.partIsDate_[i]) {
+                auto at = std::find(dateFields.begin(), dateFields.end(), tag.fieldIndex_[i]);
+                const int slot = static_cast<int>(at - dateFields.begin());
+                if (at == dateFields.end())
+                    dateFields.push_back(tag.fieldIndex_[i]);
+                copies[t].push_back({-1 - slot, 8});
+            } else {
+                copies[t].push_back(
+                    {layout.field(tag.fieldIndex_[i]).offset + p.start, tag.partWidth_[i]});
+            }
         }
     }
-
-    // Sort on the first sixteen key bytes held beside the record number, the rest of
-    // the key only on a tie: most keys differ there, and the entries stay in cache.
-    struct Entry {
-        std::uint64_t a, b;
-        RecNo n;
-    };
-    auto word = [&](const std::uint8_t* k, std::size_t from) {
-        std::uint64_t w = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            w = (w << 8) | (from + i < L ? k[from + i] : 0);
-        return def_.descending ? ~w : w;
-    };
-    std::vector<Entry> entries(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::uint8_t* k = keys_.data() + static_cast<std::size_t>(order[i] - 1) * L;
-        entries[i] = {word(k, 0), word(k, 8), order[i]};
+    for (std::size_t t = 0; t < count; ++t) {
+        Tag& tag = *tags[t];
+        tag.count_ = records;
+        tag.keys_.resize(static_cast<std::size_t>(records) *
+                         static_cast<std::size_t>(tag.keyLength_));
+        tag.in_.assign(records, 0);
     }
-    auto entryLess = [&](const Entry& x, const Entry& y) {
-        if (x.a != y.a)
-            return x.a < y.a;
-        if (x.b != y.b)
-            return x.b < y.b;
-        if (L > 16)
-            return less(x.n, y.n);
-        return x.n < y.n;
-    };
-    if (!std::is_sorted(entries.begin(), entries.end(), entryLess))
-        std::sort(entries.begin(), entries.end(), entryLess);
+    std::vector<char> dates(dateFields.size() * 8);
+    std::vector<std::uint64_t> lastDate(dateFields.size(), ~std::uint64_t{0});
+    for (RecNo n = 1; n <= records; ++n) {
+        const RecordView r = table.record(n);
+        const std::uint8_t* rec = reinterpret_cast<const std::uint8_t*>(r.bytes().data());
+        for (std::size_t d = 0; d < dateFields.size(); ++d) {
+            const std::uint8_t* stored = rec + layout.field(dateFields[d]).offset;
+            std::uint64_t raw;
+            std::memcpy(&raw, stored, 8);
+            if (raw != lastDate[d]) {
+                dateKeyBytes(stored, dates.data() + 8 * d);
+                lastDate[d] = raw;
+            }
+        }
+        for (std::size_t t = 0; t < count; ++t) {
+            Tag& tag = *tags[t];
+            const std::size_t L = static_cast<std::size_t>(tag.keyLength_);
+            std::uint8_t* out = tag.keys_.data() + static_cast<std::size_t>(n - 1) * L;
+            if (anyCustom) {
+                tag.computeKey(r, out);
+            } else {
+                for (const Copy& c : copies[t]) {
+                    if (c.from < 0)
+                        std::memcpy(out, dates.data() + 8 * (-1 - c.from), 8);
+                    else
+                        std::memcpy(out, rec + c.from, static_cast<std::size_t>(c.width));
+                    out += c.width;
+                }
+            }
+            tag.in_[n - 1] = !tag.def_.condition || tag.def_.condition(r) ? 1 : 0;
+        }
+    }
+    // One pair of sort buffers for every tag.
+    BigVector<SortEntry> entries, scratch;
+    entries.reserve(records);
+    for (std::size_t t = 0; t < count; ++t)
+        tags[t]->sortInto(entries, scratch);
+}
 
+void Tag::sortInto(BigVector<SortEntry>& entries, BigVector<SortEntry>& scratch) {
+    entries.clear();
+    for (RecNo n = 1; n <= count_; ++n)
+        if (in_[n - 1] != 0)
+            entries.push_back({0, n});
+    if (entries.size() > 1)
+        sortRun(entries.data(), entries.size(), 0, scratch);
     blocks_.clear();
+    blocks_.reserve(entries.size() / kBuildBlock + 1);
     for (std::size_t i = 0; i < entries.size(); i += kBuildBlock) {
-        std::vector<RecNo> block;
         const std::size_t end = std::min(entries.size(), i + kBuildBlock);
+        std::vector<RecNo> block;
         block.reserve(kMaxBlock);
         for (std::size_t j = i; j < end; ++j)
             block.push_back(entries[j].n);
@@ -198,6 +273,83 @@ void Tag::build(const Table& table) {
     }
     size_ = entries.size();
     ++version_;
+    built_ = true;
+}
+
+std::uint64_t Tag::wordAt(RecNo n, std::size_t from) const {
+    const std::size_t L = static_cast<std::size_t>(keyLength_);
+    const std::uint8_t* k = keys_.data() + static_cast<std::size_t>(n - 1) * L + from;
+    std::uint64_t w = 0;
+    if (from + 8 <= L) {
+        std::memcpy(&w, k, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            w = __builtin_bswap64(w);
+    } else {
+        for (std::size_t i = 0; i < 8; ++i)
+            w = (w << 8) | (from + i < L ? k[i] : 0);
+    }
+    return def_.descending ? ~w : w;
+}
+
+// The sort of a tag's records, suited to keys of fixed width that arrive in the order a
+// table is written (often by date, then class: already in order, or nearly). The records
+// come in number order; they are put in order of their first 8 key bytes by a stable
+// radix sort (skipped when they are in that order already, and skipping the bytes every
+// key shares), then each run of equal first bytes is put in order of the next 8 bytes
+// the same way, and so on to the end of the key. Stable throughout, so records with equal
+// keys keep their number order, as the tag promises.
+void Tag::sortRun(SortEntry* e, std::size_t count, std::size_t from,
+                  BigVector<SortEntry>& scratch) const {
+    for (std::size_t i = 0; i < count; ++i)
+        e[i].word = wordAt(e[i].n, from);
+    bool sorted = true;
+    for (std::size_t i = 1; i < count && sorted; ++i)
+        sorted = e[i - 1].word <= e[i].word;
+    if (!sorted) {
+        constexpr std::size_t kRadixFrom = 256;
+        if (count < kRadixFrom) {
+            // Record numbers are unique, so this order is the stable one.
+            std::sort(e, e + count, [](const SortEntry& a, const SortEntry& b) {
+                return a.word != b.word ? a.word < b.word : a.n < b.n;
+            });
+        } else {
+            // Least significant byte first; a byte every entry shares needs no pass.
+            std::array<std::array<std::size_t, 256>, 8> counts{};
+            for (std::size_t i = 0; i < count; ++i)
+                for (int d = 0; d < 8; ++d)
+                    ++counts[d][(e[i].word >> (8 * d)) & 0xFF];
+            scratch.resize(std::max(scratch.size(), count));
+            SortEntry* src = e;
+            SortEntry* dst = scratch.data();
+            for (int d = 0; d < 8; ++d) {
+                auto& c = counts[static_cast<std::size_t>(d)];
+                if (c[(e[0].word >> (8 * d)) & 0xFF] == count)
+                    continue;
+                std::size_t at = 0;
+                for (std::size_t& b : c) {
+                    const std::size_t k = b;
+                    b = at;
+                    at += k;
+                }
+                for (std::size_t i = 0; i < count; ++i)
+                    dst[c[(src[i].word >> (8 * d)) & 0xFF]++] = src[i];
+                std::swap(src, dst);
+            }
+            if (src != e)
+                std::copy(src, src + count, e);
+        }
+    }
+    const std::size_t next = from + 8;
+    if (next >= static_cast<std::size_t>(keyLength_))
+        return;
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i + 1;
+        while (j < count && e[j].word == e[i].word)
+            ++j;
+        if (j - i > 1)
+            sortRun(e + i, j - i, next, scratch);
+        i = j;
+    }
 }
 
 Tag::Iter Tag::next(Iter it) const {

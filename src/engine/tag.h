@@ -13,11 +13,13 @@
 // may be descending. Records with equal keys keep their stored order (record number
 // ascending), in descending tags too.
 //
-// Tags live in memory: built when the table is opened, kept current on every write and
-// updated when another process's change is noticed (IndexedTable does both). Deleted
+// Tags live in memory: built the first time they are used after the table is opened (an
+// order, a seek, find-or-create), kept current on every write and updated when another
+// process's change is noticed (IndexedTable does both). Deleted
 // records stay in a tag; cursors skip them.
 #pragma once
 
+#include "engine/bigbuffer.h"
 #include "engine/record.h"
 
 #include <QByteArray>
@@ -108,6 +110,16 @@ class Tag {
 
     // Builds the tag over records 1..table.recordCount().
     void build(const Table& table);
+    // Builds every tag of a table in one pass over its records: a date in several tags'
+    // keys is turned into key text once per record.
+    static void buildAll(std::vector<Tag>& tags, const Table& table);
+    // The same for the tags that are built already (after a pack, or when another
+    // process changed too much to follow).
+    static void rebuildBuilt(std::vector<Tag>& tags, const Table& table);
+    // Builds the tags that are not built yet, in one pass.
+    static void buildMissing(std::vector<Tag>& tags, const Table& table);
+    // Whether the tag has been built (until then it holds nothing and follows no write).
+    bool built() const { return built_; }
     // Record n was rewritten, or appended (n = the next record number): puts it at its
     // new place. Records must be appended in number order.
     void update(RecNo n, const RecordView& r);
@@ -142,7 +154,19 @@ class Tag {
     std::uint64_t version() const { return version_; }
 
   private:
+    // A record number with 8 bytes of its key, big-endian (complemented in a descending
+    // tag), for the sort.
+    struct SortEntry {
+        std::uint64_t word;
+        RecNo n;
+    };
+
     Tag() = default;
+    static void buildTags(Tag* const* tags, std::size_t count, const Table& table);
+    void sortInto(BigVector<SortEntry>& entries, BigVector<SortEntry>& scratch);
+    void sortRun(SortEntry* e, std::size_t count, std::size_t from,
+                 BigVector<SortEntry>& scratch) const;
+    std::uint64_t wordAt(RecNo n, std::size_t from) const;
     bool less(RecNo a, RecNo b) const;
     void insert(RecNo n);
     void erase(RecNo n);
@@ -154,11 +178,12 @@ class Tag {
     int keyLength_ = 0;
 
     RecNo count_ = 0;                         // records known
-    std::vector<std::uint8_t> keys_;          // key of record n at (n - 1) * keyLength_
+    BigVector<std::uint8_t> keys_;            // key of record n at (n - 1) * keyLength_
     std::vector<std::uint8_t> in_;            // 1 when record n is in the tag
     std::vector<std::vector<RecNo>> blocks_;  // the order, in blocks of bounded size
     std::size_t size_ = 0;
     std::uint64_t version_ = 0;
+    bool built_ = false;
 };
 
 }  // namespace lumhold::engine

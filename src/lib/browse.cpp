@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QValidator>
 
 #include <algorithm>
+#include <memory>
 
 namespace lumhold::lib {
 
@@ -33,18 +36,112 @@ const engine::FieldDef& defOf(const engine::Table& table, int field) {
 
 // Refuses typing past the field's width in Big5 bytes. Characters Big5 has no code
 // for are let through here and refused when stored, with the message that names them.
-class ByteWidthValidator : public QValidator {
+// Refuses, as it is typed, what the field could not store.
+class FieldValidator : public QValidator {
   public:
-    ByteWidthValidator(int width, QObject* parent) : QValidator(parent), width_(width) {}
+    FieldValidator(const engine::FieldDef& def, QObject* parent)
+        : QValidator(parent), type_(def.type), width_(def.width) {}
     State validate(QString& input, int&) const override {
-        return text::byteLength(input) <= width_ ? Acceptable : Invalid;
+        switch (type_) {
+            case FieldType::Numeric:
+            case FieldType::Float:
+                return number(input);
+            case FieldType::Date:
+                return only(input, u"0123456789/ ", 10);
+            case FieldType::Logical:
+                return only(input, u"TtFfYyNn ", 1);
+            default:
+                if (isMemoType(type_)) {
+                    return text::encodeBig5(input) ? Acceptable : Invalid;
+                }
+                return text::byteLength(input) <= width_ && text::encodeBig5(input)
+                           ? Acceptable
+                           : Invalid;
+        }
     }
 
   private:
+    static State only(const QString& input, QStringView allowed, int most) {
+        if (input.size() > most) {
+            return Invalid;
+        }
+        for (QChar c : input) {
+            if (!allowed.contains(c)) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+    State number(const QString& input) const {
+        if (input.size() > width_) {
+            return Invalid;
+        }
+        const QString t = input.trimmed();
+        bool point = false;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c.isDigit() && c.unicode() < 128) {
+                continue;
+            }
+            if (c == u'.' && !point) {
+                point = true;
+                continue;
+            }
+            if ((c == u'-' || c == u'+') && i == 0) {
+                continue;
+            }
+            return Invalid;
+        }
+        return t == u"-" || t == u"+" || t == u"." ? Intermediate : Acceptable;
+    }
+
+    FieldType type_;
     int width_;
 };
 
 }  // namespace
+
+QValidator* fieldValidator(const engine::FieldDef& def, QObject* parent) {
+    return new FieldValidator(def, parent);
+}
+
+void limitTyping(QLineEdit* box, const engine::FieldDef& def) {
+    QValidator* v = fieldValidator(def, box);
+    box->setValidator(v);
+    auto last = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, v, last](const QString& now) {
+        QString t = now;
+        int pos = 0;
+        if (v->validate(t, pos) != QValidator::Invalid) {
+            *last = now;
+            return;
+        }
+        // What was put in between the text kept before and after it.
+        const QString& was = *last;
+        qsizetype head = 0;
+        while (head < was.size() && head < now.size() && was[head] == now[head]) {
+            ++head;
+        }
+        qsizetype tail = 0;
+        while (tail < was.size() - head && tail < now.size() - head &&
+               was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+            ++tail;
+        }
+        const QString added = now.mid(head, now.size() - head - tail);
+        for (qsizetype k = added.size(); k >= 0; --k) {
+            QString candidate = was.left(head) + added.left(k) + was.right(tail);
+            if (v->validate(candidate, pos) != QValidator::Invalid) {
+                *last = candidate;
+                const QSignalBlocker block(box);
+                box->setText(candidate);
+                box->setCursorPosition(static_cast<int>(head + k));
+                return;
+            }
+        }
+        const QSignalBlocker block(box);
+        box->setText(was);
+    });
+}
 
 QString browseText(const engine::Table& table, RecNo n, int field) {
     const engine::FieldDef& def = defOf(table, field);
@@ -83,12 +180,16 @@ bool browseEditable(const engine::Table& table, int field) {
     return !engine::isMemoType(type) && type != FieldType::NullFlags;
 }
 
-Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& typed) {
+Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& typed,
+                   const QString& caption) {
     const engine::Table& table = cursor.table();
     const engine::FieldDef& def = defOf(table, field);
-    const QString name = def.name.toLower();
+    // The box as the person reads it: its caption, or the field's name in the browse
+    // window, whose headings are the names.
+    const QString name = caption.isEmpty() ? QStringLiteral("欄位 ") + def.name.toLower() + u' '
+                                           : QStringLiteral("「") + caption + QStringLiteral("」");
     if (!browseEditable(table, field)) {
-        return Status::invalidArgument(QStringLiteral("欄位 %1 不能在此修改").arg(name));
+        return Status::invalidArgument(QStringLiteral("%1不能在此修改").arg(name));
     }
     if (cursor.recno() != n) {
         if (Status s = cursor.goTo(n); !s.ok()) {
@@ -113,12 +214,12 @@ Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& ty
             const double v = t.toDouble(&ok);
             if (!ok) {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1 只能輸入數字：%2").arg(name, typed));
+                    QStringLiteral("%1只能輸入數字：%2").arg(name, typed));
             }
             set = record.setNumber(field, v);
             if (!set.ok()) {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1 放不下這個數字：%2").arg(name, typed));
+                    QStringLiteral("%1放不下這個數字：%2").arg(name, typed));
             }
             break;
         }
@@ -126,7 +227,7 @@ Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& ty
             text::Result<QDate> d = text::parseDate(typed);
             if (!d) {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1 的日期不正確：%2").arg(name, typed));
+                    QStringLiteral("%1的日期不正確：%2，請以 年/月/日 輸入").arg(name, typed));
             }
             set = record.setDate(field, *d);
             break;
@@ -135,7 +236,7 @@ Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& ty
             const QString t = typed.trimmed().toUpper();
             if (!t.isEmpty() && t != u"T" && t != u"Y" && t != u"F" && t != u"N") {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1 只能輸入 T 或 F：%2").arg(name, typed));
+                    QStringLiteral("%1只能輸入 T 或 F：%2").arg(name, typed));
             }
             set = record.setLogical(field, t == u"T" || t == u"Y");
             break;
@@ -144,11 +245,15 @@ Status browseWrite(engine::Cursor& cursor, RecNo n, int field, const QString& ty
             text::Result<QByteArray> bytes = text::encodeBig5(typed);
             if (!bytes) {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1：%2").arg(name, bytes.status().message()));
+                    QStringLiteral("%1：%2").arg(name, bytes.status().message()));
             }
             if (bytes->size() > def.width) {
                 return Status::invalidArgument(
-                    QStringLiteral("欄位 %1 最多 %2 個位元組").arg(name).arg(def.width));
+                    (def.width >= 2 ? QStringLiteral("%1最多 %2 個位元組（%3 個中文字）")
+                                    : QStringLiteral("%1最多 %2 個位元組"))
+                        .arg(name)
+                        .arg(def.width)
+                        .arg(def.width / 2));
             }
             set = record.setText(field, *bytes);
             break;
@@ -174,9 +279,7 @@ QWidget* BrowseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (model && line && model->cursor() && model->fieldOf(index.column()) >= 0) {
         const engine::FieldDef& def =
             defOf(model->cursor()->table(), model->fieldOf(index.column()));
-        if (def.type != FieldType::Date) {
-            line->setValidator(new ByteWidthValidator(def.width, line));
-        }
+        limitTyping(line, def);
     }
     if (model && line) {
         if (const QString& mask = model->column(index.column()).mask; !mask.isEmpty()) {

@@ -29,6 +29,9 @@
 #include <QDialog>
 #include <QStyledItemDelegate>
 
+class QLineEdit;
+class QValidator;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,8 +48,21 @@ QString browseText(const engine::Table& table, engine::RecNo n, int field);
 bool browseEditable(const engine::Table& table, int field);
 // Stores the typed text into field `field` of record n through the cursor, which goes to
 // that record; written at once and flushed. InvalidArgument, in words for the person,
-// for text the field cannot take; the engine's own error when the write fails.
-text::Status browseWrite(engine::Cursor& cursor, engine::RecNo n, int field, const QString& typed);
+// for text the field cannot take, naming the box by `caption` (its label or column
+// heading as the person reads it; the field's name when empty); the engine's own error
+// when the write fails.
+text::Status browseWrite(engine::Cursor& cursor, engine::RecNo n, int field, const QString& typed,
+                         const QString& caption = {});
+
+// What a box or cell over a field of `def` takes as it is typed: text at most the
+// field's width in Big5 bytes and only characters Big5 holds; a number its digits, one
+// point and a leading sign within the field's width; a date digits, "/" and blanks;
+// a logical one of T, F, Y and N. Owned by `parent`.
+QValidator* fieldValidator(const engine::FieldDef& def, QObject* parent);
+// Gives `box` the field's validator and holds it to it for what the input method hands
+// over too (which a validator does not see): the part of an entry the field cannot hold
+// is cut off, the text already in the box kept.
+void limitTyping(QLineEdit* box, const engine::FieldDef& def);
 
 // The grid's model: the grid forms' model over the cursor (cursor_model.h) with one
 // text column per field, headers the field names in lower case; logical fields show
@@ -65,7 +81,7 @@ class BrowseModel : public CursorModel {
     int rowOf(engine::RecNo n) const { return cache().rowOf(n); }
 };
 
-// Limits typing in a text cell to the field's width in Big5 bytes, under the column's
+// Limits typing in a cell to what its field takes (fieldValidator), under the column's
 // input mask when it has one (GridColumn::mask).
 class BrowseDelegate : public QStyledItemDelegate {
     Q_OBJECT

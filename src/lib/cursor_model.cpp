@@ -12,8 +12,8 @@ using text::Result;
 using text::Status;
 
 Status writeField(engine::Workspace* workspace, Cursor& cursor, RecNo n, int field,
-                  const QString& typed) {
-    if (Status s = browseWrite(cursor, n, field, typed); !s.ok()) {
+                  const QString& typed, const QString& caption) {
+    if (Status s = browseWrite(cursor, n, field, typed, caption); !s.ok()) {
         return s;
     }
     // A view passes the change to its source table: that one reaches the disk too.
@@ -319,7 +319,9 @@ Status CursorModel::write(int row, int c, const QString& typed) {
         return Status::invalidArgument(
             QStringLiteral("%1：沒有第 %2 列第 %3 欄").arg(alias_).arg(row + 1).arg(c + 1));
     }
-    if (Status s = writeField(workspace_, *cur, n, field, typed); !s.ok()) {
+    // A grid names a cell by its column's heading (the browse window's are the names).
+    const GridColumn& col = columns_[static_cast<std::size_t>(c)];
+    if (Status s = writeField(workspace_, *cur, n, field, typed, col.header); !s.ok()) {
         return s;
     }
     const QModelIndex at = index(row, c);

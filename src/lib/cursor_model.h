@@ -34,9 +34,10 @@ namespace lumhold::lib {
 // browse window's rules (browseWrite), through the cursor, which is left on record n
 // (the row the person is on), and put on the disk (`workspace`, when given, is
 // flushed: a view's source table is written too). InvalidArgument, in words for the person, for a
-// value the field cannot take; the engine's error when the write fails.
+// value the field cannot take, naming the box by `caption` (the field's name when empty);
+// the engine's error when the write fails.
 text::Status writeField(engine::Workspace* workspace, engine::Cursor& cursor, engine::RecNo n,
-                        int field, const QString& typed);
+                        int field, const QString& typed, const QString& caption = {});
 
 // The record numbers a grid shows, in order.
 class RowCache {

@@ -1,5 +1,6 @@
 #include "lib/export.h"
 
+#include "data/catalog.h"
 #include "engine/copy.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
@@ -57,7 +58,36 @@ bool overwritesSource(const Table& source, const QString& path, ExportKind kind)
     return false;
 }
 
+// A file of the data folder's tables: a table or memo file of the workspace's folder
+// named like a catalog table, or like any table file the folder holds (the suite's own
+// tables among them), open or not. An export there would replace the school's data.
+bool replacesDataTable(const engine::Workspace& ws, const QString& path, ExportKind kind) {
+    const QString folder = canonical(ws.folder());
+    for (const QString& f : filesWritten(path, kind)) {
+        const QFileInfo info(f);
+        if (canonical(info.absolutePath()) != folder) {
+            continue;
+        }
+        const QString suffix = info.suffix().toLower();
+        if (suffix != u"dbf" && suffix != u"fpt" && suffix != u"dbt" && suffix != u"cdx") {
+            continue;
+        }
+        const QString name = info.completeBaseName();
+        if (data::findTable(name) != nullptr ||
+            text::findNoCase(folder, name + QStringLiteral(".dbf")).has_value()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+QString exportText::dataTableTarget(const QString& path) {
+    return QStringLiteral("%1 是資料目錄中的資料表，轉出會蓋掉學校的資料。\n請在「目的檔」另取一個檔名，"
+                          "或選擇其他資料夾。")
+        .arg(QDir::toNativeSeparators(path));
+}
 
 ExportPlaces exportPlacesFor(const QString& rootFolder) {
     ExportPlaces places;
@@ -195,6 +225,9 @@ ExportEnd runExport(const ExportRequest& request, engine::Workspace& workspace,
     if (overwritesSource(cursor->table(), *target, request.kind)) {
         return fail(Status::invalidArgument(
             QStringLiteral("輸出檔不能是正在轉出的資料檔：%1").arg(*target)));
+    }
+    if (replacesDataTable(workspace, *target, request.kind)) {
+        return fail(Status::invalidArgument(exportText::dataTableTarget(*target)));
     }
     if (Status s = output::exportRows(cursor->table(), *rows, request.kind, *target); !s.ok()) {
         return fail(s);

@@ -8,8 +8,10 @@
 //      closes it; a named source: that table file is opened (no window)
 //   2. an empty target box: nothing more (no file, no box)
 //   3. the file: the target text, the option's extension always added, a name without
-//      a folder in the default folder; replaced without a question; a workbook is then
-//      opened in the spreadsheet program
+//      a folder in the default folder; replaced without a question, except a table of
+//      the data folder (a catalog table or any table file there, open or not), which is
+//      refused with a stop box asking for another name; a workbook is then opened in
+//      the spreadsheet program
 //   4. the OK box "匯出完畢" (question-mark icon, title "訊息視窗")
 //   5. the opened table is closed and the table current before is current again
 // It works on the program's open tables: with an empty source box, on the table that
@@ -31,6 +33,11 @@
 namespace lumhold::lib {
 
 using output::ExportKind;
+
+namespace exportText {
+// The stop box for a target that is a table of the data folder.
+QString dataTableTarget(const QString& path);
+}  // namespace exportText
 
 // Where the dialog's paths lead.
 struct ExportPlaces {

@@ -9,14 +9,19 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace lumhold::lib {
 
@@ -40,6 +45,24 @@ void openExportDialog(engine::Workspace& ws, QWidget* parent) {
         return;
     }
     showExportDialog(ws, exportPlacesFor(session().rootFolder), parent);
+}
+
+// Makes the window `w` stands in (a top-level window, or the frame of a form in the
+// program's work area) at least as large as it asks to be, so a control that appears
+// (the search box) adds room instead of squeezing every box of the form.
+void growToFit(QWidget* w) {
+    QWidget* frame = w;
+    while (!frame->isWindow() && qobject_cast<QMdiSubWindow*>(frame) == nullptr &&
+           frame->parentWidget() != nullptr) {
+        frame = frame->parentWidget();
+    }
+    if (QLayout* l = frame->layout()) {
+        l->activate();
+    }
+    const QSize wanted = frame->size().expandedTo(frame->sizeHint());
+    if (wanted != frame->size()) {
+        frame->resize(wanted);
+    }
 }
 
 bool inside(const QWidget* w, const QWidget* ancestor) {
@@ -67,9 +90,12 @@ void GroupPushButton::showState(const GroupButton& state) {
     setVisible(state.visible);
 }
 
+// The caption's colour of an enabled button only: a disabled one keeps the style's grey,
+// so its look says it does nothing.
 void GroupPushButton::setCaptionColour(const QColor& c) {
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Active, QPalette::ButtonText, c);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, c);
     setPalette(p);
 }
 
@@ -174,7 +200,11 @@ void QryFuncBox::sync() {
     input->setEnabled(logic_.inputEnabled);
     startButton->setEnabled(logic_.startButton().enabled);
     endButton->setEnabled(logic_.endButton().enabled);
+    const bool appears = logic_.visible && isHidden();
     setVisible(logic_.visible);
+    if (appears && parentWidget() != nullptr) {
+        growToFit(parentWidget());
+    }
     if (logic_.wantsFocus) {
         logic_.wantsFocus = false;
         input->setFocus(Qt::OtherFocusReason);
@@ -193,6 +223,10 @@ FieldEdit::FieldEdit(engine::Workspace& workspace, QString alias, QString field,
 void FieldEdit::refreshFromCursor() {
     const Cursor* c = workspace_.cursor(alias_);
     const int f = c ? c->fieldIndex(field_) : -1;
+    if (!limited_ && f >= 0) {
+        limitTyping(this, c->layout().field(f).def);
+        limited_ = true;
+    }
     shown_ = c == nullptr || c->eof() || f < 0 ? QString() : browseText(c->table(), c->recno(), f);
     setText(shown_);
     setModified(false);
@@ -210,7 +244,7 @@ bool FieldEdit::store() {
     } else if (c->eof()) {
         s = Status::invalidArgument(QStringLiteral("%1：沒有目前的記錄").arg(alias_));
     } else {
-        s = writeField(&workspace_, *c, c->recno(), f, text());
+        s = writeField(&workspace_, *c, c->recno(), f, text(), caption());
     }
     if (!s.ok()) {
         showFailure(s);
@@ -219,6 +253,113 @@ bool FieldEdit::store() {
     }
     refreshFromCursor();
     return true;
+}
+
+namespace {
+
+QString labelText(const QWidget* w) {
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l != nullptr ? l->text().remove(u'&').remove(u':').remove(u'：').trimmed() : QString();
+}
+
+// The text of the last label of a layout item: a label, or a layout holding one.
+QString lastLabelIn(QLayoutItem* item) {
+    if (item == nullptr) {
+        return {};
+    }
+    if (QWidget* w = item->widget()) {
+        return labelText(w);
+    }
+    if (QLayout* l = item->layout()) {
+        for (int i = l->count() - 1; i >= 0; --i) {
+            if (QString t = lastLabelIn(l->itemAt(i)); !t.isEmpty()) {
+                return t;
+            }
+        }
+    }
+    return {};
+}
+
+bool holds(QLayoutItem* item, const QWidget* w) {
+    if (item->widget() == w) {
+        return true;
+    }
+    if (QLayout* l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (holds(l->itemAt(i), w)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The label standing before the item of `layout` that holds `w` (at any depth), or
+// before the layout itself in the layouts around it; empty when there is none.
+QString labelBefore(QLayout* layout, const QWidget* w) {
+    if (layout == nullptr) {
+        return {};
+    }
+    int at = -1;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (holds(layout->itemAt(i), w)) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0) {
+        return {};
+    }
+    QLayoutItem* item = layout->itemAt(at);
+    // Deeper first: a label beside the box in its own row of the layout.
+    if (QLayout* inner = item->layout()) {
+        if (QString t = labelBefore(inner, w); !t.isEmpty()) {
+            return t;
+        }
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role;
+        form->getItemPosition(at, &row, &role);
+        return role == QFormLayout::FieldRole
+                   ? lastLabelIn(form->itemAt(row, QFormLayout::LabelRole))
+                   : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c) {
+            if (QString t = lastLabelIn(grid->itemAtPosition(row, c)); !t.isEmpty()) {
+                return t;
+            }
+        }
+        return {};
+    }
+    for (int i = at - 1; i >= 0; --i) {
+        if (QString t = lastLabelIn(layout->itemAt(i)); !t.isEmpty()) {
+            return t;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString FieldEdit::caption() const {
+    if (!caption_.isEmpty()) {
+        return caption_;
+    }
+    QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return field_;
+    }
+    for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->buddy() == this) {
+            return labelText(l);
+        }
+    }
+    const QString found = labelBefore(parent->layout(), this);
+    return found.isEmpty() ? field_ : found;
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* e) {

@@ -122,8 +122,10 @@ class QryFuncBox : public QWidget {
 using CursorGrid = Grid;
 
 // A text box bound to a field of the current row of an alias: it shows the field (blank
-// at eof) and, when the person leaves it changed, writes it into the row at once. A
-// value the field cannot take is refused in a stop box and the stored one shown again.
+// at eof) and, when the person leaves it changed, writes it into the row at once. It
+// takes only what the field can hold (fieldValidator: the width in Big5 bytes, the kind
+// of character). A value the field still cannot take is refused in a stop box naming
+// the box by its caption, and the stored one shown again.
 class FieldEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -136,6 +138,11 @@ class FieldEdit : public QLineEdit {
     // Writes the text when it differs from the stored value; true when it is stored
     // (or nothing had to be written).
     bool store();
+    // The box's name as the person reads it: the one set, else the label beside it (the
+    // form layout's label for it, a label whose buddy it is, or the label before it in
+    // its grid or row), else the field's name.
+    QString caption() const;
+    void setCaption(const QString& caption) { caption_ = caption; }
 
   protected:
     void focusOutEvent(QFocusEvent* e) override;
@@ -145,6 +152,8 @@ class FieldEdit : public QLineEdit {
     QString alias_;
     QString field_;
     QString shown_;
+    QString caption_;
+    bool limited_ = false;
 };
 
 // A check box bound to a logical field of the current row; a click writes it at once.

@@ -3,6 +3,7 @@
 
 #include "lib/settings.h"
 #include "text/big5.h"
+#include "text/rocdate.h"
 
 #include <QDir>
 
@@ -68,8 +69,7 @@ Result<TermKeys> makeTermKeys(int year, int semester, int exam) {
     t.year = year;
     t.semester = semester;
     t.exam = exam;
-    t.gvaryear = year < 100 ? QString::number(year).rightJustified(2, QLatin1Char(' '))
-                            : QString::number(year % 100).rightJustified(2, QLatin1Char('0'));
+    t.gvaryear = text::yearKey(year);
     t.gvarul = QString::number(semester);
     t.gvarexam = QString::number(exam);
     return t;

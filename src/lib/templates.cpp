@@ -35,15 +35,18 @@ std::optional<QString> pick(const QString& folder, const QString& fileName, cons
     return chosen->trimmed();
 }
 
-// Shows the spreadsheet program's saved workbooks through the user-interface services.
+// Shows the spreadsheet program's saved workbooks through the user-interface services;
+// with no spreadsheet program it says where the workbook was kept.
 class UiViewer : public output::WorkbookViewer {
   public:
-    Status ready() override {
-        text::Result<QString> found = output::findProgram(outputSettings().spreadsheet);
-        return found ? Status() : found.status();
-    }
     Status view(const QString& path) override {
         const output::DesktopProgram& p = outputSettings().spreadsheet;
+        if (!output::findProgram(p)) {
+            ui().info(kBoxTitle, keptWithoutProgramText(QStringLiteral("活頁簿已存為"), path,
+                                                     QStringLiteral("試算表程式"), p.program,
+                                                     QStringLiteral("LibreOffice Calc")));
+            return {};
+        }
         const ProgramResult r =
             ui().runProgram({p.program, p.arguments + QStringList{path}, {}, false});
         if (!r.started) {
@@ -77,6 +80,13 @@ bool startProgram(const output::DesktopProgram& program, const QStringList& file
 }
 
 }  // namespace
+
+QString keptWithoutProgramText(const QString& lead, const QString& path, const QString& kind,
+                               const QString& program, const QString& suggested) {
+    return QStringLiteral("%1：\n%2\n\n找不到%3「%4」，無法開啟。請安裝 %5，"
+                          "或以其他%3開啟這個檔案。")
+        .arg(lead, QDir::toNativeSeparators(path), kind, program, suggested);
+}
 
 OutputSettings& outputSettings() {
     static OutputSettings settings;
@@ -135,12 +145,14 @@ std::optional<QString> locateDocument(const QString& folder, const QString& file
 bool openDocumentForUser(const QString& folder, const QString& fileName) {
     const output::DesktopProgram& program = outputSettings().wordProcessor;
     const QString what = QStringLiteral("文書處理程式");
-    if (output::startsWithoutFile(program)) {
-        if (!startProgram(program, {}, what)) {
-            return false;
-        }
-    } else if (text::Result<QString> found = output::findProgram(program); !found) {
-        showFailure(found.status());
+    if (!output::findProgram(program)) {
+        ui().stop(kBoxTitle, keptWithoutProgramText(QStringLiteral("合併列印的文件在"),
+                                                 filePathInFolder(folder, fileName), what,
+                                                 program.program,
+                                                 QStringLiteral("LibreOffice Writer")));
+        return false;
+    }
+    if (output::startsWithoutFile(program) && !startProgram(program, {}, what)) {
         return false;
     }
     const std::optional<QString> document = locateDocument(folder, fileName);
@@ -151,7 +163,14 @@ bool openDocumentForUser(const QString& folder, const QString& fileName) {
 }
 
 bool openInSpreadsheet(const QString& path) {
-    return startProgram(outputSettings().spreadsheet, {path}, QStringLiteral("試算表程式"));
+    const output::DesktopProgram& p = outputSettings().spreadsheet;
+    if (!output::findProgram(p)) {
+        ui().stop(kBoxTitle, keptWithoutProgramText(QStringLiteral("檔案已存為"), path,
+                                                 QStringLiteral("試算表程式"), p.program,
+                                                 QStringLiteral("LibreOffice Calc")));
+        return false;
+    }
+    return startProgram(p, {path}, QStringLiteral("試算表程式"));
 }
 
 std::shared_ptr<output::Spreadsheet> newSpreadsheet() {

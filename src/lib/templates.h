@@ -72,15 +72,23 @@ std::optional<QString> locateDocument(const QString& folder, const QString& file
 bool openDocumentForUser(const QString& folder, const QString& fileName);
 
 // Opens a written file, such as the export's .xls, in the spreadsheet program. False,
-// after a stop box, when the program is missing or does not start.
+// after a stop box, when the program is missing (the box says where the file is) or
+// does not start.
 bool openInSpreadsheet(const QString& path);
 
 // The spreadsheet output a print fills: writes to outputSettings()' folder and opens
-// the result in outputSettings()' spreadsheet program (through ui()).
+// the result in outputSettings()' spreadsheet program (through ui()). When that program
+// is not installed the workbook stays in the folder and an information box says where
+// (keptWithoutProgramText); the print has still done its work.
 std::shared_ptr<output::Spreadsheet> newSpreadsheet();
 
+// The box text for a written file no program can show: where it is (`lead`, such as
+// "活頁簿已存為", then the path), which program is missing and what to install.
+QString keptWithoutProgramText(const QString& lead, const QString& path, const QString& kind,
+                               const QString& program, const QString& suggested);
+
 enum class PrintEnd {
-    Shown,      // the workbook is open for the person
+    Shown,      // the workbook is written: open for the person, or kept where a box said
     Cancelled,  // the look-up ended the print; nothing was started
     Failed,     // a stop box said why; no workbook was left
 };

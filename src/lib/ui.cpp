@@ -2,6 +2,7 @@
 // scripted implementation that tests use.
 #include "lib/ui.h"
 
+#include "lib/failure_text.h"
 #include "lib/qt_ui.h"
 
 #include <QtGlobal>
@@ -18,7 +19,7 @@ void Ui::info(const QString& title, const QString& text) {
 
 const text::Status& showFailure(Ui& to, const text::Status& s) {
     if (!s.ok()) {
-        to.stop(kBoxTitle, s.message());
+        to.stop(kBoxTitle, failureText(s));
     }
     return s;
 }

@@ -109,7 +109,8 @@ void setUi(Ui* u);
 // The title of the system's message boxes.
 inline const QString kBoxTitle = QStringLiteral("訊息視窗");
 
-// Shows a failure's message in the stop box (title kBoxTitle) of `to`, or of ui();
+// Shows a failure in the stop box (title kBoxTitle) of `to`, or of ui(), in the person's
+// words (failureText: an engine or file-system failure names its table and what to do);
 // a success shows nothing. Returns `s` itself, so a caller can show a failure and pass
 // it up in one statement, or test it: `if (!lib::showFailure(s).ok()) return;`.
 const text::Status& showFailure(Ui& to, const text::Status& s);

@@ -3,6 +3,7 @@
 #include "lib/utility_tables.h"
 
 #include "data/awrec.h"
+#include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/grpbase.h"
 #include "data/stutask.h"
@@ -41,12 +42,23 @@ class KeepCurrentTable {
     QString alias_;
 };
 
-Result<Cursor*> openCursor(Workspace& ws, const char* alias) {
-    Cursor* c = ws.cursor(QString::fromLatin1(alias));
-    if (c == nullptr) {
-        return Status::notFound(QStringLiteral("%1: the table is not open").arg(alias));
+// The look-up's table: open already under its own name, as it stands, or else opened
+// from the catalog (and left open for the next look-up) in `order`, the order the forms
+// keep it in. The caller's KeepCurrentTable makes the caller's table current again.
+Result<Cursor*> openCursor(Workspace& ws, const char* alias, const char16_t* order = nullptr) {
+    if (Cursor* c = ws.cursor(QString::fromLatin1(alias))) {
+        return c;
     }
-    return c;
+    Result<Cursor*> opened = data::use(ws, QString::fromLatin1(alias));
+    if (!opened) {
+        return opened.status();
+    }
+    if (order != nullptr) {
+        if (Status s = (*opened)->setOrder(order); !s.ok()) {
+            return s;
+        }
+    }
+    return *opened;
 }
 
 bool isBlank(QByteArrayView code) {
@@ -115,7 +127,7 @@ Result<QByteArray> Fd_Pname(Workspace& ws, QByteArrayView studentNumber) {
     const KeepCurrentTable keep(ws);
     Cursor* caller = ws.current();
     const Cursor::Position callerAt = caller != nullptr ? caller->position() : Cursor::Position{};
-    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "perdata"));
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "perdata", u"p_no"));
     Cursor& c = *opened;
     const Cursor::Position at = c.position();
     const Result<bool> found = find(c, studentNumber, "p_no");
@@ -167,7 +179,7 @@ Result<QByteArray> FdDept(Workspace& ws, QByteArrayView departmentCode) {
         return QByteArray(6, ' ');
     }
     const KeepCurrentTable keep(ws);
-    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "deptno"));
+    LUMHOLD_TRY_ASSIGN(Cursor* const opened, openCursor(ws, "deptno", u"deptno"));
     Cursor& c = *opened;
     const Result<bool> found = find(c, departmentCode, "dp_no");
     if (!found) {

@@ -1,16 +1,17 @@
 // The shared procedures that read the program's shared open tables: the code-to-name
 // look-ups and the words of the current attendance or reward row.
 //
-// Every look-up reads a table that the caller's form has open already, and leaves that
-// table in a state other forms rely on (its order, filter and current row, listed at
-// each function). The table that was current at the call is current again at the
+// Every look-up reads its table as the caller's form has it open, and leaves that table
+// in a state other forms rely on (its order, filter and current row, listed at each
+// function); a table no form has open is opened from the catalog under its own name, in
+// the order the forms keep it in, and left open. The table that was current at the call is current again at the
 // return. A look-up finds the first row, in the order used and among the rows the
 // table's filter lets through, whose key begins with the code given; callers pass codes
 // of the key's full width. "Blank" is the ASCII space only.
 //
 // Names, codes and answers are the stored Big5 bytes (a name is never re-encoded);
-// callers decode them at the screen. A look-up fails only when its table is not open
-// (NotFound naming it) or the engine cannot read the table file (its error as it is).
+// callers decode them at the screen. A look-up fails only when its table cannot be
+// opened or read (the engine's error as it is).
 #pragma once
 
 #include "engine/workspace.h"

@@ -37,14 +37,14 @@ bool startsWithoutFile(const DesktopProgram& program);
 // executable file. NotFound, naming the program, when there is none.
 text::Result<QString> findProgram(const DesktopProgram& program);
 
-// How a finished workbook reaches the person. The spreadsheet output asks ready()
-// before it makes anything, and view() once the file is written.
+// How a finished workbook reaches the person. The spreadsheet output calls view() once
+// the file is written; the file stays whatever view() answers, so a machine without a
+// spreadsheet program still gets its workbook (the viewer says where it is).
 class WorkbookViewer {
   public:
     virtual ~WorkbookViewer() = default;
-    // Ok when the program that shows workbooks can be started.
-    virtual text::Status ready() = 0;
     // Opens the saved workbook for the person; the program keeps running on its own.
+    // Ok as well when the viewer told the person where the file is instead.
     virtual text::Status view(const QString& path) = 0;
 };
 

@@ -9,10 +9,9 @@ namespace lumhold::output {
 OoxmlSpreadsheet::OoxmlSpreadsheet(QString outputFolder, WorkbookViewer& viewer)
     : outputFolder_(std::move(outputFolder)), viewer_(viewer) {}
 
+// Nothing is refused here when no spreadsheet program is installed: the filled
+// workbook is still written, and the viewer says where.
 Status OoxmlSpreadsheet::start() {
-    if (Status s = viewer_.ready(); !s.ok()) {
-        return s;
-    }
     started_ = true;
     return {};
 }

@@ -1,7 +1,8 @@
 // The spreadsheet output of the running program: the workbook is an OoxmlWorkbook
 // made from the template (or blank); the last show() saves it as a new file in the
 // person's output folder and hands it to the desktop's spreadsheet program, where it
-// stays for the person to print, save or close. The template is never written.
+// stays for the person to print, save or close. The template is never written. With no
+// spreadsheet program the file is written all the same and stays in the output folder.
 //
 // The file is named after the template and the moment of the print
 // ("clstat_20260315-143012.xlsx"; a blank workbook "活頁簿_..."), so every run leaves

@@ -34,7 +34,7 @@ class RecordingSpreadsheet : public Spreadsheet {
         QStringList templateSheets{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
                                    QStringLiteral("Sheet3")};
         int activeSheet = 0;
-        // start() fails as it does when no spreadsheet program is installed.
+        // start() fails (the output cannot begin a workbook).
         bool programMissing = false;
         // addWorkbook() fails for these template paths as for an unreadable file.
         QStringList unreadableTemplates;

@@ -36,7 +36,8 @@ class Spreadsheet {
   public:
     virtual ~Spreadsheet() = default;
 
-    // Makes the spreadsheet program ready; NotFound when it is not installed.
+    // Makes the output ready for a workbook (the real output refuses nothing here: a
+    // machine without a spreadsheet program still gets the file).
     virtual Status start() = 0;
     // Makes the result visible. Before a workbook was added it only marks the program
     // shown; with a workbook it publishes it to the person (OoxmlSpreadsheet: saves the

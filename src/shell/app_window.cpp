@@ -2,10 +2,15 @@
 
 #include "lib/qt_ui.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace lumhold::shell {
 
@@ -37,6 +42,9 @@ const Qt::WindowFlags kRunningFlags = Qt::Window | Qt::CustomizeWindowHint | Qt:
 AppWindow::AppWindow() : area_(new QMdiArea(this)) {
     area_->setBackground(QColor(100, 130, 160));
     area_->setViewMode(QMdiArea::SubWindowView);
+    // A window maximised by the person stays the only one: the area would otherwise
+    // maximise every window activated after it (the menu, each form opened later).
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(area_);
     theWindow = this;
     lib::qtUi().setParentWidget(this);
@@ -60,20 +68,59 @@ QMdiSubWindow* AppWindow::openForm(QWidget* form, FormOptions options) {
     }
     QMdiSubWindow* sub = area_->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A form that closes itself (its exit button) takes its window with it.
+    // A form that closes itself (its exit button) takes its window with it, the close
+    // box's guard included: a window without a close box must not outlive its form as
+    // an empty frame.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
-    if (!options.closable) {
-        sub->installEventFilter(new NoClose(sub));
+    NoClose* guard = options.closable ? nullptr : new NoClose(sub);
+    if (guard != nullptr) {
+        sub->installEventFilter(guard);
     }
+    connect(
+        form, &QObject::destroyed, sub,
+        [sub, guard] {
+            if (guard != nullptr) {
+                sub->removeEventFilter(guard);
+            }
+            // The frame of a maximised form goes back to normal first, so the area
+            // passes no maximised state on to the window activated next.
+            if (sub->isMaximized()) {
+                sub->showNormal();
+            }
+            sub->close();
+        },
+        Qt::QueuedConnection);
+    // Every form opens at its own size (never maximised after another form was),
+    // centred where it asks to be, in front of the others with the focus.
+    const QSize room = area_->viewport()->size();
     if (options.centred) {
-        sub->adjustSize();
-        const QSize room = area_->viewport()->size();
+        // At its own size: the size the form gave itself, else the one it asks for.
+        if (!form->testAttribute(Qt::WA_Resized)) {
+            sub->adjustSize();
+        } else {
+            sub->resize(sub->size().expandedTo(sub->sizeHint()));
+        }
         sub->move(std::max(0, (room.width() - sub->width()) / 2),
                   std::max(0, (room.height() - sub->height()) / 2));
+    } else if (!room.isEmpty()) {
+        // Where the area puts the next window, but never running off its edge.
+        sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
+                  std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
     }
-    sub->show();
-    form->setFocus();
+    sub->showNormal();
+    const auto toFront = [this, sub = QPointer<QMdiSubWindow>(sub)] {
+        if (sub != nullptr && sub->widget() != nullptr) {
+            sub->raise();
+            area_->setActiveSubWindow(sub);
+            sub->widget()->setFocus();
+        }
+    };
+    toFront();
+    // Once more when the event that opened it is over, and after a double-click's time:
+    // the rest of the click (or the second click of a double-click) on the menu would
+    // otherwise bring the menu back in front of the new form.
+    QTimer::singleShot(0, this, toFront);
+    QTimer::singleShot(QApplication::doubleClickInterval() + 50, this, toFront);
     return sub;
 }
 

@@ -72,9 +72,32 @@ void window(qsizetype total, qsizetype pos, qsizetype n, qsizetype& begin, qsize
     end = (n < 0 || n > total) ? total : std::min(total, begin + n);
 }
 
+// True when every byte is ASCII: code page 950 maps those bytes to themselves, so the
+// text needs no codec (seat numbers, class codes, dates, most keys).
+bool allAscii(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool allAscii(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<QString> decodeBig5(QByteArrayView bytes) {
+    if (allAscii(bytes)) {
+        return QString::fromLatin1(bytes);
+    }
     QStringDecoder decoder(
         kCodec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -102,6 +125,9 @@ Result<QString> decodeBig5(QByteArrayView bytes) {
 }
 
 qsizetype firstUnencodable(QStringView text) {
+    if (allAscii(text)) {
+        return -1;
+    }
     QByteArray bytes;
     if (encodeStrict(text, bytes)) {
         return -1;
@@ -117,6 +143,9 @@ qsizetype firstUnencodable(QStringView text) {
 }
 
 Result<QByteArray> encodeBig5(QStringView text) {
+    if (allAscii(text)) {
+        return text.toLatin1();
+    }
     QByteArray bytes;
     if (encodeStrict(text, bytes)) {
         return bytes;

@@ -15,7 +15,12 @@ QString twoDigits(int n) {
 // The digits of one part of a typed date, blanks around it removed; empty when the
 // part holds anything but 1..maxDigits digits.
 QStringView digitsOf(QStringView part, qsizetype maxDigits) {
-    part = part.trimmed();
+    while (!part.isEmpty() && part.front() == u' ') {
+        part = part.sliced(1);
+    }
+    while (!part.isEmpty() && part.back() == u' ') {
+        part.chop(1);
+    }
     if (part.isEmpty() || part.size() > maxDigits) {
         return {};
     }
@@ -39,14 +44,15 @@ bool allBlank(QStringView text) {
 }  // namespace
 
 QString yearKey(int rocYear) {
-    return QStringLiteral("%1").arg(((rocYear % 100) + 100) % 100, 2, 10, QLatin1Char(' '));
+    const std::array<char, 2> d = yearKeyDigits(rocYear);
+    return QString::fromLatin1(d.data(), 2);
 }
 
 QString dateKeyText(const QDate& date) {
     if (!hasRocForm(date)) {
         return QString::fromUtf16(kBlankDateKeyText);
     }
-    return twoDigits(rocYear(date.year()) % 100) + u'/' + twoDigits(date.month()) + u'/' +
+    return yearKey(rocYear(date.year())) + u'/' + twoDigits(date.month()) + u'/' +
            twoDigits(date.day());
 }
 

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace lumhold::text {
 
 inline constexpr int kRocOffset = 1911;  // ROC year 1 is 1912
@@ -41,9 +43,15 @@ constexpr int fullRocYear(int twoDigitYear) {
     return (twoDigitYear >= 0 && twoDigitYear < 50) ? twoDigitYear + 100 : twoDigitYear;
 }
 
-// The two-character year of keys and codes (the term key `gvaryear`, class codes,
-// sheet numbers): the ROC year modulo 100 written as a number right-aligned in two
-// characters. 115 gives "15", 89 gives "89", 9 gives " 9", 105 gives " 5".
+// The two digits of the year of keys and codes, "00" to "99": the ROC year modulo 100
+// with a leading zero. The one rule for every two-character year (the term key
+// `gvaryear`, class codes, sheet numbers, the yy of date keys): 115 gives "15", 89 gives
+// "89", 105 gives "05", 100 gives "00", 9 gives "09".
+constexpr std::array<char, 2> yearKeyDigits(int rocYear) {
+    const int yy = ((rocYear % 100) + 100) % 100;
+    return {static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10)};
+}
+// The same as a text.
 QString yearKey(int rocYear);
 
 // The eight-character key text yy/mm/dd with the two-digit ROC year and leading
@@ -61,8 +69,9 @@ QString dateDigits(const QDate& date);
 
 // Reads a typed or key date: year/month/day separated by "/", the year in one to
 // three digits (one or two digits by the pivot of fullRocYear(), three as the full ROC
-// year), month and day in one or two digits; blanks around the whole text and around
-// each part are allowed. So "115/12/26", "15/12/26", "89/7/10" and " 9/01/01" are
+// year), month and day in one or two digits; blanks (U+0020) around the whole text and
+// around each part are allowed, and nothing else: a tab, an ideographic space or any
+// other character makes the text no date. So "115/12/26", "15/12/26", "89/7/10" and " 9/01/01" are
 // dates. Empty or all-blank text (also "  /  /  ") is the blank date: success with a
 // null QDate. Fails (InvalidArgument) on any other text and on a date that does not
 // exist ("89/02/30", "115/13/01"): it never rolls over to another date.

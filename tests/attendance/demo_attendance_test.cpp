@@ -4,12 +4,14 @@
 // loads and saves one of its class-days.
 #include "tools/demo_attendance.h"
 #include "attendance/seatgrid.h"
+#include "attendance/timetable.h"
 #include "data/absence.h"
 #include "data/seat.h"
 #include "engine/table.h"
 #include "lib/session.h"
 #include "text/clock.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_timetable.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -115,6 +117,28 @@ TEST(DemoAttendanceTest, ATermOfMarksAsTheSchoolWouldHaveThem) {
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
     ASSERT_TRUE((*t)->refresh().ok());
     EXPECT_EQ((*t)->recordCount(), before);
+}
+
+// The demo's marks fell in periods its own timetable has no lesson in (period 8 every
+// day, the first grade's Wednesday afternoon), so "殺" cleared 14 percent of them.
+TEST(DemoAttendanceTest, MarksFellInPeriodsTheDemoTimetableHasNoLessonIn) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(makeDemoRoster(data).ok());
+    ASSERT_TRUE(makeDemoTimetable(data, 115, 1).ok());
+    const text::PinnedClock clock(QDate(2026, 10, 1));
+    ASSERT_TRUE(makeDemoAttendance(data).ok());
+
+    engine::Workspace ws(data);
+    lib::ScriptedUi ui;
+    ui.answers = {lib::Answer::Yes};
+    const text::Result<attendance::CheckCounts> r =
+        attendance::periodCheck(ws, ui, data::Term{QStringLiteral("15"), QStringLiteral("1")});
+    ASSERT_TRUE(r.ok()) << r.status().toString().toStdString();
+    EXPECT_TRUE(r->ran);
+    EXPECT_EQ(r->keyless, 0u);
+    EXPECT_EQ(r->passedOver, 0u);
+    EXPECT_EQ(r->cleared, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "school_fixture.h"
 #include "settings_file.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -550,6 +553,18 @@ TEST_F(RosterGridTest, AWithdrawnStudentHasARowAndItsMarksAreSaved) {
     g->setCell(2, cell(DayCell::P4), QStringLiteral("AD"));
     ASSERT_TRUE(g->exit().ok());
     EXPECT_EQ(code(kYesterday, kClassA, "03 ", "ab_seg4"), "AD");
+}
+
+// An installation without the work table clcrtmp (older than it) refused the roster
+// grid with the engine's English "does not exist": the table is made empty and the form
+// opens.
+TEST_F(RosterGridTest, WorkTableMissingFromTheInstallationStoppedTheForm) {
+    ASSERT_TRUE(QFile::remove(QDir(data_).filePath(QStringLiteral("clcrtmp.dbf"))));
+    auto g = openGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(data_).filePath(QStringLiteral("clcrtmp.dbf"))));
+    ASSERT_TRUE(g->exit().ok());
 }
 
 }  // namespace

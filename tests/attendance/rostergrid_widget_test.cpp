@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,43 @@ TEST_F(RosterWindowTest, ShowsItsControlsWithTheirCaptionsAndTips) {
     EXPECT_TRUE(ws_->isOpen(u"clcrtmp"));
     EXPECT_TRUE(w_->close());  // the program closing it: saved, the hold ended
     EXPECT_FALSE(ws_->isOpen(u"clcrtmp"));
+}
+
+// The class box did not load on Enter (the seat grid's does), and after an arrow it
+// still showed the former class while the list showed the new one.
+TEST_F(RosterWindowTest, ClassBoxDidNotLoadOnEnterAndKeptTheFormerClassAfterTheArrow) {
+    w_->activateWindow();
+    QApplication::setActiveWindow(w_.get());
+    w_->classBox()->setFocus();
+    QTest::keyClicks(w_->classBox(), QStringLiteral("30121"));
+    QTest::keyClick(w_->classBox(), Qt::Key_Return);
+    EXPECT_EQ(w_->classList()->currentText(), QStringLiteral("30121 機二甲"));
+    EXPECT_NE(QApplication::focusWidget(), w_->classBox());
+    EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
+
+    // 30121 is the last class of the school: the arrow back.
+    QToolButton* previous = nullptr;
+    for (QToolButton* b : w_->findChildren<QToolButton*>()) {
+        if (b->toolTip() == seatGridText::kPreviousTooltip) {
+            previous = b;
+        }
+    }
+    ASSERT_NE(previous, nullptr);
+    const int before = w_->classList()->currentIndex();
+    previous->click();
+    ASSERT_EQ(w_->classList()->currentIndex(), before - 1);
+    EXPECT_EQ(w_->classBox()->text().trimmed(), w_->classList()->currentText().left(5));
+    EXPECT_NE(w_->classBox()->text().trimmed(), QStringLiteral("30121"));
+}
+
+// The roster grid showed about six rows at its opening size: a dozen seats are in view.
+TEST_F(RosterWindowTest, ShowedAboutSixRowsAtItsOpeningSize) {
+    QTableView* grid = w_->grid();
+    EXPECT_GE(grid->viewport()->height(), 12 * grid->verticalHeader()->defaultSectionSize());
+    // Opened at the size it asks for, too.
+    w_->resize(w_->minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_GE(grid->viewport()->height(), 12 * grid->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(RosterWindowTest, ACellTypedAndStampedIsSavedWhenTheWindowCloses) {

@@ -13,6 +13,7 @@
 #include "lib/ui.h"
 #include "output/recording_spreadsheet.h"
 #include "support/big5.h"
+#include "support/office.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,14 @@ print(json.dumps([[ws.cell(row=r, column=c).value or "" for c in range(1, 8)] fo
     EXPECT_EQ(rows[2].toArray(),
               QJsonArray({"15301111", "機械一忠", "115A0001", "01", "王小明", "班長", ""}));
     EXPECT_EQ(rows[4].toArray()[0].toString(), QStringLiteral("合計人數：   2"));
+
+    // LibreOffice, which the person opens it in, reads it.
+    LUMHOLD_NEED_OFFICE();
+    const testsupport::PdfConversion pdf = testsupport::convertToPdf(
+        {QDir(out).filePath(written[0])}, QDir(out).filePath(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+    ASSERT_FALSE(pdf.pdfs[0].isEmpty());
+    EXPECT_TRUE(testsupport::pdfText(pdf.pdfs[0]).contains(QStringLiteral("幹部職稱")));
 }
 
 TEST(CadreTitle, SemesterNumeralWithoutBlanks) {

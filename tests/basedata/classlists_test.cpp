@@ -17,6 +17,7 @@
 #include "lib/ui.h"
 #include "output/cellref.h"
 #include "support/demo_school.h"
+#include "support/office.h"
 #include "text/big5.h"
 #include "text/clock.h"
 
@@ -469,6 +470,29 @@ TEST_F(ClassListsTest, NameStripsWithClubsAndOnlyTheUnplaced) {
     EXPECT_EQ(cell(s, "A60"), u("合計人數： 0 男： 0 女： 0"));
 }
 
+// The strips failed with "grpbase: the table is not open" as soon as a printed student
+// had a club and "加印社團代碼" was ticked (the test above opens grpbase itself).
+TEST_F(ClassListsTest, NameStripsWithClubsFailedWhenNoFormHadTheClubsOpen) {
+    {
+        auto g = engine::Table::open(data(QStringLiteral("grpbase.dbf")));
+        ASSERT_TRUE(g.ok());
+        engine::Record r = (*g)->blankRecord();
+        ASSERT_TRUE(r.setText(u"gp_yrul", "151").ok());
+        ASSERT_TRUE(r.setText(u"gp_no", "001").ok());
+        ASSERT_TRUE(r.setText(u"gp_name", big5(u("吉他社"))).ok());
+        ASSERT_TRUE((*g)->append(r).ok());
+    }
+    mark(kRen, "K");
+    set("scou", seat(kRen, "01"), "sc_grpno", "001");
+    ASSERT_FALSE(ws_->isOpen(u"grpbase"));
+    StripOptions o;
+    o.markBox = QStringLiteral("K");
+    o.withClub = true;
+    ASSERT_EQ(printNameStrips(*ws_, o), lib::PrintEnd::Shown) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(cell(u("機械一仁"), "C5"), QStringLiteral("001001") + u("吉他社") + QString(14, u' '));
+}
+
 // --- the blank roll-call sheets ---
 
 TEST_F(ClassListsTest, EveningRollCallPutsStudent26OnInTheSecondGroup) {
@@ -618,6 +642,46 @@ TEST_F(ClassListsTest, ContactListStopsWhenItsTemplateIsMissing) {
     EXPECT_EQ(ui_.messageTexts(),
               QStringList{u("找不到") + root_.filePath(classListFiles::kContactPerClass)});
     EXPECT_TRUE(ui_.callsOf<lib::FileRequest>().empty());
+}
+
+// A cancelled template dialog (roll-call sheets) or a stop before anything was written
+// (the contact list without its template) still reset the class list to the marked
+// classes on its first row and lifted the seat list's filter: a print that does not
+// start leaves every table as it was.
+TEST_F(ClassListsTest, PrintThatDidNotStartResetTheClassListAndTheSeatFilter) {
+    QFile::remove(root_.filePath(classListFiles::kDay));
+    QFile::remove(root_.filePath(classListFiles::kContactPerClass));
+    Cursor& classes = table("class");
+    ASSERT_TRUE(classes.setOrder(u"class").ok());
+    classes.setFilter([](const engine::RecordView& r) { return r.field(u"cl_no").startsWith("153"); });
+    ASSERT_TRUE(classes.goTo(rowWhere("class", "cl_no", kRen)).ok());
+    Cursor& seats = table("scou");
+    seats.setFilter([](const engine::RecordView& r) { return r.field(u"sc_no") == QByteArrayView(kRen); });
+    ASSERT_TRUE(seats.goTo(seat(kRen, "05")).ok());
+    const engine::RecNo classAt = classes.recno();
+    const engine::RecNo seatAt = seats.recno();
+    mark(kRen, "R");
+
+    const auto expectUntouched = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(classes.order(), QStringLiteral("class"));
+        EXPECT_EQ(classes.recno(), classAt);
+        auto shown = classes.rows();
+        ASSERT_TRUE(shown.ok());
+        for (RecNo n : *shown) {
+            EXPECT_TRUE(classes.table().record(n).field(u"cl_no").startsWith("153"));
+        }
+        EXPECT_TRUE(seats.hasFilter());
+        EXPECT_EQ(seats.recno(), seatAt);
+    };
+    ui_.files = {std::nullopt};
+    EXPECT_EQ(printRollCall(*ws_, RollCallFormat::Day, QStringLiteral("R"), QStringLiteral("*")),
+              lib::PrintEnd::Cancelled);
+    expectUntouched("roll-call sheets, template dialog cancelled");
+    ContactOptions o;
+    o.markBox = QStringLiteral("R");
+    EXPECT_EQ(printContactList(*ws_, o), lib::PrintEnd::Cancelled);
+    expectUntouched("contact list without its template");
 }
 
 TEST_F(ClassListsTest, LabelsCutTheAddressAtACharacterBoundary) {
@@ -831,13 +895,15 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
         std::function<lib::PrintEnd()> print;
         QString sheet;
         std::vector<std::pair<const char*, QJsonValue>> cells;
+        QString printed;  // a text LibreOffice's PDF of the workbook shows
     };
     const QString ren = u("機械一仁");
     const std::vector<Case> cases = {
         {"fordelay",
          [&] { return printServiceList(*ws_, 97); },
          u("役男清冊"),
-         {{"A1", kTitle115 + u("班級役男緩徵清冊 ")}, {"B2", u("座號")}}},
+         {{"A1", kTitle115 + u("班級役男緩徵清冊 ")}, {"B2", u("座號")}},
+         u("座號")},
         {"clstat",
          [&] { return printHeadCounts(*ws_, QStringLiteral("R")); },
          u("Sheet1"),
@@ -845,7 +911,8 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
           {"E4", 39},
           {"F4", 10},
           {"D5", u("合計")},
-          {"E2", u("男")}}},
+          {"E2", u("男")}},
+         QString::fromLatin1(kZhong)},
         {"scoxlst",
          [&] {
              StripOptions o;
@@ -853,21 +920,24 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
              return printNameStrips(*ws_, o);
          },
          ren,
-         {{"A2", u("班級：<機械一仁>")}, {"B8", u("*劉靜慧")}, {"C8", u("退學")}}},
+         {{"A2", u("班級：<機械一仁>")}, {"B8", u("*劉靜慧")}, {"C8", u("退學")}},
+         u("劉靜慧")},
         {"empabs",
          [&] {
              return printRollCall(*ws_, RollCallFormat::Evening, QStringLiteral("R"),
                                   QStringLiteral("*"));
          },
          ren,
-         {{"J5", u("26 ")}, {"I8", u("休")}, {"A1", u("班級點名條")}}},
+         {{"J5", u("26 ")}, {"I8", u("休")}, {"A1", u("班級點名條")}},
+         u("江哲宇")},
         {"empabs8",
          [&] {
              return printRollCall(*ws_, RollCallFormat::Day, QStringLiteral("R"),
                                   QStringLiteral("*"));
          },
          ren,
-         {{"A56", u("男： 39人  女： 11人  合計：  50人")}, {"C6", u(" 江哲宇")}}},
+         {{"A56", u("男： 39人  女： 11人  合計：  50人")}, {"C6", u(" 江哲宇")}},
+         u("江哲宇")},
         {"communi",
          [&] {
              ContactOptions o;
@@ -875,7 +945,8 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
              return printContactList(*ws_, o);
          },
          ren,
-         {{"B3", u("01 ")}, {"A52", u("合計人數： 49 男： 39 女： 10")}, {"I2", u("地址")}}},
+         {{"B3", u("01 ")}, {"A52", u("合計人數： 49 男： 39 女： 10")}, {"I2", u("地址")}},
+         u("地址")},
         {"communiL",
          [&] {
              ContactOptions o;
@@ -884,8 +955,10 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
              return printContactList(*ws_, o);
          },
          u("Sheet1"),
-         {{"A2", u("班級")}, {"C3", u("01 ")}}},
+         {{"A2", u("班級")}, {"C3", u("01 ")}},
+         u("班級")},
     };
+    std::vector<std::pair<QString, QString>> workbooks;  // written, and a text it shows
     for (const Case& c : cases) {
         const QStringList before = QDir(out.path()).entryList(QDir::Files);
         ASSERT_EQ(c.print(), lib::PrintEnd::Shown)
@@ -903,6 +976,29 @@ TEST_F(ClassListsTest, EveryTemplateTakesARealFill) {
         ASSERT_FALSE(sheet.isEmpty()) << c.name;
         for (const auto& [at, value] : c.cells) {
             EXPECT_EQ(valueAt(sheet, at), value) << c.name << " " << at;
+        }
+        workbooks.push_back({QDir(out.path()).filePath(after[0]), c.printed});
+    }
+
+    // LibreOffice, the office program the person opens them in, reads every filled
+    // workbook and both documents: one headless run converts them all to PDF.
+    LUMHOLD_NEED_OFFICE();
+    QStringList files;
+    for (const auto& [path, printed] : workbooks) {
+        files << path;
+    }
+    files << root_.filePath(classListFiles::kLabelDocument)
+          << root_.filePath(classListFiles::kAlbumDocument);
+    const testsupport::PdfConversion pdf =
+        testsupport::convertToPdf(files, out.filePath(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        ASSERT_FALSE(pdf.pdfs[i].isEmpty()) << "no PDF";
+        if (i < static_cast<qsizetype>(workbooks.size())) {
+            const QString text = testsupport::pdfText(pdf.pdfs[i]);
+            EXPECT_TRUE(text.contains(workbooks[static_cast<std::size_t>(i)].second))
+                << text.left(400).toStdString();
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "data/weekday.h"
 #include "engine/table.h"
 #include "lib/browse.h"
+#include "lib/mirel_widgets.h"
 #include "lib/session.h"
 #include "lib/ui.h"
 #include "support/big5.h"
@@ -21,8 +22,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -269,6 +274,47 @@ TEST_F(CodeForms, DepartmentSearchBoxFindsByCodeAndSaysWhenNothingIs) {
     box.text = QStringLiteral("302");
     box.pressStart();
     EXPECT_EQ(form->box(QStringLiteral("dp_name"))->text().trimmed(), QStringLiteral("電機科"));
+}
+
+// The boxes took any amount of typing and the save then failed with the field's name
+// ("欄位 dp_mark 最多 1 個位元組"): a box takes what its field holds, in Big5 bytes and in
+// the kind of character, and a refusal names the box by its caption.
+TEST_F(CodeForms, DepartmentBoxesTookAnyTypingAndNamedTheFieldInTheirRefusal) {
+    fill(u"deptno", {{{"dp_no", "301"}, {"dp_name", QStringLiteral("機械科")}}});
+    std::unique_ptr<DeptWindow> form = DeptWindow::create(*ws_);
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->frame().actions()->press(SltBtn::Edit);
+    lib::FieldEdit* mark = form->box(QStringLiteral("dp_mark"));
+    lib::FieldEdit* name = form->box(QStringLiteral("dp_name"));
+    EXPECT_EQ(mark->caption(), QStringLiteral("記號"));
+    EXPECT_EQ(name->caption(), QStringLiteral("名稱"));
+
+    mark->setFocus();
+    mark->selectAll();
+    QTest::keyClicks(mark, QStringLiteral("XYZ"));
+    EXPECT_EQ(mark->text(), QStringLiteral("X"));
+    name->setFocus();
+    name->selectAll();
+    for (QChar c : QStringLiteral("一二三四五六七八九十甲乙")) {  // 24 bytes for 20
+        // As the input method hands each character over, past any validator.
+        QInputMethodEvent typed;
+        typed.setCommitString(QString(c));
+        QApplication::sendEvent(name, &typed);
+    }
+    EXPECT_EQ(name->text(), QStringLiteral("一二三四五六七八九十"));
+    QInputMethodEvent pasted;
+    pasted.setCommitString(QStringLiteral("丙丁"));
+    name->setCursorPosition(0);
+    QApplication::sendEvent(name, &pasted);
+    EXPECT_EQ(name->text(), QStringLiteral("一二三四五六七八九十")) << "the text kept, the entry cut";
+    EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
+    mark->setFocus();  // the name box left: stored
+    EXPECT_EQ(text::decodeBig5(cursor(u"deptno")->current().field(u"dp_name")).value(),
+              QStringLiteral("一二三四五六七八九十"));
+    EXPECT_EQ(cursor(u"deptno")->current().field(u"dp_mark"), QByteArrayView("X"));
 }
 
 TEST_F(CodeForms, DepartmentViewButtonBrowsesEveryDepartmentInBothModes) {
@@ -538,6 +584,39 @@ TEST_F(Calendar, FillTwiceGivesNoWeekASecondRowAndKeepsItsMarks) {
               (std::pair(QStringLiteral("115/09/07"), QStringLiteral("115/09/12"))));
     ASSERT_TRUE(*c->seek("15110"));
     EXPECT_TRUE(c->current().logical(c->fieldIndex(u"w_rest")));
+}
+
+// A date the calendar could not take was refused naming the field ("w_date1"): the
+// refusal names the column by its heading.
+TEST_F(Calendar, ARefusedDateNamedTheFieldNotTheColumn) {
+    addWeek("15", 1, "01", QDate(2026, 8, 31));
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
+    form->frame().actions()->press(SltBtn::Edit);
+    QAbstractItemModel* m = form->grid()->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("115/13/01")));
+    ASSERT_EQ(ui_.messageTexts().size(), 1);
+    EXPECT_TRUE(ui_.messageTexts()[0].startsWith(QStringLiteral("「星期一」的日期不正確")))
+        << ui_.messageTexts()[0].toStdString();
+    EXPECT_FALSE(ui_.messageTexts()[0].contains(QStringLiteral("w_date")));
+}
+
+// The calendar showed only two weekdays until it was maximised: at its opening size
+// every column is in view, each date whole.
+TEST_F(Calendar, ShowedOnlyTwoWeekdaysAtItsOpeningSize) {
+    addWeek("15", 1, "01", QDate(2026, 8, 31));
+    std::unique_ptr<CalendarWindow> form = open(115, 1);
+    form->adjustSize();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTableView* grid = form->grid();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "a column out of view";
+    const int dateWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("115/08/31"));
+    for (int c = 3; c <= 8; ++c) {
+        EXPECT_GE(grid->columnWidth(c), dateWidth) << c;
+        EXPECT_FALSE(grid->isColumnHidden(c));
+    }
+    EXPECT_GE(grid->viewport()->height(), 10 * grid->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(Calendar, ShowsOnlyTheTermAndAddsItsWeeksInBrowseMode) {

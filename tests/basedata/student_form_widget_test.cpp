@@ -13,6 +13,8 @@
 #include "lib/workspace.h"
 #include "student_fixture.h"
 
+#include "lib/mirel_widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -190,6 +192,27 @@ TEST_F(StudentFormWidgetTest, PrintExportsPerdataAfterThePostCodePass) {
     QTest::mouseClick(static_cast<QPushButton*>(f->button(QStringLiteral("Zip"))), Qt::LeftButton);
     QTest::mouseClick(f->sltbtn1()->prncmd, Qt::LeftButton);
     EXPECT_EQ(exported, QStringLiteral("perdata"));
+}
+
+// The student form's boxes took any amount of typing and its refusals named the fields
+// ("p_add", "p_birth"): every box is named by its label, an address too long for its
+// field is cut as it is typed, and a date the field cannot take is refused by its label.
+TEST_F(StudentFormWidgetTest, BoxesTookAnyTypingAndRefusalsNamedTheField) {
+    auto f = open(StudentFormKind::Registrar);
+    ASSERT_NE(f, nullptr);
+    for (lib::FieldEdit* e : f->findChildren<lib::FieldEdit*>()) {
+        EXPECT_NE(e->caption(), e->field()) << e->field().toStdString();
+    }
+    QTest::mouseClick(f->sltbtn1()->editcmd, Qt::LeftButton);
+    ui_.calls.clear();
+    leaveWith(*f, "p_add", QString(70, QChar(0x4E00)));  // 140 bytes
+    EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
+    EXPECT_LE(text::byteLength(box(*f, "p_add")), perdata_->layout().field(perdata_->fieldIndex(u"p_add")).def.width);
+    leaveWith(*f, "p_birth", QStringLiteral("95/13/01"));
+    ASSERT_EQ(ui_.messageTexts().size(), 1);
+    EXPECT_TRUE(ui_.messageTexts()[0].startsWith(QStringLiteral("「生日」")))
+        << ui_.messageTexts()[0].toStdString();
+    EXPECT_FALSE(ui_.messageTexts()[0].contains(QStringLiteral("p_birth")));
 }
 
 TEST_F(StudentFormWidgetTest, BrowseAndEditModeAndTheContactFormsReadOnlyIdentity) {

@@ -179,6 +179,59 @@ TEST_F(CommandLanguage, LocateContinueAndSeek) {
     EXPECT_EQ(run({"seek gvaryear"}), QStringList{QStringLiteral("找不到符合的記錄")});
 }
 
+// The functions a dBase user types first were missing: RECCOUNT() RECNO() EOF() BOF()
+// DELETED() FOUND() ALIAS(), each of the current table or of the alias named.
+TEST_F(CommandLanguage, TheTableFunctionsADbaseUserTypesFirstWereMissing) {
+    run({"use stud", "use class"});
+    run({"select stud", "go 2"});
+    const struct {
+        const char* expr;
+        const char* shown;
+    } cases[] = {
+        {"reccount()", "4"},         {"recno()", "2"},        {"eof()", ".F."},
+        {"bof()", ".F."},            {"deleted()", ".F."},    {"alias()", "STUD"},
+        {"found()", ".F."},          {"reccount(\"class\")", "1"}, {"recno(\"class\")", "1"},
+        {"eof(\"class\")", ".F."}, {"alias(\"class\")", "CLASS"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value(QString::fromLatin1(c.expr)), QString::fromLatin1(c.shown)) << c.expr;
+    }
+    // Over the rows a condition walks, RECNO() is each row's own number.
+    EXPECT_EQ(run({"count for recno() > 2"}), QStringList{QStringLiteral("2 筆記錄")});
+    run({"locate for st_cls = \"30112\""});
+    EXPECT_EQ(value("found()"), QStringLiteral(".T."));
+    run({"locate for st_cls = \"39999\""});
+    EXPECT_EQ(value("found()"), QStringLiteral(".F."));
+    EXPECT_EQ(value("eof()"), QStringLiteral(".T."));
+    EXPECT_EQ(value("recno()"), QStringLiteral("5"));  // past the last row: reccount() + 1
+    run({"go top", "delete"});
+    EXPECT_EQ(value("deleted()"), QStringLiteral(".T."));
+    EXPECT_EQ(in->run(u"? recno(\"nosuch\")").kind(), Status::Kind::InvalidArgument);
+    EXPECT_EQ(in->run(u"? recno(1)").kind(), Status::Kind::InvalidArgument);
+}
+
+// Text = compared whole, where a dBase user expects the left side to begin with the
+// right; == is the exact comparison.
+TEST_F(CommandLanguage, TextEqualsComparedWholeWhereDbaseComparesThePrefix) {
+    run({"use stud", "go 1"});
+    const struct {
+        const char* expr;
+        const char* shown;
+    } cases[] = {
+        {"st_cls = \"301\"", ".T."},   {"st_cls == \"301\"", ".F."},
+        {"st_cls = \"30111\"", ".T."}, {"st_cls == \"30111\"", ".T."},
+        {"st_cls = \"\"", ".T."},      {"\"301\" = st_cls", ".F."},
+        {"st_cls <> \"301\"", ".F."},  {"st_cls # \"302\"", ".T."},
+        {"st_cls = \"30111  \"", ".T."}, {"st_score == 81.5", ".T."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value(QString::fromLatin1(c.expr)), QString::fromLatin1(c.shown)) << c.expr;
+    }
+    EXPECT_EQ(run({"count for st_cls = \"3011\""}), QStringList{QStringLiteral("4 筆記錄")});
+    EXPECT_EQ(run({"count for st_cls = \"30112\""}), QStringList{QStringLiteral("2 筆記錄")});
+    EXPECT_EQ(run({"count for st_cls == \"3011\""}), QStringList{QStringLiteral("0 筆記錄")});
+}
+
 TEST_F(CommandLanguage, ReplaceAppendDeleteRecall) {
     run({"use stud", "go 2", "replace st_score with st_score + 1, st_ok with .t."});
     EXPECT_EQ(value("st_score"), QStringLiteral("60"));

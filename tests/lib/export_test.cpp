@@ -303,6 +303,39 @@ TEST_F(ExportRun, FailuresAreAStopBoxAndChangeNoFile) {
               (QStringList{QStringLiteral("DATA1.dbf"), QStringLiteral("soffice")}));
 }
 
+// An export to "<data folder>/class" replaced the live class table with five department
+// rows and said "匯出完畢": a table of the data folder (a catalog table, open or not,
+// or any table file there) is refused and another name asked for.
+TEST_F(ExportRun, ExportOverATableOfTheDataFolderReplacedTheSchoolsData) {
+    for (const char* name : {"data/class.dbf", "data/stupict.dbf"}) {
+        ASSERT_TRUE(Table::create(in(name), {FieldDef::text(QStringLiteral("x"), 3)}).ok());
+    }
+    const QByteArray classBefore = fileBytes(in("data/class.dbf"));
+    const QByteArray albumBefore = fileBytes(in("data/stupict.dbf"));
+    const QString cases[] = {
+        in("data/class"),    // a catalog table no form has open
+        in("DATA/CLASS"),    // named in other letters
+        in("data/stupict"),  // a table of the installation the catalog does not hold
+        in("data/perdata"),  // a catalog table not made yet
+        QStringLiteral("data\\class"),
+    };
+    for (const QString& target : cases) {
+        SCOPED_TRACE(S(target));
+        scripted.calls.clear();
+        EXPECT_EQ(run(QString(), target, ExportKind::Dbase), ExportEnd::Failed);
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, Icon::Stop);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("另取一個檔名"))) << S(boxes[0].text);
+        expectFormCurrent();
+    }
+    EXPECT_EQ(fileBytes(in("data/class.dbf")), classBefore);
+    EXPECT_EQ(fileBytes(in("data/stupict.dbf")), albumBefore);
+    EXPECT_FALSE(QFileInfo::exists(in("data/perdata.dbf")));
+    // A workbook of that name is no table: it is written.
+    EXPECT_EQ(run(QString(), in("data/class"), ExportKind::Excel), ExportEnd::Exported);
+}
+
 TEST_F(ExportRun, AMemoDbaseThreeCannotHoldIsRefusedWholeNotCut) {
     // A memo holding the byte that ends a dBASE III memo, as a picture would.
     ASSERT_TRUE(form->goTo(1).ok());

@@ -6,6 +6,7 @@
 #include "lib/mirel_widgets.h"
 
 #include "engine/table.h"
+#include "lib/browse.h"
 #include "lib/caption.h"
 #include "lib/ui.h"
 #include "text/big5.h"
@@ -17,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -194,6 +197,82 @@ TEST_F(FormWidgets, BothModeSwitchesOnRealWidgetsAndAnEditOnLeavingTheBox) {
     EXPECT_TRUE(form.remark->isEnabled());
     EXPECT_TRUE(form.recordbtn1()->nxtcmd->isEnabled());
     EXPECT_TRUE(form.sltbtn1()->prncmd->isEnabled());  // disabled as the form opened
+}
+
+// In edit mode 新增, 刪除 and 離開 were disabled but drew their captions black, as an
+// enabled button does: a disabled button keeps the style's disabled caption colour.
+TEST_F(FormWidgets, DisabledGroupButtonsLookedEnabledInEditMode) {
+    DeptWindow form(*ws);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    for (QPushButton* b : {form.sltbtn1()->newcmd, form.sltbtn1()->delcmd,
+                           form.sltbtn1()->exitcmd}) {
+        ASSERT_FALSE(b->isEnabled()) << S(b->objectName());
+        const QColor shown = b->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_NE(shown, QColor(Qt::black)) << S(b->objectName());
+        EXPECT_EQ(shown, QApplication::palette(b).color(QPalette::Disabled, QPalette::ButtonText))
+            << S(b->objectName());
+        // Its image is not the one it has enabled.
+        const QImage disabled = b->grab().toImage();
+        b->setEnabled(true);
+        EXPECT_NE(b->grab().toImage(), disabled) << S(b->objectName());
+        b->setEnabled(false);
+    }
+    QTest::mouseClick(form.sltbtn1()->editcmd, Qt::LeftButton);
+    EXPECT_EQ(form.sltbtn1()->newcmd->palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
+// The search box squeezed every box of the department form and cut their text: the
+// form's frame grows by the box instead, in the work area as on its own.
+TEST_F(FormWidgets, TheSearchBoxSqueezedTheBoxesOfTheForm) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* form = new DeptWindow(*ws);
+    QMdiSubWindow* frame = area.addSubWindow(form);
+    frame->adjustSize();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const int before = frame->height();
+    QTest::mouseClick(form->sltbtn1()->qrycmd, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->box->isVisible());
+    EXPECT_GT(frame->height(), before);
+    for (QWidget* w : {static_cast<QWidget*>(form->no), static_cast<QWidget*>(form->name),
+                       static_cast<QWidget*>(form->box->input)}) {
+        EXPECT_GE(w->height(), w->sizeHint().height()) << S(w->objectName());
+    }
+}
+
+// What a box over each kind of field lets the person type.
+TEST(FieldValidator, TakesWhatTheFieldHolds) {
+    const engine::FieldDef text4 = engine::FieldDef::text(QStringLiteral("t"), 4);
+    const engine::FieldDef number5 = engine::FieldDef::number(QStringLiteral("n"), 5, 1);
+    const engine::FieldDef date = engine::FieldDef::date(QStringLiteral("d"));
+    const engine::FieldDef logical = engine::FieldDef::logical(QStringLiteral("l"));
+    const struct {
+        const engine::FieldDef* def;
+        const char16_t* typed;
+        QValidator::State state;
+    } cases[] = {
+        {&text4, u"ab中", QValidator::Acceptable},   {&text4, u"ab中c", QValidator::Invalid},
+        {&text4, u"€", QValidator::Acceptable},       {&text4, u"\U0001F600", QValidator::Invalid},
+        {&number5, u"12.5", QValidator::Acceptable},  {&number5, u"-3", QValidator::Acceptable},
+        {&number5, u"-", QValidator::Intermediate},   {&number5, u"1a", QValidator::Invalid},
+        {&number5, u"1.2.3", QValidator::Invalid},    {&number5, u"123456", QValidator::Invalid},
+        {&number5, u"１２", QValidator::Invalid},       {&date, u"115/12/26", QValidator::Acceptable},
+        {&date, u"115-12-26", QValidator::Invalid},   {&date, u"115/12/\t26", QValidator::Invalid},
+        {&logical, u"T", QValidator::Acceptable},     {&logical, u"n", QValidator::Acceptable},
+        {&logical, u"X", QValidator::Invalid},        {&logical, u"TT", QValidator::Invalid},
+    };
+    for (const auto& c : cases) {
+        QString typed = QString::fromUtf16(c.typed);
+        int pos = 0;
+        std::unique_ptr<QValidator> v(fieldValidator(*c.def, nullptr));
+        EXPECT_EQ(v->validate(typed, pos), c.state) << S(typed);
+    }
 }
 
 TEST_F(FormWidgets, NewAndDeleteThroughTheButtons) {

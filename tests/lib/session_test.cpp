@@ -21,7 +21,7 @@ TEST(TermKeys, TwoCharacterYearOneCharacterSemesterAndExam) {
     };
     const Case cases[] = {
         {89, 2, 1, "89", "2", "1"},  {115, 1, 3, "15", "1", "3"}, {100, 1, 0, "00", "1", "0"},
-        {105, 2, 9, "05", "2", "9"}, {5, 1, 1, " 5", "1", "1"},   {199, 2, 2, "99", "2", "2"},
+        {105, 2, 9, "05", "2", "9"}, {5, 1, 1, "05", "1", "1"},   {199, 2, 2, "99", "2", "2"},
     };
     for (const Case& c : cases) {
         const Result<TermKeys> t = makeTermKeys(c.year, c.semester, c.exam);

@@ -433,6 +433,38 @@ TEST_F(SuiteRoot, ARealPrintIsSavedInTheOutputFolderAndHandedToTheProgram) {
     EXPECT_TRUE(scripted.messages().empty());
 }
 
+// With no spreadsheet program the print stopped at its start and kept no workbook: the
+// filled workbook is kept in the output folder and a box says where and what to install.
+TEST_F(SuiteRoot, NoSpreadsheetProgramKeptNoWorkbook) {
+    {
+        auto book = output::OoxmlWorkbook::blank();
+        ASSERT_TRUE(book->saveNew(root, QStringLiteral("clstat")).ok());
+    }
+    outputSettings().spreadsheet = {QStringLiteral("/nowhere/soffice"), {QStringLiteral("--calc")}};
+    outputSettings().outputFolder = root + QStringLiteral("/out");
+    EXPECT_EQ(runTemplatePrint(
+                  {root, QStringLiteral("clstat.xlsx"), TemplateLookup::NoticeOnly},
+                  headCounts({{QStringLiteral("15301111"), QStringLiteral("資一甲"), 1, 2}})),
+              PrintEnd::Shown);
+    const QStringList written =
+        QDir(root + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(written.size(), 1);
+    const QString kept = root + QStringLiteral("/out/") + written[0];
+    const auto boxes = scripted.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("訊息視窗"));
+    EXPECT_EQ(boxes[0].icon, Icon::Information);
+    EXPECT_TRUE(boxes[0].text.contains(kept)) << S(boxes[0].text);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("/nowhere/soffice"))) << S(boxes[0].text);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("LibreOffice Calc"))) << S(boxes[0].text);
+    EXPECT_TRUE(scripted.callsOf<ProgramRequest>().empty());
+
+    // The export's file is said to be where it was written too.
+    EXPECT_FALSE(openInSpreadsheet(kept));
+    ASSERT_EQ(scripted.messages().size(), 2u);
+    EXPECT_TRUE(scripted.messages()[1].text.contains(kept));
+}
+
 TEST_F(SuiteRoot, ADirectPathWithoutItsTemplateIsAStopBoxNamingItAndLeavesNoWorkbook) {
     const QString calc = fakeProgram(root, QStringLiteral("soffice"));
     outputSettings().spreadsheet = {calc, {QStringLiteral("--calc")}};

@@ -467,13 +467,29 @@ TEST_F(SchoolTables, IdeographicSpaceIsNotABlankCode) {
 
 // --- tables not open ---
 
-TEST_F(SchoolTables, LookUpOverATableNotOpenFailsAndKeepsTheCurrentTable) {
-    ws_->close(u"class");
-    ws_->close(u"stutask");
-    auto name = lib::Fdcl_name(*ws_, "151011A1");
-    EXPECT_FALSE(name.ok());
-    EXPECT_EQ(name.status().kind(), text::Status::Kind::NotFound);
-    EXPECT_FALSE(lib::FdTask(*ws_, "1").ok());
+// A look-up over a table no form had open failed with "grpbase: the table is not open"
+// (the name strips with "加印社團代碼" ticked): it opens the table in the forms' order.
+TEST_F(SchoolTables, LookUpOverATableNoFormHadOpenFailedAsNotOpen) {
+    for (const char16_t* alias : {u"class", u"stutask", u"grpbase", u"perdata", u"deptno"}) {
+        ws_->close(alias);
+    }
+    auto name = lib::Fdcl_name(*ws_, "151011B1");
+    ASSERT_TRUE(name.ok()) << name.status().message().toStdString();
+    EXPECT_EQ(S(*name), S(Fit(u"機一乙", 8)));
+    auto task = lib::FdTask(*ws_, "3");
+    ASSERT_TRUE(task.ok()) << task.status().message().toStdString();
+    EXPECT_EQ(S(*task), S(Fit(u"風紀股長", 8)));
+    auto club = lib::FdGrp(*ws_, "003", "151");
+    ASSERT_TRUE(club.ok()) << club.status().message().toStdString();
+    EXPECT_EQ(S(*club), S("003" + Fit(u"籃球社", 20)));
+    auto person = lib::Fd_Pname(*ws_, "15A00003");
+    ASSERT_TRUE(person.ok()) << person.status().message().toStdString();
+    EXPECT_EQ(S(*person), S(Fit(u"陳大同", 10)));
+    EXPECT_EQ(table(u"perdata").order(), QStringLiteral("p_no"));
+    auto dept = lib::FdDept(*ws_, "101");
+    ASSERT_TRUE(dept.ok()) << dept.status().message().toStdString();
+    EXPECT_EQ(S(*dept), S(B5(u"機械科")));
+    EXPECT_EQ(table(u"deptno").order(), QStringLiteral("deptno"));
     expectCallerUntouched();
 }
 

@@ -25,13 +25,9 @@ namespace {
 // Stands in for the desktop's spreadsheet program.
 class FakeViewer : public WorkbookViewer {
   public:
-    bool installed = true;
     bool opens = true;
     QStringList viewed;
 
-    Status ready() override {
-        return installed ? Status() : Status::notFound(QStringLiteral("找不到程式「soffice」"));
-    }
     Status view(const QString& path) override {
         viewed << path;
         return opens ? Status() : Status::ioError(QStringLiteral("cannot be started"));
@@ -270,16 +266,6 @@ TEST_F(TemplateFill, EveryRunLeavesItsOwnWorkbook) {
     EXPECT_EQ(S(cellOf(sheetNamed(book, QStringLiteral("Sheet2")), "A3")[QStringLiteral("value")]
                     .toString()),
               "第1次");
-}
-
-TEST_F(TemplateFill, NoSpreadsheetProgramStopsBeforeAnything) {
-    viewer.installed = false;
-    OoxmlSpreadsheet xl(outFolder, viewer);
-    const Status s = xl.start();
-    EXPECT_EQ(s.kind(), Status::Kind::NotFound);
-    EXPECT_TRUE(s.message().contains(QStringLiteral("soffice")));
-    EXPECT_FALSE(xl.addWorkbook(templatePath).ok());
-    EXPECT_FALSE(QFileInfo::exists(outFolder));
 }
 
 // Writes `entries` (name, content) as a zip file.

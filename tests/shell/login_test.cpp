@@ -160,7 +160,10 @@ TEST_F(LoginTest, TheTablesOwnErrorIsShown) {
     accounts.failure = text::Status::ioError(QStringLiteral("/x/data/sirno.dbf: read failed"));
     Login login(accounts);
     EXPECT_FALSE(login.confirm(QStringLiteral("admin"), QStringLiteral("Ab12")));
-    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("/x/data/sirno.dbf: read failed")});
+    // In the person's words, naming the table and its file.
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("無法讀寫資料表 sirno（/x/data/sirno.dbf）。"
+                                         "請確認磁碟空間與存取權限後再試。")});
 }
 
 TEST(LevelTest, OnlyTheAdministratorAndTheGuidanceOperatorEnter) {

@@ -302,6 +302,69 @@ TEST(AppWindowTest, FormsOpenSideBySideAndTheMenuCannotBeClosed) {
     EXPECT_TRUE(m->close());
 }
 
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+// An entry form, which has no close box, closed through its exit button left an empty
+// frame with only a minimise button behind; such frames piled up.
+TEST(AppWindowTest, AFormWithoutACloseBoxLeftAnEmptyFrameWhenItClosed) {
+    AppWindow w;
+    w.beginRun();
+    w.show();
+    QPointer<QMdiSubWindow> menu = w.openForm(new QWidget, {.closable = false, .centred = true});
+    for (int round = 0; round < 3; ++round) {
+        auto* entry = new QWidget;
+        QPointer<QMdiSubWindow> frame = w.openForm(entry, {.closable = false});
+        ASSERT_EQ(w.area()->subWindowList().size(), 2);
+        EXPECT_FALSE(frame->close()) << "the close box's way stays shut";
+        entry->close();  // its own exit button
+        settle();
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_EQ(w.area()->subWindowList().size(), 1);
+    }
+    EXPECT_FALSE(menu.isNull());
+    w.endRun();
+}
+
+// Maximising one form and closing it made the menu and every later form open maximised;
+// each form opens at its own size, in front of the others, active.
+TEST(AppWindowTest, AMaximisedFormMadeEveryLaterFormOpenMaximised) {
+    AppWindow w;
+    w.beginRun();
+    w.show();
+    QPointer<QMdiSubWindow> menu = w.openForm(new QWidget, {.closable = false, .centred = true});
+    auto* calendar = new QWidget;
+    calendar->resize(300, 200);
+    QPointer<QMdiSubWindow> big = w.openForm(calendar);
+    big->showMaximized();
+    ASSERT_TRUE(big->isMaximized());
+    calendar->close();
+    settle();
+    ASSERT_TRUE(big.isNull());
+    EXPECT_FALSE(menu->isMaximized());
+    EXPECT_EQ(menu->windowState() & Qt::WindowMaximized, Qt::WindowNoState);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* later = new QWidget;
+        later->setMinimumSize(240, 160);
+        QPointer<QMdiSubWindow> next = w.openForm(later);
+        settle();
+        EXPECT_FALSE(next->isMaximized());
+        EXPECT_FALSE(menu->isMaximized());
+        EXPECT_EQ(w.area()->activeSubWindow(), next.data());
+        EXPECT_LT(next->width(), w.area()->viewport()->width());
+        // In front of the menu: later in the area's stacking order.
+        const QList<QMdiSubWindow*> stacked =
+            w.area()->subWindowList(QMdiArea::StackingOrder);
+        EXPECT_EQ(stacked.last(), next.data());
+    }
+    w.endRun();
+}
+
 TEST(AppWindowTest, ApplyingATermSetsTheKeysAndTheTitle) {
     lib::ScopedSession session{lib::Session{}};
     AppWindow w;

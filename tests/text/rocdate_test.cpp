@@ -46,7 +46,7 @@ TEST(RocDate, YearKeysAndPivot) {
     const struct {
         int roc;
         const char* key;
-    } keys[] = {{115, "15"}, {89, "89"}, {9, " 9"}, {100, " 0"}, {105, " 5"}, {199, "99"}};
+    } keys[] = {{115, "15"}, {89, "89"}, {9, "09"}, {100, "00"}, {105, "05"}, {199, "99"}};
     for (const auto& c : keys) {
         SCOPED_TRACE(c.roc);
         EXPECT_EQ(S(yearKey(c.roc)), c.key);
@@ -115,6 +115,36 @@ TEST(RocDate, KeyTextReadsBackToTheSameDate) {
         ASSERT_EQ(parseDate(dateKeyText(d)).value(), d) << S(dateKeyText(d));
         ASSERT_EQ(parseDate(dateDisplayText(d)).value(), d) << S(dateDisplayText(d));
     }
+}
+
+// yearKey wrote ROC 100 to 109 as " 0" to " 9" while date keys wrote "00" to "09", so a
+// term's key and the year of its dates' keys disagreed from ROC 100 on.
+TEST(RocDate, YearKeyOfRoc100To109HadABlankWhereDateKeysHadAZero) {
+    for (int roc = 1; roc <= 199; ++roc) {
+        SCOPED_TRACE(roc);
+        const QString key = yearKey(roc);
+        ASSERT_EQ(key.size(), 2);
+        EXPECT_TRUE(key[0].isDigit() && key[1].isDigit()) << S(key);
+        EXPECT_EQ(key, dateKeyText(QDate(gregorianYear(roc), 3, 1)).left(2));
+        EXPECT_EQ(key.toInt(), roc % 100);
+    }
+}
+
+// A tab or an ideographic space inside a date was taken for a blank ("115/12/\t26" read
+// as 26 December): a date text holds digits, "/" and blanks only.
+TEST(RocDate, DateWithATabOrIdeographicSpaceInsideWasRead) {
+    const char16_t* cases[] = {
+        u"115/12/\t26", u"115/12/26\t", u"\t115/12/26", u"115/12/\u300026", u"\u3000115/12/26",
+        u"115/\u300012/26", u"115/12/26\u3000", u"115/12/\n26", u"115/12/\u00a026",
+    };
+    for (const char16_t* text : cases) {
+        SCOPED_TRACE(S(QString::fromUtf16(text)));
+        const Result<QDate> r = parseDate(text);
+        ASSERT_FALSE(r.ok()) << S(r->toString(Qt::ISODate));
+        EXPECT_EQ(r.status().kind(), Status::Kind::InvalidArgument);
+    }
+    // Blanks around the parts stay allowed.
+    EXPECT_EQ(parseDate(u" 115/ 12 /26 ").value(), QDate(2026, 12, 26));
 }
 
 TEST(RocDate, WeekdayDigitCountsFromSunday) {

@@ -150,6 +150,13 @@ int compareValues(const Value& a, const Value& b) {
     return 0;
 }
 
+// Text = text as a dBase user expects it: the left side begins with the right one,
+// trailing blanks of both aside, so cl_no = "153" holds for every class of 153 and
+// anything = "" holds. == asks for the whole text.
+bool beginsWith(const Value& a, const Value& b) {
+    return trimRight(a.asText()).startsWith(trimRight(b.asText()));
+}
+
 using Eval = Expression::Eval;
 
 Expression constant(Value v) {
@@ -170,6 +177,8 @@ class Compiler {
     Result<Expression> binary(const Node& n);
     Result<Expression> call(const Node& n);
     Result<Expression> lent(const Node& n, const Function& f, std::vector<Expression> args);
+    Result<Expression> tableFunction(const Node& n, const QString& fname,
+                                     const std::vector<Expression>& args);
 
     Status wrongType(const Node& n, const QString& what) const { return errorAt(n.column, what); }
 
@@ -360,6 +369,8 @@ QString opText(Op op) {
             return QStringLiteral(".NOT.");
         case Op::Equal:
             return QStringLiteral("=");
+        case Op::ExactEqual:
+            return QStringLiteral("==");
         case Op::NotEqual:
             return QStringLiteral("<>");
         case Op::Less:
@@ -440,12 +451,14 @@ Result<Expression> Compiler::binary(const Node& n) {
 
     switch (op) {
         case Op::Equal:
+        case Op::ExactEqual:
         case Op::NotEqual:
         case Op::Less:
         case Op::LessEqual:
         case Op::Greater:
         case Op::GreaterEqual: {
-            if (tx != ty || (tx == Type::Logical && op != Op::Equal && op != Op::NotEqual)) {
+            if (tx != ty || (tx == Type::Logical && op != Op::Equal && op != Op::ExactEqual &&
+                             op != Op::NotEqual)) {
                 return mismatch();
             }
             return make(Type::Logical, [op](const Value& l, const Value& r) -> Result<Value> {
@@ -453,10 +466,13 @@ Result<Expression> Compiler::binary(const Node& n) {
                 bool v = false;
                 switch (op) {
                     case Op::Equal:
+                        v = l.type() == Type::Text ? beginsWith(l, r) : c == 0;
+                        break;
+                    case Op::ExactEqual:
                         v = c == 0;
                         break;
                     case Op::NotEqual:
-                        v = c != 0;
+                        v = l.type() == Type::Text ? !beginsWith(l, r) : c != 0;
                         break;
                     case Op::Less:
                         v = c < 0;
@@ -819,6 +835,95 @@ const std::vector<FunctionDef>& functions() {
     return defs;
 }
 
+// The functions over an open table's state, each with the alias as an optional text
+// ("stud"; the current table without it).
+bool isTableFunction(const QString& fname) {
+    static const char* const names[] = {"RECCOUNT", "RECNO", "EOF",  "BOF",
+                                        "DELETED",  "FOUND", "ALIAS"};
+    for (const char* name : names) {
+        if (fname == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// RECCOUNT() the records of the table, deleted ones included; RECNO() the row's record
+// number (the row walked in a condition, the current row otherwise; RECCOUNT() + 1 past
+// the last row); EOF() and BOF() the position; DELETED() whether the row is deleted;
+// FOUND() whether the last seek, locate or continue on the table found a row; ALIAS()
+// the alias in capitals (empty when no table is current).
+Result<Expression> Compiler::tableFunction(const Node& n, const QString& fname,
+                                           const std::vector<Expression>& args) {
+    const int column = n.column;
+    if (args.size() > 1) {
+        return errorAt(column, QStringLiteral("%1 需要 0 到 1 個參數").arg(fname));
+    }
+    if (args.size() == 1 && args[0].type() != Type::Text) {
+        return errorAt(column, QStringLiteral("%1 的參數要是資料表的別名（文字），卻是%2")
+                                   .arg(fname, typeName(args[0].type())));
+    }
+    const QString current = scope_.current != nullptr ? scope_.current->alias() : QString();
+    if (args.empty() && current.isEmpty() && fname != u"ALIAS") {
+        return errorAt(column, QStringLiteral("%1：沒有目前的資料表，請先 use 開啟").arg(fname));
+    }
+    Workspace* ws = scope_.workspace;
+    const std::map<QString, bool>* found = scope_.found;
+    const Expression name = args.empty() ? constant(Value::text({})) : args[0];
+    const Type result = fname == u"RECCOUNT" || fname == u"RECNO" ? Type::Number
+                        : fname == u"ALIAS"                       ? Type::Text
+                                                                  : Type::Logical;
+    return Expression(result, [=](const RecordView& row) -> Result<Value> {
+        Result<Value> given = name.evaluate(row);
+        if (!given) {
+            return given;
+        }
+        const QByteArray asked = text::trimBlankBytes(given->asText());
+        // The row handed in is the current table's; another alias answers from its own
+        // current row.
+        const bool own = asked.isEmpty() || QString::fromLatin1(asked).compare(
+                                                current, Qt::CaseInsensitive) == 0;
+        const QString alias = asked.isEmpty() ? current : QString::fromLatin1(asked);
+        if (fname == u"ALIAS" && alias.isEmpty()) {
+            return Value::text({});
+        }
+        Cursor* c = ws != nullptr ? ws->cursor(alias) : nullptr;
+        if (c == nullptr) {
+            return Status::invalidArgument(
+                QStringLiteral("%1：資料表「%2」沒有開啟").arg(fname, alias));
+        }
+        const RecordView at = own && row.valid() ? row : c->current();
+        if (fname == u"ALIAS") {
+            return Value::text(c->alias().toUpper().toLatin1());
+        }
+        if (fname == u"RECCOUNT") {
+            return Value::number(static_cast<double>(c->table().recordCount()));
+        }
+        if (fname == u"RECNO") {
+            RecNo r = c->table().recordNumberOf(at);
+            if (r == 0) {
+                r = c->eof() ? c->table().recordCount() + 1 : c->recno();
+            }
+            return Value::number(static_cast<double>(r));
+        }
+        if (fname == u"EOF") {
+            return Value::logical(c->eof());
+        }
+        if (fname == u"BOF") {
+            return Value::logical(c->bof());
+        }
+        if (fname == u"DELETED") {
+            return Value::logical(at.valid() && at.isDeleted());
+        }
+        // FOUND
+        if (found == nullptr) {
+            return Value::logical(false);
+        }
+        const auto it = found->find(c->alias().toUpper());
+        return Value::logical(it != found->end() && it->second);
+    });
+}
+
 Result<Expression> Compiler::call(const Node& n) {
     const QString fname = n.text.toUpper();
     std::vector<Expression> args;
@@ -864,6 +969,10 @@ Result<Expression> Compiler::call(const Node& n) {
             }
             return v->asLogical() ? a.evaluate(row) : b.evaluate(row);
         });
+    }
+
+    if (isTableFunction(fname)) {
+        return tableFunction(n, fname, args);
     }
 
     for (const FunctionDef& f : functions()) {

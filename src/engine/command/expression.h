@@ -9,15 +9,19 @@
 // compiled expression only fails at run time on a damaged stored value, a division by
 // zero, a table closed under it or a function's own refusal of a value.
 //
-// Texts compare with their trailing blanks ignored, so a padded field equals the short
-// text typed for it (cl_no = "15301111"); $ asks whether the left text is in the right
-// one, character by character. A date plus a number is a date; a date minus a date is
+// Texts compare with their trailing blanks ignored. = is dBase's: the left text begins
+// with the right one, so a padded field equals the short text typed for it and
+// cl_no = "153" holds for every class code beginning 153; == asks for the whole text
+// (cl_no == "15301111"); <> (#, !=) is not =. $ asks whether the left text is in the
+// right one, character by character. A date plus a number is a date; a date minus a date is
 // the number of days between.
 //
 // Functions: TRIM (RTRIM) LTRIM ALLTRIM UPPER LOWER LEFT RIGHT SUBSTR (byte positions,
 // as field widths count, never splitting a character) LEN SPACE STR VAL; INT ROUND ABS
 // MOD; DATE() (today) DTOC (the shown form 115/07/10) CTOD (the typed form; not a date
-// gives the blank date) DTOS (yyyymmdd) YEAR (the ROC year) MONTH DAY; EMPTY IIF.
+// gives the blank date) DTOS (yyyymmdd) YEAR (the ROC year) MONTH DAY; EMPTY IIF;
+// over a table, its alias an optional text argument: RECCOUNT RECNO EOF BOF DELETED
+// FOUND ALIAS.
 #pragma once
 
 #include "engine/command/parser.h"
@@ -115,6 +119,9 @@ struct Scope {
     const FunctionTable* functions = nullptr;
     // The expression outlives the line (a filter): no look-up that moves tables.
     bool persistent = false;
+    // Whether the last seek, locate or continue on each alias (upper-case) found a row,
+    // for FOUND(); may be null (nothing found yet).
+    const std::map<QString, bool>* found = nullptr;
 };
 
 class Expression {

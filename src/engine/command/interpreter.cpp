@@ -57,6 +57,7 @@ Scope Interpreter::scope(bool persistent) const {
     sc.variables = &variables_;
     sc.functions = &env_.functions;
     sc.persistent = persistent;
+    sc.found = &found_;
     return sc;
 }
 
@@ -89,6 +90,7 @@ Result<RecordPredicate> Interpreter::predicate(const NodePtr& condition, bool pe
 }
 
 void Interpreter::reportFound(Cursor& c, bool found) {
+    found_[c.alias().toUpper()] = found;
     output_ << (found ? QStringLiteral("記錄 = %1").arg(c.recno())
                       : QStringLiteral("找不到符合的記錄"));
 }
@@ -98,6 +100,7 @@ Status Interpreter::use(const Statement& s) {
     if (s.name.isEmpty()) {
         if (Cursor* c = ws.current()) {
             locates_.erase(c->alias().toUpper());
+            found_.erase(c->alias().toUpper());
             ws.close(c->alias());
         }
         return {};
@@ -115,6 +118,7 @@ Status Interpreter::use(const Statement& s) {
         }
     }
     locates_.erase(alias.toUpper());
+    found_.erase(alias.toUpper());
     // An alias open on another file is closed first: the workspace would hand back the
     // open one as it is, and the line asked for this table.
     if (Cursor* open = ws.cursor(alias)) {

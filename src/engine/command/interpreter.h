@@ -90,6 +90,8 @@ class Interpreter {
     QStringList output_;
     // The condition of the last locate on each alias (upper-case), for continue.
     std::map<QString, RecordPredicate> locates_;
+    // Whether the last seek, locate or continue on each alias (upper-case) found a row.
+    std::map<QString, bool> found_;
     std::map<QString, Value> variables_;
 };
 

@@ -142,8 +142,10 @@ Result<NodePtr> Parser::comparison() {
     Op op;
     switch (peek().kind) {
         case TokenKind::Equal:
-        case TokenKind::SameAs:
             op = Op::Equal;
+            break;
+        case TokenKind::SameAs:
+            op = Op::ExactEqual;
             break;
         case TokenKind::NotEqual:
             op = Op::NotEqual;

@@ -42,8 +42,9 @@ enum class Op {
     Or,
     And,
     Not,
-    Equal,
-    NotEqual,
+    Equal,       // =: a text equals when it begins with the right side (dBase's)
+    ExactEqual,  // ==: the whole text, trailing blanks aside
+    NotEqual,    // <>, #, !=: not =
     Less,
     LessEqual,
     Greater,
