@@ -74,6 +74,48 @@ QByteArray twoDigitSeat(QByteArrayView typed) {
 
 }  // namespace
 
+bool AwardQuery::takes(const RecordView& row, QByteArrayView yrul) const {
+    const QByteArray want = trimmed(value);
+    switch (kind) {
+        case Kind::StudentContains:
+            return !want.isEmpty() && row.field(u"aw_stno").toByteArray().contains(want);
+        case Kind::StudentEquals:
+            return trimmed(row.field(u"aw_stno")) == want;
+        case Kind::ClassOfTerm:
+            return trimmed(row.field(u"aw_cl_no")) == want &&
+                   trimmed(row.field(u"aw_no")).startsWith(yrul);
+    }
+    return false;
+}
+
+std::vector<QString> awardListRow(const Cursor& award, RecNo n) {
+    const RecordView r = award.table().record(n);
+    const auto text = [&](const char16_t* f) { return text::trimBlanks(shown(r.field(f))); };
+    const auto date = [&](const char16_t* f) {
+        return data::awrec::listDate(r.date(award.fieldIndex(f)).valueOr(QDate()));
+    };
+    QString memo = text::trimBlanks(
+        text::decodeBig5(award.table().memo(n, award.fieldIndex(u"aw_memo")).valueOr({}))
+            .valueOr(QString()));
+    while (memo.endsWith(u'\n') || memo.endsWith(u'\r')) {
+        memo.chop(1);
+    }
+    return {text(u"aw_cl_na"), text(u"aw_stno"), text(u"aw_clno"), text(u"aw_name"),
+            date(u"aw_sdate"), date(u"aw_edate"), text(u"aw_item"), text(u"aw_mast"),
+            text(u"aw_order"), text::trimBlanks(memo)};
+}
+
+lib::PrintEnd printAwards(engine::Workspace& ws, const std::vector<RecNo>& rows) {
+    Cursor* c = ws.cursor(QString::fromLatin1(aw::kTable));
+    std::vector<std::vector<QString>> lines;
+    if (c != nullptr) {
+        for (RecNo n : rows) {
+            lines.push_back(awardListRow(*c, n));
+        }
+    }
+    return printLines(kAwardTemplate, lines);
+}
+
 AwardEntry::AwardEntry(engine::Workspace& ws, lib::Ui& ui) : ws_(ws), ui_(ui) {}
 
 AwardEntry::~AwardEntry() {
@@ -333,6 +375,32 @@ Status AwardEntry::clearMarks() {
     return showSheet(sheet_);
 }
 
+lib::PrintEnd AwardEntry::print() {
+    Result<std::vector<RecNo>> shownRows = award().rows();
+    if (!lib::showFailure(ui_, shownRows.status()).ok()) {
+        return lib::PrintEnd::Failed;
+    }
+    return printAwards(ws_, *shownRows);
+}
+
+std::optional<AwardQuery> AwardEntry::doubleClickQuery(int column) const {
+    const std::vector<AwardColumn>& cols = awardColumns();
+    if (!edit_ || column < 0 || column >= int(cols.size()) || award().eof()) {
+        return std::nullopt;
+    }
+    switch (cols[size_t(column)].id) {
+        case AwardColumn::ClassCode:
+        case AwardColumn::ClassName:
+            return AwardQuery::classOfTerm(trimmed(field("aw_cl_no")));
+        case AwardColumn::Seat:
+        case AwardColumn::StudentNo:
+        case AwardColumn::Name:
+            return AwardQuery::student(trimmed(field("aw_stno")));
+        default:
+            return std::nullopt;
+    }
+}
+
 // --- cells ---------------------------------------------------------------------------
 
 QByteArray AwardEntry::field(const char* name) const {
@@ -364,6 +432,21 @@ Leave AwardEntry::leaveCell(int column, const QString& typed) {
     Cursor& c = award();
     const AwardColumn& col = cols[size_t(column)];
     const QString value = col.id == AwardColumn::Mark ? typed.toUpper() : typed;
+    if (col.id == AwardColumn::Memo) {
+        // The remark lives in the memo file: stored as typed, in Big5.
+        Result<engine::Record> r = c.edit();
+        Status s = r.status();
+        if (s.ok()) {
+            s = r->setMemo(c.fieldIndex(col.field), text::encodeBig5(value).valueOr(value.toLatin1()));
+        }
+        if (s.ok()) {
+            s = c.replace(*r);
+        }
+        if (!lib::showFailure(ui_, s).ok()) {
+            return Leave::Stay;
+        }
+        return checkCell(column);
+    }
     if (Status s = lib::writeField(&ws_, c, c.recno(), c.fieldIndex(col.field), value); !s.ok()) {
         (void)lib::showFailure(ui_, s);
         return Leave::Stay;

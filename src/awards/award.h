@@ -17,6 +17,7 @@
 
 #include "awards/sheet.h"
 #include "engine/workspace.h"
+#include "lib/templates.h"
 #include "lib/ui.h"
 #include "text/result.h"
 
@@ -55,6 +56,36 @@ struct AwardColumn {
 };
 // The entry form's thirteen columns, in order.
 const std::vector<AwardColumn>& awardColumns();
+
+// `AwardQuery`: the condition with which the filtered award window is opened. Stored
+// fields are compared with the value as plain text (containment or equality), never
+// read as an expression.
+struct AwardQuery {
+    enum class Kind {
+        StudentContains,  // aw_stno contains the value (outer blanks removed), every term
+        StudentEquals,    // aw_stno equals the eight-character number, every term
+        ClassOfTerm,      // aw_cl_no equals the class5 code, sheets of the current term
+    };
+    Kind kind;
+    QByteArray value;
+
+    static AwardQuery studentContaining(const QByteArray& text) {
+        return {Kind::StudentContains, text};
+    }
+    static AwardQuery student(const QByteArray& number) { return {Kind::StudentEquals, number}; }
+    static AwardQuery classOfTerm(const QByteArray& class5) { return {Kind::ClassOfTerm, class5}; }
+
+    // Whether a stored row meets the condition, `yrul` being the current term.
+    bool takes(const engine::RecordView& row, QByteArrayView yrul) const;
+};
+
+// One row of the award list "awlst_aw", columns 1 to 10: class name, student number,
+// seat, name, start and end dates (full ROC year), item, organiser, prize, remark (outer
+// blanks removed; only a trailing line break dropped).
+std::vector<QString> awardListRow(const engine::Cursor& award, engine::RecNo n);
+// The award list of the rows given, in their order.
+lib::PrintEnd printAwards(engine::Workspace& ws, const std::vector<engine::RecNo>& rows);
+inline const QString kAwardTemplate = QStringLiteral("awlst_aw.xltx");
 
 class AwardEntry {
   public:
@@ -99,6 +130,12 @@ class AwardEntry {
     text::Status clearBlank();
     text::Status copyDown();    // 全部相同
     text::Status clearMarks();  // 消除全部記號
+    // 列印: the list of the rows the grid shows.
+    lib::PrintEnd print();
+    // The condition of a double-click on a column of the current row (edit mode only):
+    // the class's rows of this term on 代碼 and 班級名稱, the student's rows of every term
+    // on 座, 學號 and 姓名; nothing elsewhere.
+    std::optional<AwardQuery> doubleClickQuery(int column) const;
 
     // Stores what was typed into a column of the current row, then runs its look-up.
     Leave leaveCell(int column, const QString& typed);

@@ -162,7 +162,7 @@ void AwardWindow::build() {
     actions.setAction(SltBtn::Edit, [this] { toggleMode(); });
     actions.setAction(SltBtn::Delete, [=, this] { after(logic_->deleteRow()); });
     actions.setAction(SltBtn::Query, [search] { search->logic().showBox(); });
-    actions.setAction(SltBtn::Print, [] {});
+    actions.setAction(SltBtn::Print, [this] { (void)logic_->print(); });
     sltbtn1()->button(SltBtn::Query)->setToolTip(sheetText::kQueryTip);
     sltbtn1()->button(SltBtn::Print)->setToolTip(sheetText::kPrintTip);
     showDirection();

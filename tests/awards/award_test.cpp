@@ -9,6 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +256,116 @@ TEST_F(AwardTest, ClearMarksActsOnTheSheetOnly) {
     ASSERT_TRUE(f->clearMarks().ok());
     EXPECT_EQ(fieldText(rows()[0], "aw_mark"), QString());
     EXPECT_EQ(fieldText(rows()[1], "aw_mark"), QStringLiteral("A"));
+}
+
+TEST_F(AwardTest, QueriesTakeTheirRows) {
+    addRow("151001", "15S11001");
+    addRow("142003", "15S11001");
+    addRow("151002", "15S11002");
+    auto f = open();
+    ASSERT_NE(f, nullptr);
+    auto t = table("award");
+    ASSERT_NE(t, nullptr);
+    // The class codes as the look-ups store them.
+    for (engine::RecNo n = 1; n <= t->recordCount(); ++n) {
+        engine::Record r = t->copyRecord(n);
+        ASSERT_TRUE(r.setText(u"aw_cl_no", "30111").ok());
+        ASSERT_TRUE(t->update(n, r).ok());
+    }
+    struct Case {
+        const char* name;
+        AwardQuery query;
+        std::vector<engine::RecNo> rows;
+    };
+    const std::vector<Case> cases = {
+        {"number contains, every term", AwardQuery::studentContaining("15S11"), {1, 2, 3}},
+        {"a partial number", AwardQuery::studentContaining(" 1002 "), {3}},
+        {"contains is data, not a pattern", AwardQuery::studentContaining("15S1*"), {}},
+        {"number equals, every term", AwardQuery::student("15S11001"), {1, 2}},
+        {"class of the current term only", AwardQuery::classOfTerm("30111"), {1, 3}},
+        {"another class", AwardQuery::classOfTerm("30112"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<engine::RecNo> got;
+        for (engine::RecNo n = 1; n <= t->recordCount(); ++n) {
+            if (c.query.takes(t->record(n), "151")) {
+                got.push_back(n);
+            }
+        }
+        EXPECT_EQ(got, c.rows);
+    }
+    // Double-clicks in edit mode only.
+    EXPECT_FALSE(f->doubleClickQuery(col(AwardColumn::StudentNo)).has_value());
+    f->setEditMode(true);
+    ASSERT_TRUE(f->findSheet(QStringLiteral("151001")).ok());
+    const auto q = f->doubleClickQuery(col(AwardColumn::Name));
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->kind, AwardQuery::Kind::StudentEquals);
+    EXPECT_EQ(q->value, "15S11001");
+    EXPECT_EQ(f->doubleClickQuery(col(AwardColumn::ClassName))->kind, AwardQuery::Kind::ClassOfTerm);
+    EXPECT_FALSE(f->doubleClickQuery(col(AwardColumn::Item)).has_value());
+}
+
+// The remark lost its last character in the list: only a trailing line break is dropped.
+TEST_F(AwardTest, ListKeepsTheRemarksLastCharacter) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/awlst_aw.xltx"),
+                            QDir(root_).filePath(QStringLiteral("awlst_aw.xltx"))));
+    addRow("151001");
+    addRow("151001");
+    QTemporaryDir out;
+    const lib::OutputSettings saved = lib::outputSettings();
+    lib::outputSettings().outputFolder = out.path();
+    const QString calc = QDir(out.path()).filePath(QStringLiteral("calc"));
+    {
+        QFile file(calc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    lib::outputSettings().spreadsheet = {calc, {}};
+    auto f = open();
+    ASSERT_NE(f, nullptr);
+    const auto sheetRows = f->rows().valueOr({});
+    ASSERT_EQ(sheetRows.size(), 2u);
+    ASSERT_TRUE(f->setCurrent(sheetRows[0]));
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::ClassCode), QStringLiteral("30111")), Leave::MoveOn);
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::Seat), QStringLiteral("1")), Leave::MoveOn);
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::StartDate), QStringLiteral("115/09/30")), Leave::MoveOn);
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::Item), QStringLiteral("科展")), Leave::MoveOn);
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::Place), QStringLiteral("禮堂")), Leave::MoveOn);
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::Memo), QStringLiteral("表現優異")), Leave::MoveOn);
+    ASSERT_TRUE(f->setCurrent(sheetRows[1]));
+    ASSERT_EQ(f->leaveCell(col(AwardColumn::Memo), QStringLiteral("第一名\r\n")), Leave::MoveOn);
+    const lib::PrintEnd end = f->print();
+    lib::outputSettings() = saved;
+    ASSERT_EQ(end, lib::PrintEnd::Shown) << ui_.messageTexts().join(u'|').toStdString();
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tests/output/read_xlsx.py"),
+             QDir(out.path()).filePath(files[0])});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject sheet = book[QStringLiteral("sheets")].toArray()[0].toObject();
+    const auto at = [&](const char* cell) {
+        return sheet[QStringLiteral("cells")][QString::fromLatin1(cell)][QStringLiteral("value")]
+            .toString();
+    };
+    EXPECT_EQ(at("A1"), QStringLiteral("班級"));
+    EXPECT_EQ(at("G1"), QStringLiteral("活動參賽項目"));
+    EXPECT_EQ(at("A2"), QStringLiteral("機一甲"));
+    EXPECT_EQ(at("B2"), "15S11001");
+    EXPECT_EQ(at("C2"), "01");
+    EXPECT_EQ(at("D2"), QStringLiteral("甲生01"));
+    EXPECT_EQ(at("E2"), "115/09/30");
+    EXPECT_EQ(at("G2"), QStringLiteral("科展"));
+    EXPECT_EQ(at("J2"), QStringLiteral("表現優異"));
+    EXPECT_EQ(at("K2"), "") << "the place is not listed";
+    EXPECT_EQ(at("J3"), QStringLiteral("第一名"));
 }
 
 }  // namespace
