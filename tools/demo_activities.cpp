@@ -4,6 +4,7 @@
 #include "data/catalog.h"
 #include "data/classcode.h"
 #include "data/grpbase.h"
+#include "data/grpslt10.h"
 #include "data/seat.h"
 #include "data/term.h"
 #include "engine/table.h"
@@ -229,6 +230,49 @@ QByteArray sheetNumber(const data::Term& term, int sequence) {
 
 }  // namespace
 
+namespace {
+
+// The first grade's club wishes: every student of the term's first-grade classes who has
+// not left names eight clubs in an order that turns with the seat, so the popular first
+// wishes overfill some clubs and the lottery has work; the seat row gets "***".
+Status writeWishes(Table& wishes, Table& seats, const data::Term& term) {
+    const int no = seats.layout().indexOf(u"sc_no");
+    const QByteArray year = term.year.toLatin1();
+    const QByteArray semester = term.semester.toLatin1();
+    Rows w(wishes);
+    int student = 0;
+    for (engine::RecNo n = 1; n <= seats.recordCount(); ++n) {
+        const engine::RecordView row = seats.record(n);
+        const QByteArray clNo = row.field(no).toByteArray();
+        if (row.isDeleted() || clNo.size() < 8 || !clNo.startsWith(year) || clNo[7] != semester[0] ||
+            clNo[5] != '1' || row.field(u"sc_quit") == QByteArrayView("Y")) {
+            continue;
+        }
+        Record r = w.blank();
+        w.bytes(r, "cl_no", clNo);
+        w.bytes(r, "sc_stno", row.field(u"sc_stno"));
+        w.bytes(r, "sc_clno", row.field(u"sc_clno").first(2));
+        // Clubs 001 to 008; the first wish leans to the first three.
+        for (int k = 0; k < 8; ++k) {
+            const int club = k == 0 ? student % 3 : (student + k * 3) % 8;
+            w.bytes(r, data::grpslt10::wishField(k + 1).toLatin1().constData(),
+                    QByteArray::number(club + 1).rightJustified(3, '0'));
+        }
+        w.append(r);
+        Record seat = seats.copyRecord(n);
+        if (Status s = seat.setText(u"sc_grpno", QByteArray("***")); !s.ok()) {
+            return s;
+        }
+        if (Status s = seats.update(n, seat); !s.ok()) {
+            return s;
+        }
+        ++student;
+    }
+    return w.status();
+}
+
+}  // namespace
+
 Status makeDemoActivities(const QString& dataFolder, int rocYear, int semester) {
     if (!QDir().mkpath(dataFolder)) {
         return Status::ioError(QStringLiteral("無法建立資料夾 %1").arg(dataFolder));
@@ -237,7 +281,8 @@ Status makeDemoActivities(const QString& dataFolder, int rocYear, int semester) 
         return made;
     }
     std::map<QString, std::unique_ptr<Table>> t;
-    for (const char* name : {"awrec", "grpbase", "class", "perdata", "sir", "scou", "scol"}) {
+    for (const char* name :
+         {"awrec", "grpbase", "grpslt10", "class", "perdata", "sir", "scou", "scol"}) {
         text::Result<std::unique_ptr<Table>> opened = openTable(dataFolder, name);
         if (!opened) {
             return opened.status();
@@ -330,6 +375,11 @@ Status makeDemoActivities(const QString& dataFolder, int rocYear, int semester) 
     writeClubs(term, kClubs);
     if (!gp.status().ok()) {
         return gp.status();
+    }
+    if (Status s = writeWishes(*t[QStringLiteral("grpslt10")], *t[data::seatTableFor(term.semester)],
+                               term);
+        !s.ok()) {
+        return s;
     }
     for (auto& [name, table] : t) {
         if (Status flushed = table->flush(); !flushed.ok()) {

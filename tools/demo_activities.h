@@ -14,7 +14,7 @@
 
 namespace lumhold::demo {
 
-// Fills `awrec` and `grpbase` in `dataFolder` (making the catalog's tables that are
+// Fills `awrec`, `grpbase` and `grpslt10` in `dataFolder` (making the catalog's tables that are
 // missing) for the term of the full ROC school year and semester, taking the students
 // from that semester's seat list, `class` and `perdata` as the roster left them; with
 // no seat rows of the term, only the clubs are written. Exists, and nothing is written,

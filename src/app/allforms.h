@@ -8,6 +8,7 @@
 #include "attendance/attendanceforms.h"
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
+#include "clubs/clubsforms.h"
 #include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -19,6 +20,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
     awards::registerAwardsForms(registry);
+    clubs::registerClubForms(registry);
     services::registerServicesForms(registry);
 }
 

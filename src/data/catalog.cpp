@@ -36,6 +36,7 @@ const std::vector<std::shared_ptr<const ViewDef>>& views() {
     static const std::vector<std::shared_ptr<const ViewDef>> all = [] {
         std::vector<std::shared_ptr<const ViewDef>> v;
         join(v, tables::schoolViews());
+        join(v, tables::clubViews());
         return v;
     }();
     return all;

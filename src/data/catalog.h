@@ -65,8 +65,9 @@ std::vector<std::shared_ptr<const ViewDef>> schoolViews();
 std::vector<TableDef> codeTables();
 // Rewards and punishments: the reward and punishment record.
 std::vector<TableDef> awardTables();
-// Clubs: the clubs of every term.
+// Clubs: the clubs of every term, the wish table and the club seat views.
 std::vector<TableDef> clubTables();
+std::vector<std::shared_ptr<const ViewDef>> clubViews();
 // Daily attendance: the attendance record `absence`.
 std::vector<TableDef> attendanceTables();
 // The timetable: the course office's lessons `table` and the work table `clcrtmp`.

@@ -1,11 +1,19 @@
-// Clubs in the catalog: the clubs of every term `grpbase` (see grpbase.h).
+// Clubs in the catalog: the clubs of every term `grpbase` (see grpbase.h), the wish table
+// `grpslt10` (grpslt10.h) and the club seat views (clubseatview.h).
 #include "data/catalog.h"
+#include "data/clubseatview.h"
 #include "data/grpbase.h"
+#include "data/grpslt10.h"
 
 namespace lumhold::data::tables {
 
 std::vector<TableDef> clubTables() {
-    return {grpbase::table()};
+    return {grpbase::table(), grpslt10::table()};
+}
+
+std::vector<std::shared_ptr<const ViewDef>> clubViews() {
+    return {makeClubSeatView(QStringLiteral("scou_view2"), QStringLiteral("scou")),
+            makeClubSeatView(QStringLiteral("scol_view2"), QStringLiteral("scol"))};
 }
 
 }  // namespace lumhold::data::tables

@@ -208,4 +208,122 @@ Result<QString> r1c1ToA1(QStringView formula, int row, int column) {
     return out;
 }
 
+Result<QString> sumOfCellsR1C1(const QStringList& cells, int row, int column) {
+    if (cells.isEmpty()) {
+        return Status::invalidArgument(QStringLiteral("加總公式沒有儲存格"));
+    }
+    if (!onSheet(row, column)) {
+        return Status::invalidArgument(
+            QStringLiteral("儲存格超出工作表：第 %1 列第 %2 欄").arg(row).arg(column));
+    }
+    QStringList refs;
+    for (const QString& cell : cells) {
+        const QString name = cell.trimmed();
+        // An R1C1 reference is known by r1c1ToA1 turning it into a single A1 name.
+        if (Result<QString> a1 = r1c1ToA1(name, row, column);
+            a1 && name.startsWith(u'R', Qt::CaseInsensitive) && parseCellName(*a1) &&
+            !parseCellName(name)) {
+            refs << name.toUpper();
+            continue;
+        }
+        Result<CellRef> ref = parseCellName(name);
+        if (!ref) {
+            return Status::invalidArgument(QStringLiteral("加總公式的儲存格不正確：%1").arg(cell));
+        }
+        const int dollar = name.indexOf(u'$', 1);
+        const bool fixedColumn = name.startsWith(u'$');
+        const bool fixedRow = dollar > 0;
+        const int dr = ref->row - row;
+        const int dc = ref->column - column;
+        QString r = fixedRow ? QStringLiteral("R%1").arg(ref->row)
+                             : (dr == 0 ? QStringLiteral("R") : QStringLiteral("R[%1]").arg(dr));
+        QString c = fixedColumn
+                        ? QStringLiteral("C%1").arg(ref->column)
+                        : (dc == 0 ? QStringLiteral("C") : QStringLiteral("C[%1]").arg(dc));
+        refs << r + c;
+    }
+    constexpr qsizetype kMostArguments = 255;
+    if (refs.size() <= kMostArguments) {
+        return QStringLiteral("=SUM(") + refs.join(u',') + u')';
+    }
+    QStringList groups;
+    for (qsizetype i = 0; i < refs.size(); i += kMostArguments) {
+        groups << QStringLiteral("SUM(") + refs.mid(i, kMostArguments).join(u',') + u')';
+    }
+    return QStringLiteral("=SUM(") + groups.join(u',') + u')';
+}
+
+Result<QString> moveA1Rows(QStringView f, int offset) {
+    QString out;
+    qsizetype i = 0;
+    while (i < f.size()) {
+        const QChar ch = f[i];
+        if (ch == u'"' || ch == u'\'') {
+            qsizetype j = i + 1;
+            while (j < f.size()) {
+                if (f[j] == ch) {
+                    if (j + 1 < f.size() && f[j + 1] == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = qMin(j + 1, f.size());
+            out += f.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        const bool atBoundary = i == 0 || !(isNameChar(f[i - 1]) || f[i - 1] == u'$');
+        if (atBoundary && (ch == u'$' || (ch.isLetter() && ch.unicode() < 128))) {
+            // [$]letters[$]digits, not followed by a name character or "(".
+            qsizetype pos = i;
+            if (f[pos] == u'$') {
+                ++pos;
+            }
+            const qsizetype lettersAt = pos;
+            while (pos < f.size() && f[pos].unicode() < 128 && f[pos].isLetter()) {
+                ++pos;
+            }
+            const qsizetype letters = pos - lettersAt;
+            bool fixedRow = false;
+            if (pos < f.size() && f[pos] == u'$') {
+                fixedRow = true;
+                ++pos;
+            }
+            const qsizetype digitsAt = pos;
+            while (pos < f.size() && f[pos].isDigit() && f[pos].unicode() < 128) {
+                ++pos;
+            }
+            const bool ends = pos >= f.size() || !(isNameChar(f[pos]) || f[pos] == u'(');
+            if (letters >= 1 && letters <= 3 && pos > digitsAt && ends &&
+                columnNumber(f.mid(lettersAt, letters)) > 0) {
+                const int r = f.mid(digitsAt, pos - digitsAt).toInt();
+                const int moved = fixedRow ? r : r + offset;
+                if (moved < 1 || moved > kMaxRows) {
+                    return Status::invalidArgument(
+                        QStringLiteral("公式的參照超出工作表：%1").arg(f.toString()));
+                }
+                out += f.mid(i, digitsAt - i);
+                out += QString::number(moved);
+                i = pos;
+                continue;
+            }
+        }
+        if (isNameChar(ch) || ch == u'$') {
+            qsizetype j = i + 1;
+            while (j < f.size() && (isNameChar(f[j]) || f[j] == u'$')) {
+                ++j;
+            }
+            out += f.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += ch;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace lumhold::output

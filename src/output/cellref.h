@@ -9,6 +9,7 @@
 #include "text/result.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace lumhold::output {
@@ -61,5 +62,18 @@ QString sumFormulaR1C1(int rows);
 // R[-2]C[-1]:R[-1]C ...) turned into its A1 name. Text in double quotes is kept as it
 // is. InvalidArgument when a reference falls outside the sheet, naming the formula.
 Result<QString> r1c1ToA1(QStringView formula, int row, int column);
+
+// The sum formula over scattered cells written into the cell at (row, column), in R1C1
+// notation: "=SUM(R[-33]C,R[-4]C)". Each cell is given by an A1 name ("Q27", a
+// reference relative to the formula's cell; "$Q$27", a fixed one) or an R1C1 reference
+// ("R27C17", "R[-3]C"). More than 255 cells are summed in groups of 255, the most a
+// function takes. InvalidArgument for an empty list or a cell that is neither, naming it.
+Result<QString> sumOfCellsR1C1(const QStringList& cells, int row, int column);
+
+// An A1 formula as stored in an .xlsx file, moved down `offset` rows as a spreadsheet
+// program moves a copied formula: every row number without a "$" grows by offset
+// (Q27 -> Q56, $Q27 -> $Q56, Q$27 stays). Text in quotes, function names (LOG10) and
+// whole-column references are kept. InvalidArgument when a reference leaves the sheet.
+Result<QString> moveA1Rows(QStringView formula, int offset);
 
 }  // namespace lumhold::output

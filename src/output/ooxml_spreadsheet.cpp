@@ -117,6 +117,24 @@ Status OoxmlSpreadsheet::writeSumFormula(int row, int column, int rows) {
     return written(book_->writeFormulaR1C1(row, column, sumFormulaR1C1(rows)));
 }
 
+Status OoxmlSpreadsheet::writeSumOfCells(int row, int column, const QStringList& cells) {
+    if (Status s = needWorkbook(); !s.ok()) {
+        return written(s);
+    }
+    Result<QString> formula = sumOfCellsR1C1(cells, row, column);
+    if (!formula) {
+        return written(formula.status());
+    }
+    return written(book_->writeFormulaR1C1(row, column, *formula));
+}
+
+Status OoxmlSpreadsheet::copyRows(int firstRow, int lastRow, int toRow) {
+    if (Status s = needWorkbook(); !s.ok()) {
+        return written(s);
+    }
+    return written(book_->copyRows(firstRow, lastRow, toRow));
+}
+
 Status OoxmlSpreadsheet::setFont(const QString& fontName, double size) {
     if (Status s = needWorkbook(); !s.ok()) {
         return written(s);

@@ -30,6 +30,8 @@ class OoxmlSpreadsheet : public Spreadsheet {
     Status renameSheet(const QString& newName) override;
     Status writeCell(int row, int column, const CellValue& value) override;
     Status writeSumFormula(int row, int column, int rows) override;
+    Status writeSumOfCells(int row, int column, const QStringList& cells) override;
+    Status copyRows(int firstRow, int lastRow, int toRow) override;
     Status setFont(const QString& fontName, double size) override;
     Status fitColumns(const QString& columnLetters) override;
 

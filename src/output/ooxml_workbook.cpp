@@ -1324,6 +1324,134 @@ Status OoxmlWorkbook::writeFormulaR1C1(int row, int column, const QString& formu
     return {};
 }
 
+Status OoxmlWorkbook::copyRows(int first, int last, int to) {
+    if (Status s = d->needWorksheet(); !s.ok()) {
+        return s;
+    }
+    const int offset = to - first;
+    if (first < 1 || last < first || to <= last || last + offset > kMaxRows) {
+        return Status::invalidArgument(
+            QStringLiteral("複製列的範圍不正確：第 %1 至 %2 列到第 %3 列").arg(first).arg(last).arg(to));
+    }
+    Impl::Sheet& sheet = d->current();
+    // The formulas are moved first, so a reference that would leave the sheet fails
+    // the copy before anything is changed.
+    std::map<pugi::xml_node_struct*, QString> movedFormulas;
+    for (auto it = sheet.rows.lower_bound(first); it != sheet.rows.end() && it->first <= last;
+         ++it) {
+        for (const auto& [column, c] : sheet.cells[it->first]) {
+            for (pugi::xml_node n : children(c, "f")) {
+                Result<QString> moved = moveA1Rows(fromUtf8(n.text().get()), offset);
+                if (!moved) {
+                    return moved.status();
+                }
+                movedFormulas[n.internal_object()] = *moved;
+            }
+        }
+    }
+    // Clear the target rows.
+    for (int r = to; r <= last + offset; ++r) {
+        if (auto it = sheet.rows.find(r); it != sheet.rows.end()) {
+            sheet.sheetData.remove_child(it->second);
+            sheet.rows.erase(it);
+        }
+        sheet.cells.erase(r);
+    }
+    std::vector<std::pair<int, pugi::xml_node>> sources;
+    for (auto it = sheet.rows.lower_bound(first); it != sheet.rows.end() && it->first <= last;
+         ++it) {
+        sources.emplace_back(it->first, it->second);
+    }
+    for (const auto& [r, source] : sources) {
+        const int target = r + offset;
+        auto next = sheet.rows.upper_bound(target);
+        pugi::xml_node row =
+            next == sheet.rows.end()
+                ? sheet.sheetData.append_copy(source)
+                : sheet.sheetData.insert_copy_before(source, next->second);
+        attr(row, "r").set_value(target);
+        row.remove_attribute("spans");
+        sheet.rows[target] = row;
+        auto& rowCells = sheet.cells[target];
+        auto sourceCell = sheet.cells[r].begin();
+        for (pugi::xml_node c : children(row, "c")) {
+            const int column = sourceCell->first;
+            attr(c, "r").set_value(utf8(cellName(target, column)).c_str());
+            auto sourceFormulas = children(sourceCell->second, "f");
+            auto copiedFormulas = children(c, "f");
+            for (size_t k = 0; k < copiedFormulas.size(); ++k) {
+                pugi::xml_node f = copiedFormulas[k];
+                f.text().set(utf8(movedFormulas[sourceFormulas[k].internal_object()]).c_str());
+                if (pugi::xml_attribute ref = f.attribute("ref")) {
+                    Result<QString> moved = moveA1Rows(fromUtf8(ref.value()), offset);
+                    if (moved) {
+                        ref.set_value(utf8(*moved).c_str());
+                    }
+                }
+            }
+            rowCells[column] = c;
+            ++sourceCell;
+        }
+    }
+    pugi::xml_node root = sheet.part->doc.document_element();
+    if (pugi::xml_node merges = child(root, "mergeCells")) {
+        const auto existing = sheet.merged;
+        // Merges over the target rows give way, as the pasted rows replace them.
+        for (pugi::xml_node m : children(merges, "mergeCell")) {
+            const QStringList ends = fromUtf8(m.attribute("ref").value()).split(u':');
+            Result<CellRef> a = parseCellName(ends.value(0));
+            Result<CellRef> b = parseCellName(ends.value(ends.size() - 1));
+            if (a && b && a->row <= last + offset && b->row >= to) {
+                merges.remove_child(m);
+            }
+        }
+        std::erase_if(sheet.merged, [&](const auto& m) {
+            return m.first.row <= last + offset && m.second.row >= to;
+        });
+        for (const auto& [a, b] : existing) {
+            if (a.row >= first && b.row <= last) {
+                const CellRef na{a.row + offset, a.column};
+                const CellRef nb{b.row + offset, b.column};
+                pugi::xml_node m = appendChild(merges, "mergeCell");
+                m.append_attribute("ref").set_value(
+                    utf8(cellName(na) + u':' + cellName(nb)).c_str());
+                sheet.merged.emplace_back(na, nb);
+            }
+        }
+        attr(merges, "count").set_value(int(children(merges, "mergeCell").size()));
+    }
+    if (pugi::xml_node breaks = child(root, "rowBreaks")) {
+        std::vector<pugi::xml_node> copies;
+        for (pugi::xml_node b : children(breaks, "brk")) {
+            const int id = b.attribute("id").as_int();
+            if (id >= to && id <= last + offset) {
+                breaks.remove_child(b);
+            }
+        }
+        for (pugi::xml_node b : children(breaks, "brk")) {
+            const int id = b.attribute("id").as_int();
+            if (id >= first && id <= last) {
+                pugi::xml_node copy = breaks.append_copy(b);
+                attr(copy, "id").set_value(id + offset);
+            }
+        }
+        // Breaks stand in row order.
+        std::vector<std::pair<int, pugi::xml_node>> ordered;
+        for (pugi::xml_node b : children(breaks, "brk")) {
+            ordered.emplace_back(b.attribute("id").as_int(), b);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [id, b] : ordered) {
+            breaks.append_move(b);
+        }
+        attr(breaks, "count").set_value(int(ordered.size()));
+        attr(breaks, "manualBreakCount").set_value(int(ordered.size()));
+    }
+    sheet.part->dirty = true;
+    return {};
+}
+
 Status OoxmlWorkbook::setFont(const QString& fontName, double size) {
     if (Status s = d->needWorksheet(); !s.ok()) {
         return s;

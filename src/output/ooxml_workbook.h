@@ -49,6 +49,12 @@ class OoxmlWorkbook {
     Status writeNumber(int row, int column, double value);
     // A formula in R1C1 form (such as sumFormulaR1C1(3)) for the cell at row, column.
     Status writeFormulaR1C1(int row, int column, const QString& formula);
+    // Copies rows first to last of the active sheet to the rows from `to` on (below
+    // `last`), as a spreadsheet program pastes whole rows: the cells with their values
+    // and formats, the rows' heights and formats, the merged cells and page breaks that
+    // lie within the rows, and the formulas with their relative row references moved
+    // by to - first. What the target rows held before is replaced.
+    Status copyRows(int first, int last, int to);
     Status setFont(const QString& fontName, double size);
     Status fitColumns(ColumnRange columns);
 

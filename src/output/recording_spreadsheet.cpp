@@ -157,6 +157,62 @@ Status RecordingSpreadsheet::writeSumFormula(int row, int column, int rows) {
     return record(line, s);
 }
 
+Status RecordingSpreadsheet::writeSumOfCells(int row, int column, const QStringList& cells) {
+    const QString line =
+        QStringLiteral("writeSumOfCells %1 %2")
+            .arg(onSheet(row, column) ? cellName(row, column)
+                                      : QStringLiteral("R%1C%2").arg(row).arg(column),
+                 cells.join(u','));
+    Status s = needSheet();
+    Result<QString> formula = sumOfCellsR1C1(cells, row, column);
+    if (s.ok() && !formula) {
+        s = formula.status();
+    }
+    // The real output checks the references against the sheet when it writes them.
+    if (s.ok()) {
+        if (Result<QString> a1 = r1c1ToA1(*formula, row, column); !a1) {
+            s = a1.status();
+        }
+    }
+    if (s.ok()) {
+        workbook_->sheets[workbook_->active].cells[{row, column}] = RecordedCell{*formula, true};
+    } else {
+        writeFailed_ = true;
+    }
+    return record(line, s);
+}
+
+Status RecordingSpreadsheet::copyRows(int firstRow, int lastRow, int toRow) {
+    const QString line = QStringLiteral("copyRows %1 %2 %3").arg(firstRow).arg(lastRow).arg(toRow);
+    Status s = needSheet();
+    const int offset = toRow - firstRow;
+    if (s.ok() && (firstRow < 1 || lastRow < firstRow || toRow <= lastRow ||
+                   lastRow + offset > kMaxRows)) {
+        s = Status::invalidArgument(QStringLiteral("複製列的範圍不正確：第 %1 至 %2 列到第 %3 列")
+                                        .arg(firstRow)
+                                        .arg(lastRow)
+                                        .arg(toRow));
+    }
+    if (s.ok()) {
+        // The recorded formulas are R1C1 text: relative references need no moving.
+        auto& cells = workbook_->sheets[workbook_->active].cells;
+        std::erase_if(cells, [&](const auto& c) {
+            return c.first.row >= toRow && c.first.row <= lastRow + offset;
+        });
+        std::vector<std::pair<CellRef, RecordedCell>> copies;
+        for (auto it = cells.lower_bound({firstRow, 0});
+             it != cells.end() && it->first.row <= lastRow; ++it) {
+            copies.push_back({{it->first.row + offset, it->first.column}, it->second});
+        }
+        for (auto& [ref, cell] : copies) {
+            cells[ref] = cell;
+        }
+    } else {
+        writeFailed_ = true;
+    }
+    return record(line, s);
+}
+
 Status RecordingSpreadsheet::setFont(const QString& fontName, double size) {
     const QString line = QStringLiteral("setFont %1 %2").arg(fontName, numberText(size));
     Status s = needSheet();

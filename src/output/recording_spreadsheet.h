@@ -51,13 +51,16 @@ class RecordingSpreadsheet : public Spreadsheet {
     Status renameSheet(const QString& newName) override;
     Status writeCell(int row, int column, const CellValue& value) override;
     Status writeSumFormula(int row, int column, int rows) override;
+    Status writeSumOfCells(int row, int column, const QStringList& cells) override;
+    Status copyRows(int firstRow, int lastRow, int toRow) override;
     Status setFont(const QString& fontName, double size) override;
     Status fitColumns(const QString& columnLetters) override;
 
     // Every call in order, one line each:
     //   start | show | addWorkbook <path> | addWorkbook (blank) | selectSheet <name> |
     //   renameSheet <name> | writeCell <A1> "<text>" | writeCell <A1> <number> |
-    //   writeSumFormula <A1> <rows> | setFont <name> <size> | fitColumns <letters>
+    //   writeSumFormula <A1> <rows> | writeSumOfCells <A1> <cell>,<cell>... |
+    //   copyRows <first> <last> <to> | setFont <name> <size> | fitColumns <letters>
     // Failed calls are kept too, followed by " -> failed".
     QStringList calls;
 

@@ -58,6 +58,16 @@ class Spreadsheet {
     // Puts sumFormulaR1C1(rows) into the cell of the active sheet: the sum of the `rows`
     // cells above it in its column. InvalidArgument when that reaches above row 1.
     virtual Status writeSumFormula(int row, int column, int rows) = 0;
+    // Puts sumOfCellsR1C1(cells, row, column) into the cell of the active sheet: the sum
+    // of the listed cells, each an A1 name ("Q27") or an R1C1 reference ("R27C17").
+    // InvalidArgument for an empty list or a cell that is neither.
+    virtual Status writeSumOfCells(int row, int column, const QStringList& cells) = 0;
+    // Copies rows firstRow to lastRow of the active sheet to the rows from toRow on, a
+    // later position on the same sheet: values, formats, row heights, merged cells and
+    // page breaks within the rows, and formulas whose relative references move with
+    // them. What the target rows held is replaced. InvalidArgument when toRow is not
+    // below lastRow or the copy would leave the sheet.
+    virtual Status copyRows(int firstRow, int lastRow, int toRow) = 0;
     // Gives every cell of the active sheet the font and size (other font attributes
     // such as bold stay).
     virtual Status setFont(const QString& fontName, double size) = 0;

@@ -286,7 +286,7 @@ Result<ExportEnd> runExport(Loan& loan) {
     }
     const QDate today = text::Clock::today();
     for (int list = 1; list <= 4; ++list) {
-        std::vector<ListCell> cells;
+        ListSheet cells;
         if (list < 4) {
             cells = listCells(list, lines, term, today);
         } else {

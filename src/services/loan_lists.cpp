@@ -4,6 +4,8 @@
 #include "text/big5.h"
 #include "text/rocdate.h"
 
+#include <algorithm>
+
 namespace lumhold::services {
 
 using text::Status;
@@ -85,15 +87,18 @@ QString phoneText(const engine::RecordView& a, const char* area, const char* num
     return out;
 }
 
-std::vector<ListCell> listCells(int list, const std::vector<ListLine>& lines,
-                                const lib::TermKeys& term, const QDate& today) {
+ListSheet listCells(int list, const std::vector<ListLine>& lines, const lib::TermKeys& term,
+                    const QDate& today) {
     const Layout l = layoutOf(list);
-    std::vector<ListCell> cells;
+    ListSheet sheet;
+    sheet.pageLength = l.pageLength;
+    sheet.pages = std::max<int>(1, int((lines.size() + size_t(l.perPage) - 1) / size_t(l.perPage)));
+    std::vector<ListCell>& cells = sheet.cells;
     const auto put = [&](int row, int column, const output::CellValue& v) {
         if (const QString* s = std::get_if<QString>(&v); s && s->isEmpty()) {
             return;
         }
-        cells.push_back({row, column, v});
+        cells.push_back({row, column, v, {}});
     };
     const QString termText = QString::number(term.year) + QLatin1Char('(') +
                              (term.semester == 1 ? QStringLiteral("上") : QStringLiteral("下")) +
@@ -170,29 +175,36 @@ std::vector<ListCell> listCells(int list, const std::vector<ListLine>& lines,
     if (!lines.empty() && lines.size() % size_t(l.perPage) == 0) {
         t += 2;
     }
-    double amount = 0;
-    for (const ListLine& line : lines) {
-        amount += line.amount;
-    }
     put(t + 1, 1, QStringLiteral("主辦人員簽章"));
     put(t + 1, 6, QStringLiteral("主管簽章"));
     put(t + 1, l.labelColumn, QStringLiteral("人數總計："));
     put(t + 2, l.labelColumn, QStringLiteral("金額總計："));
-    put(t + 1, l.labelColumn + 1, double(lines.size()));
-    put(t + 2, l.labelColumn + 1, amount);
-    return cells;
+    // The page totals stand on the two rows after a page's last application row.
+    const int valueColumn = l.labelColumn + 1;
+    const int countRow = l.firstRow + l.perPage * l.rowsEach;
+    QStringList counts;
+    QStringList amounts;
+    for (int p = 0; p < sheet.pages; ++p) {
+        counts << output::cellName(p * l.pageLength + countRow, valueColumn);
+        amounts << output::cellName(p * l.pageLength + countRow + 1, valueColumn);
+    }
+    cells.push_back({t + 1, valueColumn, QString(), counts});
+    cells.push_back({t + 2, valueColumn, QString(), amounts});
+    return sheet;
 }
 
-std::vector<ListCell> cumulativeCells(const std::vector<engine::Record>& applications,
-                                      const QDate& today) {
-    std::vector<ListCell> cells;
+ListSheet cumulativeCells(const std::vector<engine::Record>& applications,
+                          const QDate& today) {
+    constexpr int kPageLength = 26;
+    ListSheet sheet;
+    sheet.pageLength = kPageLength;
+    std::vector<ListCell>& cells = sheet.cells;
     const auto put = [&](int row, int column, const output::CellValue& v) {
         if (const QString* s = std::get_if<QString>(&v); s && s->isEmpty()) {
             return;
         }
-        cells.push_back({row, column, v});
+        cells.push_back({row, column, v, {}});
     };
-    constexpr int kPageLength = 26;
     constexpr int kFirstRow = 6;
     constexpr int kPerPage = 20;
     int counted = 0;  // rows of the list so far
@@ -214,6 +226,7 @@ std::vector<ListCell> cumulativeCells(const std::vector<engine::Record>& applica
         const int row = page * kPageLength + kFirstRow + counted % kPerPage;
         if (page != headed) {
             headed = page;
+            sheet.pages = page + 1;
             put(page * kPageLength + 2, 14, text::dateDisplayText(today));
             put(page * kPageLength + 3, 14, QString::number(page + 1));
         }
@@ -240,12 +253,19 @@ std::vector<ListCell> cumulativeCells(const std::vector<engine::Record>& applica
         counted += rows;
         i = end;
     }
-    return cells;
+    return sheet;
 }
 
-Status writeCells(output::Spreadsheet& xl, const std::vector<ListCell>& cells) {
-    for (const ListCell& c : cells) {
-        LUMHOLD_TRY(xl.writeCell(c.row, c.column, c.value));
+Status writeCells(output::Spreadsheet& xl, const ListSheet& sheet) {
+    for (int p = 1; p < sheet.pages; ++p) {
+        LUMHOLD_TRY(xl.copyRows(1, sheet.pageLength, p * sheet.pageLength + 1));
+    }
+    for (const ListCell& c : sheet.cells) {
+        if (!c.sumOf.isEmpty()) {
+            LUMHOLD_TRY(xl.writeSumOfCells(c.row, c.column, c.sumOf));
+        } else {
+            LUMHOLD_TRY(xl.writeCell(c.row, c.column, c.value));
+        }
     }
     return {};
 }

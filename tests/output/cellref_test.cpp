@@ -97,6 +97,91 @@ TEST(R1C1ToA1, RefusesAReferenceAboveTheFirstRow) {
     EXPECT_FALSE(r1c1ToA1(u"=RC[-1]", 1, 1).ok());
 }
 
+TEST(SumOfCells, TakesA1NamesAndR1C1ReferencesAndReadsBackAsTheCells) {
+    const struct {
+        QStringList cells;
+        int row, column;
+        const char* r1c1;
+        const char* a1;
+    } cases[] = {
+        {{"Q27", "Q56"}, 60, 17, "=SUM(R[-33]C,R[-4]C)", "SUM(Q27,Q56)"},
+        {{"q27", "P27"}, 27, 17, "=SUM(RC,RC[-1])", "SUM(Q27,P27)"},
+        {{"$Q$27", "Q$56", "$Q56"}, 60, 18, "=SUM(R27C17,R56C[-1],R[-4]C17)",
+         "SUM($Q$27,Q$56,$Q56)"},
+        {{"R27C17", "r[-3]c", "RC[-2]"}, 40, 5, "=SUM(R27C17,R[-3]C,RC[-2])",
+         "SUM($Q$27,E37,C40)"},
+        // A name in column R is a cell name, not an R1C1 reference.
+        {{"R5"}, 9, 1, "=SUM(R[-4]C[17])", "SUM(R5)"},
+    };
+    for (const auto& c : cases) {
+        Result<QString> r = sumOfCellsR1C1(c.cells, c.row, c.column);
+        ASSERT_TRUE(r.ok()) << c.r1c1 << ": " << S(r.status().message());
+        EXPECT_EQ(S(*r), c.r1c1);
+        Result<QString> a1 = r1c1ToA1(*r, c.row, c.column);
+        ASSERT_TRUE(a1.ok()) << c.r1c1;
+        EXPECT_EQ(S(*a1), c.a1);
+    }
+}
+
+TEST(SumOfCells, GroupsMoreCellsThanAFunctionTakes) {
+    QStringList cells;
+    for (int i = 1; i <= 300; ++i) {
+        cells << cellName(i, 1);
+    }
+    Result<QString> r = sumOfCellsR1C1(cells, 1, 2);
+    ASSERT_TRUE(r.ok());
+    Result<QString> a1 = r1c1ToA1(*r, 1, 2);
+    ASSERT_TRUE(a1.ok());
+    EXPECT_TRUE(a1->startsWith(QStringLiteral("SUM(SUM(A1,A2,"))) << S(*a1);
+    EXPECT_TRUE(a1->contains(QStringLiteral("A255),SUM(A256,"))) << S(*a1);
+    EXPECT_TRUE(a1->endsWith(QStringLiteral("A300))"))) << S(*a1);
+}
+
+TEST(SumOfCells, RefusesAnEmptyListAndWhatIsNoCell) {
+    const struct {
+        QStringList cells;
+        const char* named;
+    } cases[] = {
+        {{}, ""}, {{"Q27", "ZZZZ1"}, "ZZZZ1"}, {{"Q0"}, "Q0"}, {{"Q27:Q28"}, "Q27:Q28"},
+        {{"R[x]C"}, "R[x]C"},
+    };
+    for (const auto& c : cases) {
+        Result<QString> r = sumOfCellsR1C1(c.cells, 30, 17);
+        ASSERT_FALSE(r.ok()) << c.named;
+        EXPECT_EQ(r.status().kind(), Status::Kind::InvalidArgument);
+        EXPECT_TRUE(r.status().message().contains(QString::fromLatin1(c.named)));
+    }
+}
+
+TEST(MoveA1Rows, MovesRelativeRowsAndKeepsTheRest) {
+    const struct {
+        const char* formula;
+        int offset;
+        const char* moved;
+    } cases[] = {
+        {"COUNTA(B7:B26)", 29, "COUNTA(B36:B55)"},
+        {"SUM(K7:K26)", 58, "SUM(K65:K84)"},
+        {"$B$2+B$3+$B4+b5", 10, "$B$2+B$3+$B14+b15"},
+        {"LOG10(A1)+ATAN2(1,2)", 5, "LOG10(A6)+ATAN2(1,2)"},
+        {"\"A1\"&'Sheet A1'!A1", 3, "\"A1\"&'Sheet A1'!A4"},
+        {"Sheet2!C3*2", 1, "Sheet2!C4*2"},
+        {"SUM(A:A)+XFD1+XFE1", 2, "SUM(A:A)+XFD3+XFE1"},
+        {"A1", -0, "A1"},
+    };
+    for (const auto& c : cases) {
+        Result<QString> r = moveA1Rows(QString::fromLatin1(c.formula), c.offset);
+        ASSERT_TRUE(r.ok()) << c.formula << ": " << S(r.status().message());
+        EXPECT_EQ(S(*r), c.moved) << c.formula;
+    }
+}
+
+TEST(MoveA1Rows, RefusesAReferenceThatLeavesTheSheet) {
+    Result<QString> r = moveA1Rows(u"SUM(A1048570:A1048576)", 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().kind(), Status::Kind::InvalidArgument);
+    EXPECT_TRUE(moveA1Rows(u"A$1048576", 1).ok());
+}
+
 TEST(SheetNames, AreMatchedWithoutRegardToCase) {
     const QStringList sheets{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
                              QStringLiteral("資一甲")};

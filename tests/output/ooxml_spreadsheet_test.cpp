@@ -14,6 +14,8 @@
 
 #include <zip.h>
 
+#include <functional>
+
 using namespace lumhold::output;
 using lumhold::testing::folderEntries;
 using lumhold::testing::freshFolder;
@@ -476,3 +478,125 @@ TEST_F(TemplateFill, TextsXmlCannotHoldAreEscapedNotBroken) {
 }
 
 }  // namespace
+
+// A page of a template repeated down the sheet by copying its rows, with sums over the
+// pages' scattered total cells, read back by openpyxl.
+TEST_F(TemplateFill, CopiedPagesKeepTheirLookAndMoveTheirFormulas) {
+    const QString pageTemplate = out_->filePath(QStringLiteral("page.xltx"));
+    const QJsonObject made = runPythonReader(QStringLiteral("make_page_template.py"), {pageTemplate});
+    ASSERT_FALSE(made.contains(QStringLiteral("error")))
+        << S(made.value(QStringLiteral("error")).toString());
+    OoxmlSpreadsheet xl(outFolder, viewer);
+    ASSERT_OK(xl.start());
+    ASSERT_OK(xl.addWorkbook(pageTemplate));
+    ASSERT_OK(xl.copyRows(1, 5, 6));
+    ASSERT_OK(xl.copyRows(1, 5, 11));
+    ASSERT_OK(xl.writeCell(8, 2, 20.0));
+    ASSERT_OK(xl.writeSumOfCells(17, 2, {QStringLiteral("B5"), QStringLiteral("B10"),
+                                         QStringLiteral("R15C2")}));
+    ASSERT_OK(xl.show());
+    const QJsonObject sheet = sheetNamed(readBack(xl.savedPath()), QStringLiteral("Sheet1"));
+
+    const struct {
+        const char* cell;
+        QVariant value;
+        const char* font;
+        bool bold;
+    } cells[] = {
+        {"A1", QStringLiteral("本頁標題"), "標楷體", true},
+        {"A6", QStringLiteral("本頁標題"), "標楷體", true},
+        {"A11", QStringLiteral("本頁標題"), "標楷體", true},
+        {"B7", 1, "新細明體", false},  // the 99 that stood there is replaced
+        {"B8", 20, "新細明體", false},
+        {"B14", 3, "新細明體", false},
+        {"A15", QStringLiteral("本頁合計："), "Calibri", false},
+        {"B5", QStringLiteral("=SUM(B2:B4)"), "新細明體", true},
+        {"B10", QStringLiteral("=SUM(B7:B9)"), "新細明體", true},
+        {"B15", QStringLiteral("=SUM(B12:B14)"), "新細明體", true},
+        {"C10", QStringLiteral("=$B$2+B$3+$B9"), "Calibri", false},
+        {"D15", QStringLiteral("=\"A1\"&LOG10(100)"), "Calibri", false},
+        {"B17", QStringLiteral("=SUM(B5,B10,$B$15)"), "Calibri", false},
+    };
+    for (const auto& c : cells) {
+        const QJsonObject cell = cellOf(sheet, c.cell);
+        EXPECT_EQ(cell[QStringLiteral("value")].toVariant().toString(), c.value.toString())
+            << c.cell;
+        EXPECT_EQ(cell[QStringLiteral("font")].toString(), QString::fromUtf8(c.font)) << c.cell;
+        EXPECT_EQ(cell[QStringLiteral("bold")].toBool(), c.bold) << c.cell;
+    }
+    EXPECT_EQ(sheet[QStringLiteral("merged")].toArray(),
+              QJsonArray({QStringLiteral("A11:C11"), QStringLiteral("A1:C1"),
+                          QStringLiteral("A6:C6")}));
+    const QJsonObject heights = sheet[QStringLiteral("heights")].toObject();
+    for (const char* row : {"1", "6", "11"}) {
+        EXPECT_EQ(heights[QString::fromLatin1(row)].toDouble(), 30) << row;
+    }
+    EXPECT_EQ(heights.size(), 3);
+    EXPECT_EQ(sheet[QStringLiteral("rowBreaks")].toArray(), QJsonArray({5, 10, 15}));
+}
+
+TEST_F(TemplateFill, CopiesAndScatteredSumsThatCannotBeAreRefused) {
+    const struct {
+        const char* what;
+        std::function<Status(OoxmlSpreadsheet&)> call;
+    } cases[] = {
+        {"onto itself", [](OoxmlSpreadsheet& x) { return x.copyRows(1, 5, 5); }},
+        {"upwards", [](OoxmlSpreadsheet& x) { return x.copyRows(6, 8, 1); }},
+        {"reversed", [](OoxmlSpreadsheet& x) { return x.copyRows(5, 1, 9); }},
+        {"row 0", [](OoxmlSpreadsheet& x) { return x.copyRows(0, 2, 9); }},
+        {"past the last row", [](OoxmlSpreadsheet& x) { return x.copyRows(1, 5, kMaxRows - 3); }},
+        {"no cells", [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {}); }},
+        {"no cell",
+         [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {QStringLiteral("B")}); }},
+        {"above the sheet",
+         [](OoxmlSpreadsheet& x) { return x.writeSumOfCells(9, 2, {QStringLiteral("R[-9]C")}); }},
+    };
+    for (const auto& c : cases) {
+        OoxmlSpreadsheet xl(outFolder, viewer);
+        ASSERT_OK(xl.start());
+        ASSERT_OK(xl.addWorkbook(templatePath));
+        const Status s = c.call(xl);
+        EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument) << c.what;
+        EXPECT_FALSE(xl.show().ok()) << c.what;
+    }
+    EXPECT_TRUE(folderEntries(outFolder).isEmpty());
+}
+
+// The loan list's own template: its one page copied past thirty pages keeps each page's
+// totals over that page's rows, and the grand total sums them all.
+TEST_F(TemplateFill, AListTemplatesPageRepeatsWithItsOwnPageTotals) {
+    OoxmlSpreadsheet xl(outFolder, viewer);
+    ASSERT_OK(xl.start());
+    ASSERT_OK(xl.addWorkbook(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/minbank1.xltx")));
+    QStringList counts;
+    for (int p = 0; p < 32; ++p) {
+        if (p > 0) {
+            ASSERT_OK(xl.copyRows(1, 29, p * 29 + 1));
+        }
+        ASSERT_OK(xl.writeCell(p * 29 + 7, 2, QStringLiteral("A100000001")));
+        counts << cellName(p * 29 + 27, 17);
+    }
+    ASSERT_OK(xl.writeSumOfCells(930, 17, counts));
+    ASSERT_OK(xl.show());
+    const QJsonObject sheet = sheetNamed(readBack(xl.savedPath()), QStringLiteral("Sheet1"));
+    const struct {
+        const char* cell;
+        const char* value;
+    } cells[] = {
+        {"Q27", "=COUNTA(B7:B26)"},   {"Q28", "=SUM(K7:K26)"},
+        {"Q926", "=COUNTA(B906:B925)"}, {"Q927", "=SUM(K906:K925)"},
+        {"B6", "身分證字號"},          {"B905", "身分證字號"},
+        {"P926", "本頁人數："},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(cellOf(sheet, c.cell)[QStringLiteral("value")].toString(),
+                  QString::fromUtf8(c.value))
+            << c.cell;
+    }
+    const QString total = cellOf(sheet, "Q930")[QStringLiteral("value")].toString();
+    EXPECT_TRUE(total.startsWith(QStringLiteral("=SUM(Q27,Q56,"))) << S(total);
+    EXPECT_TRUE(total.endsWith(QStringLiteral(",Q926)"))) << S(total);
+    const QJsonArray breaks = sheet[QStringLiteral("rowBreaks")].toArray();
+    ASSERT_EQ(breaks.size(), 32);
+    EXPECT_EQ(breaks.last().toInt(), 928);
+}

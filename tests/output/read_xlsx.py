@@ -3,7 +3,8 @@
 usage: read_xlsx.py FILE
 Prints {"sheets": [...], "active": name, "workbookType": content type, "entries": [...]}
 with, per sheet, its cells (value, formula, font name, size, bold, horizontal
-alignment), column widths, print titles, print area and orientation.
+alignment), column widths, print titles, print area, orientation, merged cells, row
+heights and page breaks.
 """
 import json
 import sys
@@ -51,6 +52,8 @@ for ws in wb.worksheets:
         "orientation": ws.page_setup.orientation,
         "merged": sorted(str(m) for m in ws.merged_cells.ranges),
         "selected": bool(ws.sheet_view.tabSelected),
+        "heights": {str(r): d.height for r, d in ws.row_dimensions.items() if d.height},
+        "rowBreaks": [b.id for b in ws.row_breaks.brk],
     })
 print(json.dumps({
     "sheets": sheets,

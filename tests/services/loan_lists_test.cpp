@@ -5,6 +5,7 @@
 
 #include "data/minbank.h"
 #include "engine/table.h"
+#include "output/recording_spreadsheet.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,15 @@ engine::Record application(const Fields& set) {
     return r;
 }
 
-std::map<std::pair<int, int>, QString> byCell(const std::vector<ListCell>& cells) {
+// A sum formula shows as "=SUM(Q27,Q56)".
+std::map<std::pair<int, int>, QString> byCell(const ListSheet& sheet) {
     std::map<std::pair<int, int>, QString> out;
-    for (const ListCell& c : cells) {
+    for (const ListCell& c : sheet.cells) {
         const QString* s = std::get_if<QString>(&c.value);
-        out[{c.row, c.column}] = s ? *s : QString::number(std::get<double>(c.value));
+        out[{c.row, c.column}] =
+            !c.sumOf.isEmpty() ? QStringLiteral("=SUM(") + c.sumOf.join(u',') + u')'
+            : s                ? *s
+                               : QString::number(std::get<double>(c.value));
     }
     return out;
 }
@@ -48,7 +53,7 @@ std::vector<ListLine> lines(int n) {
     for (int i = 0; i < n; ++i) {
         out.push_back({QByteArray("F1031401151") + QByteArray::number(i + 1).rightJustified(5, '0'),
                        1000,
-                       application({{"a3", QStringLiteral("A1000000%1").arg(i, 2, 10, QChar(u'0'))},
+                       application({{"a3", QStringLiteral("A1000%1").arg(i, 5, 10, QChar(u'0'))},
                                     {"a34", "1"},
                                     {"a29", "note"}})});
     }
@@ -72,9 +77,9 @@ TEST(LoanLists, TwentyOneApplicationsGoOnTwoPages) {
     EXPECT_EQ(cells.at({37, 1}), QStringLiteral("主辦人員簽章"));
     EXPECT_EQ(cells.at({37, 6}), QStringLiteral("主管簽章"));
     EXPECT_EQ(cells.at({37, 16}), QStringLiteral("人數總計："));
-    EXPECT_EQ(cells.at({37, 17}), QStringLiteral("21"));
+    EXPECT_EQ(cells.at({37, 17}), QStringLiteral("=SUM(Q27,Q56)"));
     EXPECT_EQ(cells.at({38, 16}), QStringLiteral("金額總計："));
-    EXPECT_EQ(cells.at({38, 17}), QStringLiteral("21000"));
+    EXPECT_EQ(cells.at({38, 17}), QStringLiteral("=SUM(Q28,Q57)"));
 }
 
 // An exactly full last page: the totals went two rows up, over the notes of the page's
@@ -85,14 +90,83 @@ TEST(LoanLists, TotalsOfAnExactlyFullPageGoBelowThePageTotals) {
         int count;
         int firstClosingRow;
         int labelColumn;
+        const char* amounts;  // the sum of the pages' amount cells
     };
-    for (const Case& c : {Case{1, 20, 29, 16}, Case{2, 40, 58, 16}, Case{3, 10, 39, 17}}) {
+    for (const Case& c : {Case{1, 20, 29, 16, "=SUM(Q28)"}, Case{2, 40, 58, 16, "=SUM(Q28,Q57)"},
+                          Case{3, 10, 39, 17, "=SUM(R38)"}}) {
         const auto cells = byCell(listCells(c.list, lines(c.count), kTerm, kToday));
         EXPECT_EQ(cells.at({c.firstClosingRow, 1}), QStringLiteral("主辦人員簽章")) << c.list;
         EXPECT_EQ(cells.at({c.firstClosingRow, c.labelColumn}), QStringLiteral("人數總計："));
         EXPECT_EQ(cells.at({c.firstClosingRow + 1, c.labelColumn + 1}),
-                  QString::number(c.count * 1000));
+                  QString::fromLatin1(c.amounts));
     }
+}
+
+// More pages than a template ever held: the template's one page is copied for every
+// further page, and the grand totals sum the page totals of all of them.
+TEST(LoanLists, ManyPagesAreCopiedFromTheTemplatesPage) {
+    struct Case {
+        int list;
+        int count;
+        int pageLength;
+        int pages;
+        int lastRow;          // the last application's first row
+        int headerColumn;     // the page number is the header's third cell
+        const char* countOfLast;  // the last page's count cell
+    };
+    for (const Case& c : {Case{1, 621, 29, 32, 31 * 29 + 7, 16, "Q926"},
+                          Case{2, 640, 29, 32, 31 * 29 + 26, 16, "Q926"},
+                          Case{3, 311, 39, 32, 31 * 39 + 7, 17, "R1246"}}) {
+        const ListSheet sheet = listCells(c.list, lines(c.count), kTerm, kToday);
+        EXPECT_EQ(sheet.pages, c.pages) << c.list;
+        EXPECT_EQ(sheet.pageLength, c.pageLength) << c.list;
+        output::RecordingSpreadsheet xl;
+        ASSERT_TRUE(xl.start().ok());
+        ASSERT_TRUE(xl.addWorkbook(QStringLiteral("minbank.xltx")).ok());
+        ASSERT_TRUE(writeCells(xl, sheet).ok()) << c.list;
+        QStringList copies;
+        for (int p = 1; p < c.pages; ++p) {
+            copies << QStringLiteral("copyRows 1 %1 %2").arg(c.pageLength).arg(p * c.pageLength + 1);
+        }
+        EXPECT_EQ(xl.calls.mid(2, c.pages - 1), copies) << c.list;
+        const QString s = QStringLiteral("Sheet1");
+        EXPECT_EQ(xl.text(s, output::cellName(c.lastRow, 1)),
+                  QStringLiteral("F1031401151%1").arg(c.count, 5, 10, QChar(u'0')))
+            << c.list;
+        EXPECT_EQ(xl.text(s, output::cellName(31 * c.pageLength + 4, c.headerColumn)),
+                  QStringLiteral("32"));
+        const auto cells = byCell(sheet);
+        const int closing = sheet.cells.back().row - 1;
+        EXPECT_EQ(cells.at({closing, c.headerColumn}), QStringLiteral("人數總計："));
+        const QString counts = cells.at({closing, c.headerColumn + 1});
+        EXPECT_EQ(counts.count(u','), c.pages - 1) << c.list;
+        EXPECT_TRUE(counts.endsWith(u',' + QString::fromLatin1(c.countOfLast) + u')')) << c.list;
+        const auto formula = xl.cell(s, output::cellName(closing, c.headerColumn + 1));
+        ASSERT_TRUE(formula.has_value());
+        EXPECT_TRUE(formula->formula);
+        EXPECT_TRUE(xl.show().ok());
+    }
+}
+
+TEST(LoanLists, ManyStudentsInTheCumulativeListCopyItsPage) {
+    std::vector<engine::Record> all;
+    for (int i = 0; i < 641; ++i) {
+        all.push_back(application({{"a3", QStringLiteral("A%1").arg(i, 6, 10, QChar(u'0'))},
+                                   {"a33", "115"},
+                                   {"a34", "1"},
+                                   {"a14", "100"}}));
+    }
+    const ListSheet sheet = cumulativeCells(all, kToday);
+    EXPECT_EQ(sheet.pageLength, 26);
+    EXPECT_EQ(sheet.pages, 33);
+    output::RecordingSpreadsheet xl;
+    ASSERT_TRUE(xl.start().ok());
+    ASSERT_TRUE(xl.addWorkbook(QStringLiteral("minbank4.xltx")).ok());
+    ASSERT_TRUE(writeCells(xl, sheet).ok());
+    EXPECT_EQ(xl.calls.at(2), QStringLiteral("copyRows 1 26 27"));
+    EXPECT_EQ(xl.calls.at(33), QStringLiteral("copyRows 1 26 833"));
+    EXPECT_EQ(xl.text(QStringLiteral("Sheet1"), QStringLiteral("A838")), QStringLiteral("A000640"));
+    EXPECT_EQ(xl.text(QStringLiteral("Sheet1"), QStringLiteral("N835")), QStringLiteral("33"));
 }
 
 TEST(LoanLists, ParentColumnsAndGuardianMarks) {

@@ -453,7 +453,8 @@ TEST_F(LoanExport, ListsFollowTheFilesUntilATemplateIsNotFound) {
     EXPECT_TRUE(recorder.made[1]->templatePath().endsWith(QStringLiteral("minbank2.xltx")));
     EXPECT_EQ(recorder.made[0]->text("Sheet1", "A7"), QStringLiteral("F103140115100001"));
     EXPECT_EQ(recorder.made[0]->text("Sheet1", "F8"), QStringLiteral("離婚"));
-    EXPECT_EQ(recorder.made[0]->text("Sheet1", "Q11"), QStringLiteral("4"));
+    // The count: the sum of the one page's count cell Q27.
+    EXPECT_EQ(recorder.made[0]->text("Sheet1", "Q11"), QStringLiteral("=SUM(R[16]C)"));
     EXPECT_EQ(ui_.callsOf<lib::FileRequest>().size(), 1u);
     // The form's state again.
     EXPECT_EQ(loan_->applications().order(), QStringLiteral("st_no"));

@@ -12,9 +12,10 @@ The gate-control prints fill "Sheet1":
   the class names in row 2g+1 and their counts in row 2g+2 from column B; column A
   labels the grades.
 
-The loan lists hold their pages ready, repeated down "Sheet1" (row r of page p is sheet
-row (p - 1) * page length + r), each page with its title, headings, page breaks and the
-page totals the fill's grand totals stand beside:
+The loan lists hold one page on "Sheet1", with its title, headings, page break and page
+totals (formulas over the page's rows); the fill copies the page down the sheet for
+every further page (row r of page p is sheet row (p - 1) * page length + r), the copies'
+formulas moved with them, and sums the pages' totals in its grand totals:
 - minbank1.xltx and minbank2.xltx: pages of 29 rows, applications on rows 7 to 26 (A
   serial ... P note), the page's header in P2 to P4, its count in Q27 and amount in Q28;
 - minbank3.xltx: pages of 39 rows, ten applications of three rows on rows 7 to 36, the
@@ -129,7 +130,7 @@ def late_stat(path):
 
 from openpyxl.worksheet.pagebreak import Break
 
-LOAN_PAGES = 30
+LOAN_PAGES = 1
 
 
 def loan_pages(path, title, page_length, first, last, header_col, headings, totals, rows_each):
