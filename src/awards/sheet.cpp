@@ -232,8 +232,13 @@ lib::PrintEnd printRows(engine::Workspace& ws, const std::vector<RecNo>& rows,
             lines.push_back(listRow(c->table().record(n), withSheetNumber));
         }
     }
+    return printLines(sheetText::kTemplate, lines);
+}
+
+lib::PrintEnd printLines(const QString& templateName,
+                         const std::vector<std::vector<QString>>& lines) {
     return lib::runTemplatePrint(
-        {lib::session().rootFolder, sheetText::kTemplate, lib::TemplateLookup::Dialog},
+        {lib::session().rootFolder, templateName, lib::TemplateLookup::Dialog},
         [&](output::Spreadsheet& xl) -> Status {
             int r = 2;
             for (const std::vector<QString>& line : lines) {

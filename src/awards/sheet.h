@@ -141,6 +141,11 @@ std::vector<QString> listRow(const engine::RecordView& row, bool withSheetNumber
 // and of the filtered window, the latter with the sheet number in column 15).
 lib::PrintEnd printRows(engine::Workspace& ws, const std::vector<engine::RecNo>& rows,
                         bool withSheetNumber);
+// The lists of the reward and award forms: the template of that name looked for at the
+// top of the suite root (a file dialog when missing), one line per row from row 2 of the
+// first sheet, columns from 1; an empty text leaves its cell empty.
+lib::PrintEnd printLines(const QString& templateName,
+                         const std::vector<std::vector<QString>>& lines);
 
 class SheetEntry {
   public:

@@ -34,8 +34,14 @@ class SheetModel : public lib::CursorModel {
 
 SheetGrid::SheetGrid(engine::Workspace& ws, const std::vector<SheetColumn>& columns,
                      QWidget* parent)
-    : lib::Grid(new SheetModel(ws, QStringLiteral("awrec"), gridColumns(columns)), parent),
-      columns_(columns) {
+    : SheetGrid(ws, QStringLiteral("awrec"), gridColumns(columns), parent) {}
+
+SheetGrid::SheetGrid(engine::Workspace& ws, const QString& alias,
+                     std::vector<lib::GridColumn> columns, QWidget* parent)
+    : lib::Grid(new SheetModel(ws, alias, columns), parent) {
+    for (const lib::GridColumn& c : columns) {
+        readOnly_.push_back(!c.enabled);
+    }
     // A double-click opens the filtered window, not the cell's box.
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                     QAbstractItemView::SelectedClicked);
@@ -74,8 +80,8 @@ SheetGrid::SheetGrid(engine::Workspace& ws, const std::vector<SheetColumn>& colu
 
 void SheetGrid::setEditable(bool on) {
     editable_ = on;
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-        model()->setColumnEnabled(int(c), on && !columns_[c].readOnly);
+    for (std::size_t c = 0; c < readOnly_.size(); ++c) {
+        model()->setColumnEnabled(int(c), on && !readOnly_[c]);
     }
 }
 
