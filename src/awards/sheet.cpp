@@ -1,5 +1,7 @@
 #include "awards/sheet.h"
 
+#include "awards/lookups.h"
+
 #include "data/awrec.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
@@ -641,36 +643,12 @@ Leave SheetEntry::checkCell(int column) {
 }
 
 Result<QByteArray> SheetEntry::nameOf(const QByteArray& studentNumber) {
-    Result<Cursor*> p = data::use(ws_, u"perdata");
-    if (!p) {
-        return p.status();
-    }
-    LUMHOLD_TRY((*p)->setOrder(u"p_no"));
-    Result<bool> found =
-        (*p)->seek(text::fitBytes(studentNumber, data::kStudentNumberWidth));
-    if (!found) {
-        return found.status();
-    }
-    if (!*found) {
-        return Status::notFound(QString::fromLatin1(studentNumber));
-    }
-    return (*p)->current().field(u"p_name").toByteArray();
+    return studentName(ws_, studentNumber);
 }
 
 Result<QByteArray> SheetEntry::classNameOf(const QByteArray& clNo) {
-    Result<Cursor*> k = data::use(ws_, u"class");
-    if (!k) {
-        return k.status();
-    }
-    LUMHOLD_TRY((*k)->setOrder(u"class"));
-    Result<bool> found = (*k)->seek(text::fitBytes(clNo, data::kClNoWidth));
-    if (!found) {
-        return found.status();
-    }
-    if (!*found) {
-        return Status::notFound(QString::fromLatin1(clNo));
-    }
-    return (*k)->current().field(u"cl_name").toByteArray();
+    LUMHOLD_TRY_ASSIGN(const ClassRow row, classRow(ws_, clNo));
+    return row.name;
 }
 
 Leave SheetEntry::classLookup() {
@@ -707,29 +685,14 @@ Leave SheetEntry::seatLookup() {
     const QByteArray seat = twoDigitSeat(typed);
     const QByteArray sheet = field("a_no");
     const QByteArray clNo = sheet.left(2) + class5Of(field("a_clnano")) + sheet.mid(2, 1);
-    const QString table = data::seatTableFor(QString::fromLatin1(sheet.mid(2, 1)));
-    Result<Cursor*> sc = data::use(ws_, table);
-    if (!sc) {
-        (void)lib::showFailure(ui_, sc.status());
-        return Leave::Stay;
-    }
-    Cursor& seats = **sc;
-    bool found = false;
-    if (Status s = seats.setOrder(u"sc_noclno"); !s.ok()) {
-        (void)lib::showFailure(ui_, s);
-        return Leave::Stay;
-    }
-    if (const std::optional<QByteArray> key =
-            data::seatOfClassKey(clNo, QString::fromLatin1(seat))) {
-        Result<bool> f = seats.seek(*key);
-        if (!f) {
-            (void)lib::showFailure(ui_, f.status());
-            return Leave::Stay;
-        }
-        found = *f;
-    }
+    Result<std::optional<SeatRow>> at =
+        seatOfClass(ws_, QString::fromLatin1(sheet.mid(2, 1)), clNo, seat);
     (void)ws_.select(QString::fromLatin1(aw::kTable));
-    if (!found) {
+    if (!at) {
+        (void)lib::showFailure(ui_, at.status());
+        return Leave::Stay;
+    }
+    if (!*at) {
         ui_.stop(lib::kBoxTitle,
                  sheetText::seatWrong(shown(clNo), QString::fromLatin1(seat)));
         // The student of the seat typed before does not stay on a seat that has none.
@@ -740,8 +703,8 @@ Leave SheetEntry::seatLookup() {
         (void)lib::showFailure(ui_, s);
         return Leave::Stay;
     }
-    const QByteArray number = seats.current().field(u"sc_stno").toByteArray();
-    if (trimmed(seats.current().field(u"sc_quit")) == "Y" &&
+    const QByteArray number = (*at)->number;
+    if ((*at)->withdrawn &&
         !ui_.askYesNo(lib::kBoxTitle, sheetText::withdrawn(QString::fromLatin1(seat)),
                       lib::Icon::Information)) {
         Status s = put("a_stno", "");
@@ -775,22 +738,12 @@ Leave SheetEntry::numberLookup() {
         return Leave::MoveOn;
     }
     const QByteArray sheet = field("a_no");
-    const QString table = data::seatTableFor(QString::fromLatin1(sheet.mid(2, 1)));
     const lib::Session& ss = lib::session();
     const data::Term term{ss.gvaryear(), ss.gvarul()};
-    Result<Cursor*> sc = data::use(ws_, table);
-    if (!sc) {
-        (void)lib::showFailure(ui_, sc.status());
-        return Leave::Stay;
-    }
-    Cursor& seats = **sc;
     // The student's seat row among the classes of the current term, by number.
     const QByteArray key = text::fitBytes(number, data::kStudentNumberWidth);
-    const int noField = seats.fieldIndex(u"sc_no");
-    Result<bool> f = seats.locate([&](const RecordView& r) {
-        return r.field(u"sc_stno") == key &&
-               data::isInTerm(QString::fromLatin1(r.field(noField)), term);
-    });
+    Result<std::optional<SeatRow>> f =
+        seatOfStudent(ws_, QString::fromLatin1(sheet.mid(2, 1)), term, number);
     (void)ws_.select(QString::fromLatin1(aw::kTable));
     if (!f) {
         (void)lib::showFailure(ui_, f.status());
@@ -810,10 +763,9 @@ Leave SheetEntry::numberLookup() {
         clearStudent();
         return Leave::Stay;
     }
-    const RecordView seat = seats.current();
-    const QByteArray clNo = seat.field(u"sc_no").toByteArray();
-    const QByteArray seatNo = text::leftBytes(seat.field(u"sc_clno"), 2);
-    if (trimmed(seat.field(u"sc_quit")) == "Y" &&
+    const QByteArray clNo = (*f)->clNo;
+    const QByteArray seatNo = (*f)->seat;
+    if ((*f)->withdrawn &&
         !ui_.askYesNo(lib::kBoxTitle, sheetText::withdrawn(shown(number)),
                       lib::Icon::Information)) {
         clearStudent();
