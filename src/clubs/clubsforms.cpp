@@ -2,7 +2,13 @@
 #include "clubs/clubsforms.h"
 
 #include "clubs/clsltgrp_window.h"
+#include "clubs/grpabs_window.h"
 #include "clubs/grpbase_window.h"
+#include "clubs/grpmag_window.h"
+#include "clubs/grpmerge_window.h"
+#include "clubs/grpyrul_window.h"
+#include "clubs/scoxlstp_window.h"
+#include "lib/session.h"
 #include "lib/workspace.h"
 
 namespace lumhold::clubs {
@@ -12,6 +18,18 @@ void registerClubForms(shell::FormRegistry& registry) {
                           [] { return GrpbaseWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("clsltgrp"),
                           [] { return ClsltgrpWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("grpmag"),
+                          [] { return GrpmagWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("grpabs"), [] { return GrpabsWindow::create(); });
+    registry.registerForm(QStringLiteral("scoxlstp"), [] {
+        return basedata::openClassListWindow<ScoxlstpDialog>();
+    });
+    registry.registerForm(QStringLiteral("grpmerge"), [] {
+        return std::make_unique<GrpmergeDialog>(lib::workspace(), lib::session().term);
+    });
+    registry.registerForm(QStringLiteral("grpyrul"), [] {
+        return std::make_unique<GrpyrulDialog>(lib::workspace(), lib::session().term);
+    });
 }
 
 }  // namespace lumhold::clubs
