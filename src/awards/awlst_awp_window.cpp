@@ -1,6 +1,7 @@
 #include "awards/awlst_awp_window.h"
 
-#include "basedata/classroster_form.h"
+#include "basedata/clmarksel_widgets.h"
+#include "basedata/student_form_widget.h"
 #include "data/seat.h"
 #include "shell/app_window.h"
 #include "shell/formhost.h"
@@ -44,7 +45,10 @@ AwlstAwpWindow::AwlstAwpWindow(std::unique_ptr<AwlstAwp> logic, QWidget* parent)
         (void)f.markStudents(numbers, box, clear);
     };
     actions.clearAll = [&f] { return f.clearStudentMarks().valueOr(false); };
-    actions.openStudent = [this](const QString& number) { basedata::openStudentForm(number, this); };
+    actions.openStudent = [this](const QString& number) {
+        (void)basedata::runStudentForm(logic_->workspace(), basedata::StudentFormKind::Registrar,
+                                       number, this);
+    };
     actions.run = [&f](const QString& classMark, const QString& studentMark) {
         (void)f.run(classMark, studentMark);
     };
