@@ -25,11 +25,13 @@ ClubMarkList::ClubMarkList(engine::Workspace& ws, std::vector<lib::GridColumn> c
       ws_(ws) {
     setObjectName(QStringLiteral("clubs"));
     setSeveralRows(true);
+    setMinimumWidth(320);
 }
 
 void ClubMarkList::redraw() {
     lib::showFailure(model()->reload());
     syncToCursor();
+    resizeColumnsToContents();
 }
 
 void ClubMarkList::keyPressEvent(QKeyEvent* event) {

@@ -79,6 +79,7 @@ GrpmagWindow::GrpmagWindow(engine::Workspace& ws, lib::TermKeys term, QWidget* p
     cadre_->setObjectName(QStringLiteral("cadre"));
     cadre_->setToolTip(grpmagText::kCadreTip);
     cadre_->setCurrentIndex(-1);
+    cadre_->setMinimumWidth(140);
 
     auto* actions = new QHBoxLayout;
     auto push = [&](const char* name, const QString& caption, const QString& tip) {
@@ -99,7 +100,7 @@ GrpmagWindow::GrpmagWindow(engine::Workspace& ws, lib::TermKeys term, QWidget* p
     push("exit", QStringLiteral("離開(&X)"), QString());
 
     auto* lists = new QHBoxLayout;
-    lists->addWidget(clubs_, 2);
+    lists->addWidget(clubs_, 3);
     lists->addWidget(members_, 5);
     auto* page = new QVBoxLayout(this);
     page->addLayout(lists);
@@ -153,6 +154,7 @@ void GrpmagWindow::showMembers() {
     lib::showFailure(data::refreshClubMemberView(ws_, term_.gvarul, club, term_.gvaryear).status());
     lib::showFailure(members_->model()->reload());
     members_->syncToCursor();
+    members_->resizeColumnsToContents();
 }
 
 void GrpmagWindow::recountClubs() {
