@@ -291,8 +291,11 @@ output::ReportValues reportValues(const DetailOptions& o, int periodsADay) {
     return v;
 }
 
-// The student's name, as the lists print it beside the number.
+// The student's name, as the lists print it beside the number, and the probation flag.
 void addNameFunction(engine::Workspace& ws, output::ReportFunctions& f) {
+    f[QStringLiteral("lsch")] = [](const QStringList& a) -> Result<QString> {
+        return !a.isEmpty() && a[0].trimmed() == u"1" ? QStringLiteral("留校察看中") : QString();
+    };
     f[QStringLiteral("pname")] = [&ws](const QStringList& a) -> Result<QString> {
         if (a.isEmpty()) {
             return QString();
