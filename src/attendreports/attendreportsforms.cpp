@@ -3,6 +3,7 @@
 
 #include "attendreports/abspost_window.h"
 #include "attendreports/absstat_window.h"
+#include "attendreports/wkstat_window.h"
 #include "lib/workspace.h"
 
 namespace lumhold::attendreports {
@@ -10,6 +11,8 @@ namespace lumhold::attendreports {
 void registerAttendReportForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("absstat"),
                           [] { return AbsstatWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("wkstat"),
+                          [] { return WkstatWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("abspost"),
                           [] { return AbspostWindow::create(lib::workspace()); });
 }
