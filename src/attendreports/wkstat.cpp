@@ -216,7 +216,7 @@ Result<WeeklyRun> Wkstat::print(const WeeklyOptions& o) {
     values[QStringLiteral("t_no")] = QString::number(
         static_cast<int>(settings.numberOrDefault(QStringLiteral("s_year")).value_or(term.year)));
     values[QStringLiteral("fifth")] =
-        o.official ? QStringLiteral("公") : QStringLiteral("早升午降");
+        o.official ? QStringLiteral("公") : QStringLiteral("升降");
     output::ReportFunctions functions;
     functions[QStringLiteral("pname")] = [this](const QStringList& a) -> Result<QString> {
         return a.isEmpty() ? QString()
