@@ -426,7 +426,7 @@ Result<NoticeRun> Abspost::print(const NoticeOptions& o) {
                 if (d.clearMark) {
                     LUMHOLD_TRY(writeCarry(n, " "));
                 }
-                if (d.setMark) {
+                if (d.setMark && !carried) {
                     LUMHOLD_TRY(writeCarry(n, "@"));
                 }
                 if (!d.letter) {
