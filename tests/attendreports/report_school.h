@@ -34,6 +34,12 @@ inline const QDate kWeek5Monday(2026, 9, 28);
 inline const QDate kWeek6Monday(2026, 10, 5);
 inline const QDate kWeek6Saturday(2026, 10, 10);
 
+// A field of a recorded run's row, by name ("?" when there is no such field or row).
+inline QString recordedField(const output::RecordedReport& r, std::size_t row, const char* name) {
+    const int i = static_cast<int>(r.fields.indexOf(QString::fromLatin1(name)));
+    return i < 0 || row >= r.rows.size() ? QStringLiteral("?") : r.rows[row][i];
+}
+
 // The forms folder of the repository's installation files.
 inline QString installedForms() {
     return QStringLiteral(LUMHOLD_SOURCE_DIR "/install/form");
@@ -170,8 +176,7 @@ class ReportSchool : public ::testing::Test {
 
     // A field of a recorded run's row, by name.
     static QString field(const output::RecordedReport& r, std::size_t row, const char* name) {
-        const int i = static_cast<int>(r.fields.indexOf(QString::fromLatin1(name)));
-        return i < 0 || row >= r.rows.size() ? QStringLiteral("?") : r.rows[row][i];
+        return recordedField(r, row, name);
     }
 
     // A dBase table read back by Debian's python3 with dbfread, as JSON.
