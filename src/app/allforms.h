@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/attendanceforms.h"
+#include "attendreports/attendreportsforms.h"
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
@@ -19,6 +20,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    attendreports::registerAttendReportForms(registry);
     awards::registerAwardsForms(registry);
     clubs::registerClubForms(registry);
     services::registerServicesForms(registry);
