@@ -203,7 +203,7 @@ Result<std::vector<Absstat::Student>> Absstat::studentsOf(const QByteArray& clNo
     return out;
 }
 
-std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
+std::optional<DateWindow> detailWindow(const DetailOptions& o, lib::Ui& ui) {
     if (o.anyDate) {
         return DateWindow::always();
     }
@@ -216,7 +216,7 @@ std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
         }
         Result<QDate> d = text::parseDate(boxes[i]);
         if (!d || !d->isValid()) {
-            ui_.stop(lib::kBoxTitle, absstatText::badDate(i == 0, boxes[i].trimmed()));
+            ui.stop(lib::kBoxTitle, absstatText::badDate(i == 0, boxes[i].trimmed()));
             return std::nullopt;
         }
         ends[i] = *d;
@@ -225,6 +225,10 @@ std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
         return DateWindow::none();
     }
     return DateWindow::between(ends[0], ends[1]);
+}
+
+std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
+    return detailWindow(o, ui_);
 }
 
 void Absstat::finish() {
@@ -238,8 +242,6 @@ void Absstat::finish() {
         progress_(absstatText::kDone);
     }
 }
-
-namespace {
 
 int periodsADaySetting() {
     Result<lib::Settings> s = lib::readSettings();
@@ -304,8 +306,6 @@ void addNameFunction(engine::Workspace& ws, output::ReportFunctions& f) {
         return text::decodeBig5(text::trimBlankBytes(name)).valueOr(QString());
     };
 }
-
-}  // namespace
 
 Result<DetailRun> Absstat::printStudents(const DetailOptions& o) {
     const std::optional<DateWindow> range = window(o);

@@ -95,6 +95,16 @@ struct DayWords {
 };
 DayWords dayWords(const CountRule& rule, const AbsenceDay& day);
 
+// The pieces the club version of the student list (absstat1.h) builds its rows with:
+// `s_pind` from the settings (1 to 9), the date window of the boxes (nothing after the
+// refusal box), a `tmp` row's ten counts, the values the layouts print in their headings
+// and the name and probation operations of the day-row layouts.
+int periodsADaySetting();
+std::optional<DateWindow> detailWindow(const DetailOptions& o, lib::Ui& ui);
+text::Status setCounts(engine::Record& rec, const Counts& c);
+output::ReportValues reportValues(const DetailOptions& o, int periodsADay);
+void addNameFunction(engine::Workspace& ws, output::ReportFunctions& f);
+
 // What a run did, for the status text and the tests.
 struct DetailRun {
     int students = 0;  // tmp rows

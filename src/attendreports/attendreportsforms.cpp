@@ -2,6 +2,7 @@
 #include "attendreports/attendreportsforms.h"
 
 #include "attendreports/abspost_window.h"
+#include "attendreports/absstat1_window.h"
 #include "attendreports/absstat_window.h"
 #include "attendreports/wkstat_window.h"
 #include "lib/workspace.h"
@@ -11,6 +12,8 @@ namespace lumhold::attendreports {
 void registerAttendReportForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("absstat"),
                           [] { return AbsstatWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("absstat1"),
+                          [] { return Absstat1Window::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("wkstat"),
                           [] { return WkstatWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("abspost"),
