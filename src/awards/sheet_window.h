@@ -46,6 +46,8 @@ class SheetEntryWindow : public lib::BasForm1 {
     void build();
     void toggleMode();
     void openFilter(const AwQuery& query);
+    // A print form opened modal with the current sheet; the sheet shown again after it.
+    void openPrint(std::unique_ptr<QWidget> form);
     void openMarkSorter();
     void showDirection();
 
