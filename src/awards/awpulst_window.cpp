@@ -24,7 +24,6 @@ namespace T = awpulstText;
 QLineEdit* rocDateBox(const QString& tip, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setToolTip(tip);
-    box->setPlaceholderText(QStringLiteral("115/09/01"));
     box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/0000")));
     return box;
 }
@@ -169,6 +168,11 @@ void AwPuLstWindow::print() {
     o.mergeOnly = mergeOnly_->isChecked();
     (void)logic_->run();
     classes_->list()->redraw();
+}
+
+void AwPuLstWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    printControls::centreOnParent(this);
 }
 
 }  // namespace lumhold::awards

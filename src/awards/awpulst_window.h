@@ -42,6 +42,9 @@ class AwPuLstWindow : public QWidget {
     QCheckBox* mergeOnlyBox() const { return mergeOnly_; }
     basedata::ClassMarkSelectorWindow* classList() const { return classes_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void syncStates();
 

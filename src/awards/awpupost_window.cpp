@@ -133,4 +133,9 @@ void AwPuPostWindow::print() {
     (void)logic_->print();
 }
 
+void AwPuPostWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    printControls::centreOnParent(this);
+}
+
 }  // namespace lumhold::awards

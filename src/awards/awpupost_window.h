@@ -41,6 +41,9 @@ class AwPuPostWindow : public QWidget {
     QPlainTextEdit* specialText() const { return specialText_; }
     QPushButton* printButton() const { return print_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     std::unique_ptr<AwPuPost> logic_;
     QLineEdit* start_ = nullptr;

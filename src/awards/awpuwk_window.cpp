@@ -35,6 +35,7 @@ std::unique_ptr<QWidget> AwPuWkWindow::create() {
 AwPuWkWindow::AwPuWkWindow(std::unique_ptr<AwPuWk> logic) : logic_(std::move(logic)) {
     setObjectName(QStringLiteral("awpuwk"));
     setWindowTitle(T::kCaption);
+    lib::centreInArea(this);
     const WeeklyOptions& o = logic_->options;
     auto* page = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;

@@ -33,6 +33,9 @@ std::unique_ptr<QWidget> CalAwWindow::create() {
 CalAwWindow::CalAwWindow(std::unique_ptr<CalAw> logic) : logic_(std::move(logic)) {
     setObjectName(QStringLiteral("calaw"));
     setWindowTitle(T::kCaption);
+    lib::centreInArea(this);
+    // Wide enough for the caption.
+    setMinimumWidth(fontMetrics().horizontalAdvance(T::kCaption) + 120);
     const HeadCountOptions& o = logic_->options;
     auto* page = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QWidget>
 #include <QRadioButton>
 
 namespace lumhold::awards::printControls {
@@ -24,6 +25,18 @@ QLineEdit* markBox(const QString& tip, QWidget* parent) {
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     return box;
+}
+
+void centreOnParent(QWidget* form) {
+    QWidget* parent = form->parentWidget();
+    if (parent == nullptr || !form->isWindow()) {
+        return;
+    }
+    form->adjustSize();
+    const QRect over = parent->window()->frameGeometry();
+    QRect mine = form->frameGeometry();
+    mine.moveCenter(over.center());
+    form->move(mine.topLeft());
 }
 
 QGroupBox* optionGroup(const QString& title, const QStringList& captions,

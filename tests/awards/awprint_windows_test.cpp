@@ -45,6 +45,12 @@ TEST_F(PrintWindowsTest, NoticesOpenOnTheGivenSheetAndPrintWhatTheControlsHold) 
     EXPECT_TRUE(w.specialText()->isVisible());
     EXPECT_EQ(w.specialText()->toPlainText(), awpupostText::kSpecialText);
     EXPECT_EQ(w.printButton()->toolTip(), "已休(退)學的學生，系統會自動刪除不會印出");
+    w.endBox()->setFocus();
+    QTest::keyClicks(w.endBox(), "15100x1");
+    EXPECT_EQ(w.endBox()->text(), "151001");
+    QTest::keyClicks(w.markBox(), "a");
+    EXPECT_EQ(w.markBox()->text(), "A");
+    w.markBox()->clear();
     w.continuousButton()->setChecked(true);
     w.mailButton(MailClass::Registered)->setChecked(true);
     w.mailingListBox()->setChecked(false);
