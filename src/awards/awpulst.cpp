@@ -34,10 +34,10 @@ QString announcementLayout(AnnouncementPaper paper, bool perClass, bool pagePerC
 }
 
 QByteArray mergeSentence(QByteArrayView reason, const QString& words) {
-    const QByteArray said = text::trimBlankBytes(reason) +
-                            text::encodeBig5(QStringLiteral("，記") + text::trimBlanks(words) +
-                                             QStringLiteral("。"))
-                                .valueOr(QByteArray());
+    const QByteArray said =
+        text::trimBlankBytes(reason) +
+        text::encodeBig5(QStringLiteral("，記") + text::trimBlanks(words) + QStringLiteral("。"))
+            .valueOr(QByteArray());
     return text::leftBytes(said, 80);
 }
 
@@ -46,24 +46,27 @@ void sortForLayout(std::vector<prints::WorkRow>& rows, bool bySheet) {
         const QByteArray c = text::fitBytes(w.clNo, 8);
         return c.mid(5, 1) + c.mid(2, 3) + c.mid(6, 1) + text::fitBytes(w.seat, 3);
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const prints::WorkRow& a, const prints::WorkRow& b) {
-        if (bySheet && a.sheet != b.sheet) {
-            return a.sheet < b.sheet;
-        }
-        return classKey(a) < classKey(b);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const prints::WorkRow& a, const prints::WorkRow& b) {
+                         if (bySheet && a.sheet != b.sheet) {
+                             return a.sheet < b.sheet;
+                         }
+                         return classKey(a) < classKey(b);
+                     });
 }
 
 Result<std::unique_ptr<AwPuLst>> AwPuLst::open(engine::Workspace& ws, lib::Ui& ui,
                                                const QString& startSheet) {
     std::unique_ptr<AwPuLst> f(new AwPuLst(ws, ui));
     const QString seats = data::seatTableFor(lib::session().gvarul());
-    for (const QString& name : {seats, QStringLiteral("perdata"), QString::fromLatin1(aw::kTable)}) {
+    for (const QString& name :
+         {seats, QStringLiteral("perdata"), QString::fromLatin1(aw::kTable)}) {
         if (Result<Cursor*> c = data::use(ws, name); !c) {
             return lib::showFailure(ui, c.status());
         }
     }
-    Result<std::unique_ptr<basedata::ClassMarkSelector>> sel = basedata::ClassMarkSelector::open(ws);
+    Result<std::unique_ptr<basedata::ClassMarkSelector>> sel =
+        basedata::ClassMarkSelector::open(ws);
     if (!sel) {
         return lib::showFailure(ui, sel.status());
     }
@@ -123,8 +126,8 @@ bool AwPuLst::build() {
             }
         }
         if (perClass) {
-            const QByteArray key = r.field(u"a_no").toByteArray().left(2) +
-                                   text::fitBytes(r.field(u"a_clnano"), 5);
+            const QByteArray key =
+                r.field(u"a_no").toByteArray().left(2) + text::fitBytes(r.field(u"a_clnano"), 5);
             if (!classes.contains(key)) {
                 return false;
             }
@@ -157,8 +160,9 @@ bool AwPuLst::build() {
         if (seat->quit) {
             continue;
         }
-        prints::WorkRow w = prints::rowOf(
-            r, prints::listWords(prints::ListWords::Announcement, r.field(u"a_lsch"), prints::countsOf(r)));
+        prints::WorkRow w =
+            prints::rowOf(r, prints::listWords(prints::ListWords::Announcement, r.field(u"a_lsch"),
+                                               prints::countsOf(r)));
         w.clNo = seat->clNo;
         w.seat = seat->seat;
         if (std::optional<RecordView> p = students->find(stno)) {
@@ -179,9 +183,9 @@ bool AwPuLst::writeMerge() {
     }
     work_ = std::move(*list);
     Result<std::unique_ptr<Cursor>> merge = Cursor::createInMemory(
-        awpulstText::kMergeTable, {FieldDef::text(QStringLiteral("cl_name"), 8),
-                                   FieldDef::text(QStringLiteral("p_name"), 10),
-                                   FieldDef::text(QStringLiteral("a_say"), 80)});
+        awpulstText::kMergeTable,
+        {FieldDef::text(QStringLiteral("cl_name"), 8), FieldDef::text(QStringLiteral("p_name"), 10),
+         FieldDef::text(QStringLiteral("a_say"), 80)});
     if (!merge) {
         (void)lib::showFailure(ui_, merge.status());
         return false;
@@ -235,9 +239,9 @@ bool AwPuLst::run() {
         (void)lib::showFailure(ui_, values ? source.status() : values.status());
         return false;
     }
-    const bool shown = lib::showReport({announcementLayout(options.paper, options.perClass,
-                                                           options.pagePerClass),
-                                        *source, *values, prints::reportFunctions(names_)});
+    const bool shown =
+        lib::showReport({announcementLayout(options.paper, options.perClass, options.pagePerClass),
+                         *source, *values, prints::reportFunctions(names_)});
     if (!options.perClass) {
         (void)selector_->setLimit(basedata::ClassLimit::Opening);
     }

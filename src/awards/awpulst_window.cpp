@@ -7,8 +7,8 @@
 #include "text/rocdate.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +37,8 @@ std::optional<QDate> rocDateOf(const QLineEdit* box) {
 }
 
 std::unique_ptr<QWidget> AwPuLstWindow::create(const QString& startSheet) {
-    text::Result<std::unique_ptr<AwPuLst>> logic = AwPuLst::open(lib::workspace(), lib::ui(), startSheet);
+    text::Result<std::unique_ptr<AwPuLst>> logic =
+        AwPuLst::open(lib::workspace(), lib::ui(), startSheet);
     if (!logic) {
         return nullptr;
     }
@@ -100,7 +101,8 @@ AwPuLstWindow::AwPuLstWindow(std::unique_ptr<AwPuLst> logic) : logic_(std::move(
     left->addWidget(reformed_);
 
     std::vector<QRadioButton*> papers;
-    left->addWidget(printControls::optionGroup(P::kPaperLabel, {T::kContinuous, T::kB4, T::kA4}, papers, this));
+    left->addWidget(
+        printControls::optionGroup(P::kPaperLabel, {T::kContinuous, T::kB4, T::kA4}, papers, this));
     for (int i = 0; i < 3; ++i) {
         papers_[i] = papers[size_t(i)];
     }
@@ -122,8 +124,8 @@ AwPuLstWindow::AwPuLstWindow(std::unique_ptr<AwPuLst> logic) : logic_(std::move(
     buttons->addWidget(exit);
     left->addLayout(buttons);
 
-    classes_ = new basedata::ClassMarkSelectorWindow(logic_->selector(), {basedata::classListColumns(), false},
-                                                     this);
+    classes_ = new basedata::ClassMarkSelectorWindow(logic_->selector(),
+                                                     {basedata::classListColumns(), false}, this);
     page->addWidget(classes_);
 
     connect(dateMode_, &QCheckBox::toggled, this, [this] { syncStates(); });
@@ -153,8 +155,7 @@ void AwPuLstWindow::print() {
     const std::optional<QDate> from = rocDateOf(from_);
     const std::optional<QDate> to = rocDateOf(to_);
     if (o.dateMode && (!from || !to)) {
-        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok,
-                           QStringLiteral("日期不正確，請以 年/月/日 輸入，例如 115/09/01")});
+        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok, kNoDate});
         return;
     }
     o.from = from.value_or(QDate());
@@ -162,7 +163,7 @@ void AwPuLstWindow::print() {
     o.perClass = perClass_->isChecked();
     o.pagePerClass = o.perClass && pagePerClass_->isChecked();
     o.reformed = reformed_->isChecked();
-    o.paper = papers_[0]->isChecked() ? AnnouncementPaper::Continuous
+    o.paper = papers_[0]->isChecked()   ? AnnouncementPaper::Continuous
               : papers_[2]->isChecked() ? AnnouncementPaper::A4
                                         : AnnouncementPaper::B4;
     o.mergeOnly = mergeOnly_->isChecked();

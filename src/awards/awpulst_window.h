@@ -68,6 +68,8 @@ class AwPuLstWindow : public QWidget {
 // A date box of the print forms: the ROC date typed as year/month/day (the full year or
 // two digits); the date it holds, a null date when empty, nothing when it is no date.
 QLineEdit* rocDateBox(const QString& tip, QWidget* parent);
+// The stop box of a date box holding no date.
+inline const QString kNoDate = QStringLiteral("日期不正確，請以 年/月/日 輸入，例如 115/09/01");
 std::optional<QDate> rocDateOf(const QLineEdit* box);
 
 }  // namespace lumhold::awards

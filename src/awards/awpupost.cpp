@@ -31,17 +31,18 @@ QString letterLayout(NoticePaper paper, MailClass mail) {
 }
 
 QString mailingListLayout(NoticePaper paper) {
-    return paper == NoticePaper::Continuous ? QStringLiteral("awptlst") : QStringLiteral("awptlst_L");
+    return paper == NoticePaper::Continuous ? QStringLiteral("awptlst")
+                                            : QStringLiteral("awptlst_L");
 }
 
 QString mailClassWords(MailClass mail) {
     switch (mail) {
-    case MailClass::Registered:
-        return awpupostText::kRegistered;
-    case MailClass::Printed:
-        return awpupostText::kPrinted;
-    case MailClass::None:
-        break;
+        case MailClass::Registered:
+            return awpupostText::kRegistered;
+        case MailClass::Printed:
+            return awpupostText::kPrinted;
+        case MailClass::None:
+            break;
     }
     return QString();
 }
@@ -142,8 +143,7 @@ bool AwPuPost::build() {
         return false;
     }
     work_ = std::move(*work);
-    return lib::showFailure(ui_, prints::copyToDataFolder(*work_, ws_,
-                                                          awpupostText::kMergeTable))
+    return lib::showFailure(ui_, prints::copyToDataFolder(*work_, ws_, awpupostText::kMergeTable))
         .ok();
 }
 
@@ -187,8 +187,9 @@ Result<FilterNotices> buildFilterNotices(engine::Workspace& ws, const std::vecto
         }
         const RecordView r = awrec->table().record(n);
         const QByteArray stno = r.field(u"a_stno").toByteArray();
-        prints::WorkRow w = prints::rowOf(
-            r, prints::listWords(prints::ListWords::FilterLetter, r.field(u"a_lsch"), prints::countsOf(r)));
+        prints::WorkRow w =
+            prints::rowOf(r, prints::listWords(prints::ListWords::FilterLetter, r.field(u"a_lsch"),
+                                               prints::countsOf(r)));
         if (std::optional<RecordView> p = students.find(stno)) {
             prints::fillStudent(w, *p);
         }

@@ -46,7 +46,8 @@ inline const QString kOfficeLabel = QStringLiteral("[處室名稱]");
 inline const QString kOffice = QStringLiteral("生活輔導組");
 inline const QString kSpecial = QStringLiteral("使用特殊字詞");
 inline const QString kSpecialText = QStringLiteral(
-    "因操行成績不及格  於   /  /    經訓導會議決議，依本校學生成績考查實施要點第十八條規定無法准其畢業，"
+    "因操行成績不及格  於   /  /    "
+    "經訓導會議決議，依本校學生成績考查實施要點第十八條規定無法准其畢業，"
     "但可向教務處申請核發修業證明書，特此通知。");
 inline const QString kPrint = QStringLiteral("列印(&P)");
 inline const QString kPrintTip = QStringLiteral("已休(退)學的學生，系統會自動刪除不會印出");

@@ -4,7 +4,6 @@
 #include "lib/workspace.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,15 +55,16 @@ AwPuPostWindow::AwPuPostWindow(engine::Workspace&, std::unique_ptr<AwPuPost> log
     page->addWidget(reformed_);
 
     std::vector<QRadioButton*> papers;
-    page->addWidget(printControls::optionGroup(T::kPaperLabel, {T::kContinuous, T::kA4}, papers, this));
+    page->addWidget(
+        printControls::optionGroup(T::kPaperLabel, {T::kContinuous, T::kA4}, papers, this));
     continuous_ = papers[0];
     a4_ = papers[1];
     a4_->setToolTip(T::kA4Tip);
     a4_->setChecked(true);
 
     std::vector<QRadioButton*> mails;
-    page->addWidget(printControls::optionGroup(QString(), {T::kRegistered, T::kPrinted, T::kNoClass},
-                                               mails, this));
+    page->addWidget(printControls::optionGroup(
+        QString(), {T::kRegistered, T::kPrinted, T::kNoClass}, mails, this));
     registered_ = mails[0];
     printed_ = mails[1];
     none_ = mails[2];
@@ -106,12 +106,12 @@ AwPuPostWindow::AwPuPostWindow(engine::Workspace&, std::unique_ptr<AwPuPost> log
 
 QRadioButton* AwPuPostWindow::mailButton(MailClass mail) const {
     switch (mail) {
-    case MailClass::Registered:
-        return registered_;
-    case MailClass::Printed:
-        return printed_;
-    case MailClass::None:
-        break;
+        case MailClass::Registered:
+            return registered_;
+        case MailClass::Printed:
+            return printed_;
+        case MailClass::None:
+            break;
     }
     return none_;
 }

@@ -36,7 +36,8 @@ Result<std::unique_ptr<AwPuWk>> AwPuWk::open(engine::Workspace& ws, lib::Ui& ui)
             return lib::showFailure(ui, c.status());
         }
     }
-    Result<std::unique_ptr<basedata::ClassMarkSelector>> sel = basedata::ClassMarkSelector::open(ws);
+    Result<std::unique_ptr<basedata::ClassMarkSelector>> sel =
+        basedata::ClassMarkSelector::open(ws);
     if (!sel) {
         return lib::showFailure(ui, sel.status());
     }
@@ -102,7 +103,8 @@ bool AwPuWk::build() {
     }
     const QDate from = o.from;
     const QDate to = o.to;
-    const QString dateField = o.basis == DateBasis::Entry ? QStringLiteral("a_ddate") : QStringLiteral("a_date");
+    const QString dateField =
+        o.basis == DateBasis::Entry ? QStringLiteral("a_ddate") : QStringLiteral("a_date");
     const bool reformed = o.reformed;
     const auto selected = [=](const RecordView& r) {
         const QDate d = r.date(r.layout().indexOf(dateField)).valueOr(QDate());
@@ -138,7 +140,8 @@ bool AwPuWk::build() {
             continue;
         }
         prints::WorkRow w = prints::rowOf(
-            r, prints::listWords(prints::ListWords::Weekly, r.field(u"a_lsch"), prints::countsOf(r)));
+            r,
+            prints::listWords(prints::ListWords::Weekly, r.field(u"a_lsch"), prints::countsOf(r)));
         w.clNo = seat->clNo;
         w.seat = seat->seat;
         if (std::optional<RecordView> p = students->find(stno)) {
@@ -148,11 +151,12 @@ bool AwPuWk::build() {
         out.push_back(std::move(w));
     }
     (void)ws_.select(QString::fromLatin1(aw::kTable));
-    std::stable_sort(out.begin(), out.end(), [](const prints::WorkRow& a, const prints::WorkRow& b) {
-        const QByteArray ka = text::fitBytes(a.clNo, 8) + text::fitBytes(a.seat, 3);
-        const QByteArray kb = text::fitBytes(b.clNo, 8) + text::fitBytes(b.seat, 3);
-        return ka < kb;
-    });
+    std::stable_sort(
+        out.begin(), out.end(), [](const prints::WorkRow& a, const prints::WorkRow& b) {
+            const QByteArray ka = text::fitBytes(a.clNo, 8) + text::fitBytes(a.seat, 3);
+            const QByteArray kb = text::fitBytes(b.clNo, 8) + text::fitBytes(b.seat, 3);
+            return ka < kb;
+        });
     Result<std::unique_ptr<Cursor>> work = prints::makeCursor(prints::listFields(), out);
     if (!work) {
         (void)lib::showFailure(ui_, work.status());
@@ -177,8 +181,9 @@ bool AwPuWk::run() {
     values->insert(QStringLiteral("t_to"), text::dateDisplayText(options.to));
     values->insert(QStringLiteral("t_basis"),
                    options.basis == DateBasis::Entry ? awpuwkText::kByEntry : awpuwkText::kByFact);
-    return lib::showReport({options.pagePerClass ? QStringLiteral("awpulst1a") : QStringLiteral("awpulst2a"),
-                            *source, *values, prints::reportFunctions(names_)});
+    return lib::showReport(
+        {options.pagePerClass ? QStringLiteral("awpulst1a") : QStringLiteral("awpulst2a"), *source,
+         *values, prints::reportFunctions(names_)});
 }
 
 }  // namespace lumhold::awards

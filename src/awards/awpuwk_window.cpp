@@ -10,8 +10,8 @@
 #include "text/rocdate.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +42,8 @@ AwPuWkWindow::AwPuWkWindow(std::unique_ptr<AwPuWk> logic) : logic_(std::move(log
     page->addLayout(left);
 
     std::vector<QRadioButton*> basis;
-    left->addWidget(printControls::optionGroup(T::kBasisLabel, {T::kByEntry, T::kByFact}, basis, this));
+    left->addWidget(
+        printControls::optionGroup(T::kBasisLabel, {T::kByEntry, T::kByFact}, basis, this));
     entry_ = basis[0];
     fact_ = basis[1];
     entry_->setChecked(true);
@@ -98,8 +99,8 @@ AwPuWkWindow::AwPuWkWindow(std::unique_ptr<AwPuWk> logic) : logic_(std::move(log
     buttons->addWidget(exit);
     left->addLayout(buttons);
 
-    classes_ = new basedata::ClassMarkSelectorWindow(logic_->selector(), {basedata::classListColumns(), true},
-                                                     this);
+    classes_ = new basedata::ClassMarkSelectorWindow(logic_->selector(),
+                                                     {basedata::classListColumns(), true}, this);
     page->addWidget(classes_);
 }
 
@@ -125,8 +126,7 @@ void AwPuWkWindow::print() {
     const std::optional<QDate> from = rocDateOf(from_);
     const std::optional<QDate> to = rocDateOf(to_);
     if (!from || !to) {
-        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok,
-                           QStringLiteral("日期不正確，請以 年/月/日 輸入，例如 115/09/01")});
+        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok, kNoDate});
         return;
     }
     o.basis = entry_->isChecked() ? DateBasis::Entry : DateBasis::Fact;

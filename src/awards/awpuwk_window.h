@@ -26,7 +26,9 @@ class AwPuWkWindow : public QWidget {
     AwPuWk& logic() const { return *logic_; }
     void print();
 
-    QRadioButton* basisButton(DateBasis basis) const { return basis == DateBasis::Entry ? entry_ : fact_; }
+    QRadioButton* basisButton(DateBasis basis) const {
+        return basis == DateBasis::Entry ? entry_ : fact_;
+    }
     QLineEdit* startWeekBox() const { return startWeek_; }
     QLineEdit* endWeekBox() const { return endWeek_; }
     QLineEdit* fromBox() const { return from_; }

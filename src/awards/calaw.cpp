@@ -48,8 +48,10 @@ Result<std::unique_ptr<CalAw>> CalAw::open(engine::Workspace& ws, lib::Ui& ui) {
     f->options.semester = s.term.semester;
     f->options.reportDate = text::Clock::today();
     if (Result<lib::Settings> settings = lib::readSettings()) {
-        f->options.schoolCode = text::trimBlanks(settings->text(QStringLiteral("s_ttlno")).value_or(QString()));
-        f->options.schoolName = text::trimBlanks(settings->text(QStringLiteral("s_ttle3c")).value_or(QString()));
+        f->options.schoolCode =
+            text::trimBlanks(settings->text(QStringLiteral("s_ttlno")).value_or(QString()));
+        f->options.schoolName =
+            text::trimBlanks(settings->text(QStringLiteral("s_ttle3c")).value_or(QString()));
     }
     return f;
 }
@@ -129,7 +131,8 @@ Result<HeadCounts> CalAw::count() {
             continue;
         }
         if (text::trimBlankBytes(r.field(u"a_clnano")).isEmpty() ||
-            text::trimBlankBytes(r.field(u"a_stno")).isEmpty() || aw::isReformed(aw::cancelDate(r))) {
+            text::trimBlankBytes(r.field(u"a_stno")).isEmpty() ||
+            aw::isReformed(aw::cancelDate(r))) {
             continue;
         }
         rows.push_back(n);
@@ -151,7 +154,7 @@ Result<HeadCounts> CalAw::count() {
 
     const auto& items = aw::items();
     QByteArray student;
-    int column = -1;  // the student's column, -1 when it has none
+    int column = -1;   // the student's column, -1 when it has none
     QSet<int> firsts;  // the student's counters already counted once
     for (RecNo n : rows) {
         const RecordView r = awrec->record(n);
@@ -166,11 +169,13 @@ Result<HeadCounts> CalAw::count() {
                 sex = int(perdata->record(*found).number(perdata->fieldIndex(u"p_sex")).valueOr(0));
             }
             if (sex == 0) {
-                ui_.message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok,
-                             calawText::noSex(text::decodeBig5(stno).valueOr(QString::fromLatin1(stno)))});
-                const QByteArray id = found == people.cend()
-                                          ? QByteArray()
-                                          : text::trimBlankBytes(perdata->record(*found).field(u"p_id"));
+                ui_.message(
+                    {lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok,
+                     calawText::noSex(text::decodeBig5(stno).valueOr(QString::fromLatin1(stno)))});
+                const QByteArray id =
+                    found == people.cend()
+                        ? QByteArray()
+                        : text::trimBlankBytes(perdata->record(*found).field(u"p_id"));
                 sex = id.size() < 2 ? 2 : id[1] == '1' ? 1 : id[1] == '2' ? 2 : 0;
             }
             column = (grade >= '1' && grade <= '3' && (sex == 1 || sex == 2))
@@ -201,18 +206,18 @@ Result<HeadCounts> CalAw::count() {
         }
         const QByteArray status = text::trimBlankBytes(r.field(u"a_lsch"));
         switch (status.isEmpty() ? ' ' : status.front()) {
-        case '1':
-            ++out.at(kProbationTimes, column);
-            once(kProbationPersons);
-            break;
-        case '2':
-            once(kExpelled);
-            break;
-        case '6':
-            once(kStatus6);
-            break;
-        default:
-            break;
+            case '1':
+                ++out.at(kProbationTimes, column);
+                once(kProbationPersons);
+                break;
+            case '2':
+                once(kExpelled);
+                break;
+            case '6':
+                once(kStatus6);
+                break;
+            default:
+                break;
         }
     }
     return out;
@@ -224,14 +229,17 @@ Status CalAw::fill(output::Spreadsheet& xl, const HeadCounts& c) const {
     // The school code stays text, its leading zeros kept.
     LUMHOLD_TRY(xl.writeCell(5, 1, text::trimBlanks(o.schoolCode)));
     LUMHOLD_TRY(xl.writeCell(5, 4, o.nature));
-    LUMHOLD_TRY(xl.writeCell(5, 9, QStringLiteral("中華民國") + lib::NTCONVERT1(o.year) + QStringLiteral("年第") +
-                                       lib::NTCONVERT1(o.semester) + QStringLiteral("學期")));
+    LUMHOLD_TRY(xl.writeCell(5, 9,
+                             QStringLiteral("中華民國") + lib::NTCONVERT1(o.year) +
+                                 QStringLiteral("年第") + lib::NTCONVERT1(o.semester) +
+                                 QStringLiteral("學期")));
     const QDate d = o.reportDate;
-    LUMHOLD_TRY(xl.writeCell(31, 17, d.isValid() ? QStringLiteral("中華民國%1年%2月%3日編製")
-                                                       .arg(text::rocYear(d.year()))
-                                                       .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                                       .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                                 : QStringLiteral("中華民國　年　月　日編製")));
+    LUMHOLD_TRY(xl.writeCell(31, 17,
+                             d.isValid() ? QStringLiteral("中華民國%1年%2月%3日編製")
+                                               .arg(text::rocYear(d.year()))
+                                               .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                               .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                         : QStringLiteral("中華民國　年　月　日編製")));
     for (int row = 8; row <= 25; ++row) {
         for (int col = 10; col <= 15; ++col) {
             LUMHOLD_TRY(xl.writeCell(row, col, double(c.at(row, col))));
@@ -245,8 +253,8 @@ Status CalAw::fill(output::Spreadsheet& xl, const HeadCounts& c) const {
 }
 
 lib::PrintEnd CalAw::print() {
-    const QString name =
-        options.kind == SchoolKind::Vocational ? calawText::kVocationalTemplate : calawText::kGeneralTemplate;
+    const QString name = options.kind == SchoolKind::Vocational ? calawText::kVocationalTemplate
+                                                                : calawText::kGeneralTemplate;
     const std::optional<QString> path =
         lib::locateTemplate(lib::session().rootFolder, name, lib::TemplateLookup::Notice);
     if (!path) {

@@ -8,8 +8,8 @@
 #include "text/rocdate.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +45,8 @@ CalAwWindow::CalAwWindow(std::unique_ptr<CalAw> logic) : logic_(std::move(logic)
     year_->setValue(o.year);
     form->addRow(T::kYearLabel, year_);
     std::vector<QRadioButton*> semesters;
-    form->addRow(printControls::optionGroup(T::kSemesterLabel, {T::kFirst, T::kSecond}, semesters, this));
+    form->addRow(
+        printControls::optionGroup(T::kSemesterLabel, {T::kFirst, T::kSecond}, semesters, this));
     first_ = semesters[0];
     second_ = semesters[1];
     (o.semester == 2 ? second_ : first_)->setChecked(true);
@@ -55,7 +56,8 @@ CalAwWindow::CalAwWindow(std::unique_ptr<CalAw> logic) : logic_(std::move(logic)
     mark_ = printControls::markBox(T::kMarkLabel, this);
     form->addRow(T::kMarkLabel, mark_);
     std::vector<QRadioButton*> kinds;
-    form->addRow(printControls::optionGroup(T::kKindLabel, {T::kVocational, T::kGeneral}, kinds, this));
+    form->addRow(
+        printControls::optionGroup(T::kKindLabel, {T::kVocational, T::kGeneral}, kinds, this));
     vocational_ = kinds[0];
     general_ = kinds[1];
     vocational_->setChecked(true);
@@ -85,8 +87,7 @@ void CalAwWindow::print() {
     HeadCountOptions& o = logic_->options;
     const std::optional<QDate> date = rocDateOf(date_);
     if (!date) {
-        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok,
-                           QStringLiteral("日期不正確，請以 年/月/日 輸入，例如 115/09/01")});
+        lib::ui().message({lib::kBoxTitle, lib::Icon::Stop, lib::Buttons::Ok, kNoDate});
         return;
     }
     o.year = year_->value();

@@ -42,7 +42,8 @@ lib::AwPuCounts countsOf(const RecordView& row) {
     lib::AwPuCounts c;
     const auto& items = aw::items();
     for (int i = 0; i < 3; ++i) {
-        c.rewards[size_t(i)] = QString::fromLatin1(row.field(QString::fromLatin1(items[size_t(i)].field)));
+        c.rewards[size_t(i)] =
+            QString::fromLatin1(row.field(QString::fromLatin1(items[size_t(i)].field)));
         c.punishments[size_t(i)] =
             QString::fromLatin1(row.field(QString::fromLatin1(items[size_t(i) + 3].field)));
     }
@@ -51,42 +52,45 @@ lib::AwPuCounts countsOf(const RecordView& row) {
 
 QString letterWording(QByteArrayView lsch, const lib::AwPuCounts& counts) {
     switch (statusCode(lsch)) {
-    case '1':
-    case '2':
-    case '3':
-        return QStringLiteral("特此通知家長 管束輔導");
-    case '4':
-    case '6':
-        return QStringLiteral("特此通知家長");
-    case ' ': {
-        const QString words = lib::AwPuWD(counts);
-        const bool reward = words.contains(u'嘉') || words.contains(u'功');
-        return QStringLiteral("記 ") + words +
-               (reward ? QStringLiteral(" 特此通知家長 鼓勵慰勉") : QStringLiteral(" 特此通知家長 管束輔導"));
-    }
-    default:
-        return QString();
+        case '1':
+        case '2':
+        case '3':
+            return QStringLiteral("特此通知家長 管束輔導");
+        case '4':
+        case '6':
+            return QStringLiteral("特此通知家長");
+        case ' ': {
+            const QString words = lib::AwPuWD(counts);
+            const bool reward = words.contains(u'嘉') || words.contains(u'功');
+            return QStringLiteral("記 ") + words +
+                   (reward ? QStringLiteral(" 特此通知家長 鼓勵慰勉")
+                           : QStringLiteral(" 特此通知家長 管束輔導"));
+        }
+        default:
+            return QString();
     }
 }
 
 QString listWords(ListWords style, QByteArrayView lsch, const lib::AwPuCounts& counts) {
     const char code = statusCode(lsch);
     switch (code) {
-    case ' ':
-        return style == ListWords::FilterLetter ? QStringLiteral("記 ") + lib::AwPuWD(counts)
-                                                : lib::AwPuWD(counts);
-    case '1':
-        return QStringLiteral("留校察看");
-    case '2':
-        return QStringLiteral("退    學");
-    case '3':
-        return style == ListWords::Announcement ? QStringLiteral("應予退學") : QStringLiteral("勒令退學");
-    case '4':
-        return style == ListWords::Announcement ? QStringLiteral("應予轉學") : QStringLiteral("勒令轉學");
-    case '6':
-        return style == ListWords::Announcement ? QStringLiteral("應予休學") : QString();
-    default:
-        return QString();
+        case ' ':
+            return style == ListWords::FilterLetter ? QStringLiteral("記 ") + lib::AwPuWD(counts)
+                                                    : lib::AwPuWD(counts);
+        case '1':
+            return QStringLiteral("留校察看");
+        case '2':
+            return QStringLiteral("退    學");
+        case '3':
+            return style == ListWords::Announcement ? QStringLiteral("應予退學")
+                                                    : QStringLiteral("勒令退學");
+        case '4':
+            return style == ListWords::Announcement ? QStringLiteral("應予轉學")
+                                                    : QStringLiteral("勒令轉學");
+        case '6':
+            return style == ListWords::Announcement ? QStringLiteral("應予休學") : QString();
+        default:
+            return QString();
     }
 }
 
@@ -163,20 +167,28 @@ std::optional<RecordView> Students::find(QByteArrayView studentNumber) const {
 // --- work rows ---
 
 std::vector<FieldDef> letterFields(int wordingWidth) {
-    return {FieldDef::text(QStringLiteral("zip"), 5),      FieldDef::text(QStringLiteral("p_add"), 60),
-            FieldDef::text(QStringLiteral("p_pname"), 10), FieldDef::number(QStringLiteral("p_psex"), 1),
-            FieldDef::text(QStringLiteral("sc_stno"), 8),  FieldDef::text(QStringLiteral("cl_no"), 8),
-            FieldDef::text(QStringLiteral("sc_clno"), 3),  FieldDef::text(QStringLiteral("p_name"), 10),
-            FieldDef::number(QStringLiteral("t_case"), 1), FieldDef::text(QStringLiteral("a_no"), 6),
+    return {FieldDef::text(QStringLiteral("zip"), 5),
+            FieldDef::text(QStringLiteral("p_add"), 60),
+            FieldDef::text(QStringLiteral("p_pname"), 10),
+            FieldDef::number(QStringLiteral("p_psex"), 1),
+            FieldDef::text(QStringLiteral("sc_stno"), 8),
+            FieldDef::text(QStringLiteral("cl_no"), 8),
+            FieldDef::text(QStringLiteral("sc_clno"), 3),
+            FieldDef::text(QStringLiteral("p_name"), 10),
+            FieldDef::number(QStringLiteral("t_case"), 1),
+            FieldDef::text(QStringLiteral("a_no"), 6),
             FieldDef::text(QStringLiteral("awpu"), wordingWidth),
             FieldDef::text(QStringLiteral("a_beca"), aw::kPrintedReasonWidth),
             FieldDef::text(QStringLiteral("a_date"), 8)};
 }
 
 std::vector<FieldDef> listFields() {
-    return {FieldDef::text(QStringLiteral("sc_stno"), 8), FieldDef::text(QStringLiteral("cl_no"), 8),
-            FieldDef::text(QStringLiteral("sc_clno"), 3), FieldDef::text(QStringLiteral("p_name"), 10),
-            FieldDef::text(QStringLiteral("a_no"), 6),    FieldDef::text(QStringLiteral("awpu"), 40),
+    return {FieldDef::text(QStringLiteral("sc_stno"), 8),
+            FieldDef::text(QStringLiteral("cl_no"), 8),
+            FieldDef::text(QStringLiteral("sc_clno"), 3),
+            FieldDef::text(QStringLiteral("p_name"), 10),
+            FieldDef::text(QStringLiteral("a_no"), 6),
+            FieldDef::text(QStringLiteral("awpu"), 40),
             FieldDef::text(QStringLiteral("a_beca"), aw::kPrintedReasonWidth),
             FieldDef::text(QStringLiteral("a_date"), 8)};
 }
@@ -307,7 +319,8 @@ output::ReportFunctions reportFunctions(ClassNames names) {
         return text::dateDisplayText(*d);
     });
     f.insert(QStringLiteral("dear"), [](const QStringList& args) -> Result<QString> {
-        return text::trimBlanks(args.value(0)) == u"0" ? QStringLiteral("女士") : QStringLiteral("先生");
+        return text::trimBlanks(args.value(0)) == u"0" ? QStringLiteral("女士")
+                                                       : QStringLiteral("先生");
     });
     return f;
 }

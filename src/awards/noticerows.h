@@ -56,9 +56,9 @@ bool femaleGuardian(QByteArrayView rela);
 // --- the student's current class and seat ---
 
 struct SeatRow {
-    QByteArray clNo;     // sc_no
-    QByteArray seat;     // sc_clno
-    bool quit = false;   // sc_quit "Y"
+    QByteArray clNo;    // sc_no
+    QByteArray seat;    // sc_clno
+    bool quit = false;  // sc_quit "Y"
 };
 
 // The current semester's seat list (`scou` in semester 1, else `scol`), limited to the
@@ -115,8 +115,8 @@ void fillStudent(WorkRow& row, const engine::RecordView& perdataRow);
 
 // A fresh private work cursor with the fields, holding the rows in the given order
 // (texts cut at a character boundary to their widths). Errors of the engine.
-text::Result<std::unique_ptr<engine::Cursor>> makeCursor(const std::vector<engine::FieldDef>& fields,
-                                                         const std::vector<WorkRow>& rows);
+text::Result<std::unique_ptr<engine::Cursor>> makeCursor(
+    const std::vector<engine::FieldDef>& fields, const std::vector<WorkRow>& rows);
 
 // The work cursor's rows copied, same fields and widths, to a dBase-form table of the
 // data folder (name + ".dbf", the existing file found without regard to case), written

@@ -5,8 +5,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QWidget>
 #include <QRadioButton>
+#include <QWidget>
 
 namespace lumhold::awards::printControls {
 

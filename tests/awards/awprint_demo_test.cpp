@@ -7,12 +7,12 @@
 #include "awards/awpuwk.h"
 #include "awards/calaw.h"
 #include "data/awrec.h"
-#include "tools/demo_activities.h"
 #include "lib/reports.h"
 #include "lib/session.h"
 #include "lib/settings.h"
 #include "support/demo_school.h"
 #include "text/clock.h"
+#include "tools/demo_activities.h"
 
 #include <QSet>
 

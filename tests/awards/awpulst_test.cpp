@@ -41,10 +41,12 @@ TEST(AnnouncementLayouts, ByPaperAndPaging) {
 
 TEST(AnnouncementMerge, SentenceIsCutAtACharacterBoundary) {
     EXPECT_EQ(text::decodeBig5(mergeSentence(testsupport::big5(QStringLiteral(" 熱心服務  ")),
-                                             QStringLiteral(" 嘉獎壹次 "))).value(),
+                                             QStringLiteral(" 嘉獎壹次 ")))
+                  .value(),
               QStringLiteral("熱心服務，記嘉獎壹次。"));
     // Blank words: reason, "，記", "。".
-    EXPECT_EQ(text::decodeBig5(mergeSentence(testsupport::big5(QStringLiteral("勵新")), QString())).value(),
+    EXPECT_EQ(text::decodeBig5(mergeSentence(testsupport::big5(QStringLiteral("勵新")), QString()))
+                  .value(),
               QStringLiteral("勵新，記。"));
     // 39 two-byte characters and one byte: the 40th character would cross byte 80.
     const QByteArray reason = "x" + testsupport::big5(QString(39, u'好'));
@@ -62,9 +64,10 @@ class AnnouncementTest : public AwardPrintSchool {
         addAw("151001", student(kClassC, 1), "    1 ", ' ', QDate(2026, 9, 10), {}, kClassC);
         addAw("151001", student(kClassA, 1), "      ", '2', QDate(2026, 9, 10));
         addAw("151002", student(kClassB, 1), "      ", '6', QDate(2026, 9, 20), {}, kClassB);
-        addAw("151002", student(kClassB, 3), "  1   ", ' ', QDate(2026, 9, 20), {}, kClassB);  // withdrawn
-        addAw("151002", "15S99001", "     1", ' ', QDate(2026, 9, 20));                         // no seat
-        addAw("141009", student(kClassA, 1), "1     ", ' ', QDate(2025, 9, 20));                // last year
+        addAw("151002", student(kClassB, 3), "  1   ", ' ', QDate(2026, 9, 20), {},
+              kClassB);                                                           // withdrawn
+        addAw("151002", "15S99001", "     1", ' ', QDate(2026, 9, 20));           // no seat
+        addAw("141009", student(kClassA, 1), "1     ", ' ', QDate(2025, 9, 20));  // last year
     }
     std::unique_ptr<AwPuLst> open(const QString& start = {}) {
         auto f = AwPuLst::open(*ws_, ui_, start);
@@ -99,9 +102,9 @@ TEST_F(AnnouncementTest, WholeSchoolBySheetThenGradeDepartmentClassAndSeatAPageA
     EXPECT_EQ(column(run, "sc_clno"), (QStringList{"01", "01", "02", "01", "01"}));
     EXPECT_EQ(column(run, "awpu"),
               (QStringList{"大功壹次", "退    學", "嘉獎壹次", "小過壹次", "應予休學"}));
-    EXPECT_EQ(column(run, "p_name"), (QStringList{nameOf(kClassA, 1), nameOf(kClassA, 1),
-                                                  nameOf(kClassA, 2), nameOf(kClassC, 1),
-                                                  nameOf(kClassB, 1)}));
+    EXPECT_EQ(column(run, "p_name"),
+              (QStringList{nameOf(kClassA, 1), nameOf(kClassA, 1), nameOf(kClassA, 2),
+                           nameOf(kClassC, 1), nameOf(kClassB, 1)}));
     // A page at each sheet number.
     ASSERT_EQ(run.pages.size(), 3u);
     EXPECT_TRUE(run.pages[1].join("|").contains("獎懲單號：151001"));

@@ -49,8 +49,8 @@ TEST(NoticeWording, ByStatusAndItems) {
         {"6", "      ", "特此通知家長", "應予休學", "", ""},
         {"7", "   1  ", "", "", "", ""},
         // A punishment row, and a row with a reward and a punishment: the reward words.
-        {" ", "    12", "記 小過壹次警告貳次 特此通知家長 管束輔導", "小過壹次警告貳次", "小過壹次警告貳次",
-         "記 小過壹次警告貳次"},
+        {" ", "    12", "記 小過壹次警告貳次 特此通知家長 管束輔導", "小過壹次警告貳次",
+         "小過壹次警告貳次", "記 小過壹次警告貳次"},
         {" ", "  1 1 ", "記 嘉獎壹次 特此通知家長 鼓勵慰勉", "嘉獎壹次", "嘉獎壹次", "記 嘉獎壹次"},
         {" ", "1     ", "記 大功壹次 特此通知家長 鼓勵慰勉", "大功壹次", "大功壹次", "記 大功壹次"},
         // No item at all: "記", two blanks, the guidance words.
@@ -68,8 +68,8 @@ TEST(NoticeWording, ByStatusAndItems) {
 
 TEST(NoticeWording, FemaleGuardianByTheRelationsFirstCharacter) {
     const std::pair<QString, bool> cases[] = {
-        {"母子", true}, {"姊妹", true}, {"姑姪", true}, {"婆孫", true},
-        {"父子", false}, {"叔姪", false}, {"", false}, {"  母", true},
+        {"母子", true},  {"姊妹", true},  {"姑姪", true}, {"婆孫", true},
+        {"父子", false}, {"叔姪", false}, {"", false},    {"  母", true},
     };
     for (const auto& [rela, female] : cases) {
         EXPECT_EQ(prints::femaleGuardian(testsupport::big5(rela)), female) << rela.toStdString();
@@ -91,11 +91,15 @@ class NoticesTest : public AwardPrintSchool {
   protected:
     void SetUp() override {
         AwardPrintSchool::SetUp();
-        setStudent(student(kClassA, 1), {{"p_pname", "王大同"}, {"p_rela", "父子"},
-                                         {"p_add", "北山市和平路5號"}, {"zip1", "100"}});
+        setStudent(student(kClassA, 1), {{"p_pname", "王大同"},
+                                         {"p_rela", "父子"},
+                                         {"p_add", "北山市和平路5號"},
+                                         {"zip1", "100"}});
         // The student's own address is empty: the household one, and zip2.
-        setStudent(student(kClassA, 2), {{"p_pname", "李美華"}, {"p_rela", "母女"},
-                                         {"p_padd", "南港市自由街8號"}, {"zip2", "115"}});
+        setStudent(student(kClassA, 2), {{"p_pname", "李美華"},
+                                         {"p_rela", "母女"},
+                                         {"p_padd", "南港市自由街8號"},
+                                         {"zip2", "115"}});
     }
     std::unique_ptr<AwPuPost> open(const QString& start = {}) {
         auto f = AwPuPost::open(*ws_, ui_, start);
@@ -109,10 +113,10 @@ TEST_F(NoticesTest, LettersOfTheRangeWithTheCurrentClassAndSeat) {
           QStringLiteral("上課遲到屢勸不聽"));
     addAw("151001", student(kClassA, 1), "  2   ", ' ', QDate(2026, 10, 1), {}, kClassA,
           QStringLiteral("熱心服務"));
-    addAw("151001", student(kClassB, 3), "  1   ");                 // withdrawn: no letter, no box
-    addAw("151002", student(kClassA, 4), "     1");                 // no personal data
-    addAw("151002", "15S99001", "     1");                          // in no seat list of the term
-    addAw("151003", student(kClassA, 1), "     1");                 // past the range
+    addAw("151001", student(kClassB, 3), "  1   ");  // withdrawn: no letter, no box
+    addAw("151002", student(kClassA, 4), "     1");  // no personal data
+    addAw("151002", "15S99001", "     1");           // in no seat list of the term
+    addAw("151003", student(kClassA, 1), "     1");  // past the range
     // An earlier term's sheet stored under another class code: current class and seat.
     addAw("141001", student(kClassA, 1), " 1    ", ' ', QDate(2025, 10, 1), {}, "30199");
     auto f = open();
@@ -124,9 +128,9 @@ TEST_F(NoticesTest, LettersOfTheRangeWithTheCurrentClassAndSeat) {
     EXPECT_EQ(ui_.messages()[0].icon, lib::Icon::Stop);
     ASSERT_EQ(writer_->layouts(), (QStringList{"awpost_nL", "awptlst_L"}));
     const output::RecordedReport& run = writer_->runs[0];
-    EXPECT_EQ(run.fields, (QStringList{"zip", "p_add", "p_pname", "p_psex", "sc_stno", "cl_no",
-                                       "sc_clno", "p_name", "t_case", "a_no", "awpu", "a_beca",
-                                       "a_date"}));
+    EXPECT_EQ(run.fields,
+              (QStringList{"zip", "p_add", "p_pname", "p_psex", "sc_stno", "cl_no", "sc_clno",
+                           "p_name", "t_case", "a_no", "awpu", "a_beca", "a_date"}));
     EXPECT_EQ(column(run, "a_no"), (QStringList{"141001", "151001", "151001", "151002"}));
     EXPECT_EQ(column(run, "cl_no"), (QStringList{"15301111", "15301111", "15301111", "15301111"}));
     EXPECT_EQ(column(run, "sc_clno"), (QStringList{"01", "02", "01", "04"}));
@@ -141,8 +145,9 @@ TEST_F(NoticesTest, LettersOfTheRangeWithTheCurrentClassAndSeat) {
     EXPECT_EQ(column(run, "p_psex"), (QStringList{"1", "0", "1", "0"}));
     EXPECT_EQ(column(run, "t_case"), (QStringList{"0", "0", "0", "0"}));
     EXPECT_EQ(column(run, "awpu"),
-              (QStringList{"記 小功壹次 特此通知家長 鼓勵慰勉", "記 小過壹次警告貳次 特此通知家長 管束輔導",
-                           "記 嘉獎貳次 特此通知家長 鼓勵慰勉", "記 警告壹次 特此通知家長 管束輔導"}));
+              (QStringList{
+                  "記 小功壹次 特此通知家長 鼓勵慰勉", "記 小過壹次警告貳次 特此通知家長 管束輔導",
+                  "記 嘉獎貳次 特此通知家長 鼓勵慰勉", "記 警告壹次 特此通知家長 管束輔導"}));
     EXPECT_EQ(column(run, "a_date"), (QStringList{"14/10/01", "15/09/30", "15/10/01", "15/10/01"}));
     EXPECT_EQ(run.values.value("t_ttle3c"), "北山高工");
     EXPECT_EQ(run.values.value("t_addc"), "北山市中正路一號");
@@ -240,11 +245,14 @@ TEST_F(NoticesTest, TheMailMergeTableIsReplacedByEachPrintAndReadByDbfread) {
     ASSERT_TRUE(f->build());
     rows = attendance::testing::readDbf(data_, QStringLiteral("獎懲通知清單"));
     EXPECT_EQ(rows.size(), 1);
-    const QJsonArray widths = QJsonDocument::fromJson(engine::testing::runPython(
-        QStringLiteral("import sys,json,dbfread\n"
-                       "t=dbfread.DBF(sys.argv[1],encoding='cp950')\n"
-                       "print(json.dumps([[f.name,f.type,f.length] for f in t.fields]))\n"),
-        {QDir(data_).filePath(QStringLiteral("獎懲通知清單.dbf"))})).array();
+    const QJsonArray widths =
+        QJsonDocument::fromJson(
+            engine::testing::runPython(
+                QStringLiteral("import sys,json,dbfread\n"
+                               "t=dbfread.DBF(sys.argv[1],encoding='cp950')\n"
+                               "print(json.dumps([[f.name,f.type,f.length] for f in t.fields]))\n"),
+                {QDir(data_).filePath(QStringLiteral("獎懲通知清單.dbf"))}))
+            .array();
     QStringList shape;
     for (const QJsonValue& v : widths) {
         const QJsonArray a = v.toArray();
@@ -256,8 +264,8 @@ TEST_F(NoticesTest, TheMailMergeTableIsReplacedByEachPrintAndReadByDbfread) {
 }
 
 TEST_F(NoticesTest, FilteredWindowLettersKeepWithdrawnAndUnplacedStudents) {
-    addAw("151001", student(kClassB, 3), "  1   ");          // withdrawn: still a letter
-    addAw("151002", "15S99001", "      ", '5');                    // no seat: no class and seat
+    addAw("151001", student(kClassB, 3), "  1   ");  // withdrawn: still a letter
+    addAw("151002", "15S99001", "      ", '5');      // no seat: no class and seat
     addAw("151003", student(kClassA, 1), "      ", '3');
     AwQuery term;
     term.thisTerm = true;

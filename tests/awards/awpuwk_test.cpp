@@ -95,7 +95,8 @@ TEST_F(WeeklyTest, EntryOrFactDateOfTheListedClassesByClassAndSeat) {
     EXPECT_EQ(byEntry.values.value("t_basis"), "輸入日期");
     EXPECT_EQ(byEntry.values.value("t_office"), "生活輔導組");
     EXPECT_EQ(byEntry.pages.size(), 2u);
-    EXPECT_EQ(column(writer_->runs[1], "sc_stno"), (QStringList{student(kClassA, 1), student(kClassB, 3)}));
+    EXPECT_EQ(column(writer_->runs[1], "sc_stno"),
+              (QStringList{student(kClassA, 1), student(kClassB, 3)}));
     EXPECT_EQ(writer_->runs[1].pages.size(), 1u);
 }
 
@@ -104,7 +105,8 @@ TEST_F(WeeklyTest, EmptyDatesStop) {
     EXPECT_FALSE(f->run());
     f->options.from = QDate(2026, 9, 14);
     EXPECT_FALSE(f->run());
-    EXPECT_EQ(ui_.messageTexts(), (QStringList{"請先填入啟始週次或日期", "請先填入截止週次或日期"}));
+    EXPECT_EQ(ui_.messageTexts(),
+              (QStringList{"請先填入啟始週次或日期", "請先填入截止週次或日期"}));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(HeadCountTemplates, AreWhatTheScriptMakes) {
     QTemporaryDir out;
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tools/templates/make_award_print_templates.py"), out.path()});
+            {QStringLiteral(LUMHOLD_SOURCE_DIR "/tools/templates/make_award_print_templates.py"),
+             out.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char* name : {"calaw.xltx", "calawp.xltx"}) {
@@ -49,8 +50,9 @@ class HeadCountTest : public AwardPrintSchool {
     void SetUp() override {
         AwardPrintSchool::SetUp();
         for (const char* name : {"calaw.xltx", "calawp.xltx"}) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + QString::fromLatin1(name),
-                                    QDir(root_).filePath(QString::fromLatin1(name))));
+            ASSERT_TRUE(QFile::copy(
+                QStringLiteral(LUMHOLD_SOURCE_DIR "/install/") + QString::fromLatin1(name),
+                QDir(root_).filePath(QString::fromLatin1(name))));
         }
         // Sexes: class A boys but seat 02 (a girl); class B 01 without a sex, identity
         // number telling a boy; class B 02 without either.
@@ -90,10 +92,10 @@ class HeadCountTest : public AwardPrintSchool {
 TEST_F(HeadCountTest, PersonsAndTimesByGradeAndSex) {
     const QByteArray a1 = student(kClassA, 1), a2 = student(kClassA, 2), a3 = student(kClassA, 3);
     addAw("151001", a1, "  2   ", ' ', in);
-    addAw("151002", a1, "  1  1", ' ', in);                  // 嘉獎 again, and a 警告
-    addAw("151002", a1, "0     ", ' ', in);                  // 大功 "0": nothing
-    addAw("151003", a2, "   1  ", '1', in);                  // 大過 and probation
-    addAw("151004", a2, "      ", '1', in);                  // probation again
+    addAw("151002", a1, "  1  1", ' ', in);  // 嘉獎 again, and a 警告
+    addAw("151002", a1, "0     ", ' ', in);  // 大功 "0": nothing
+    addAw("151003", a2, "   1  ", '1', in);  // 大過 and probation
+    addAw("151004", a2, "      ", '1', in);  // probation again
     addAw("151004", a2, "      ", '2', in);
     addAw("151004", a2, "      ", '6', in);
     addAw("151005", a3, " 1    ", ' ', in, QDate(2026, 11, 1));  // reformed: left out
@@ -108,8 +110,9 @@ TEST_F(HeadCountTest, PersonsAndTimesByGradeAndSex) {
     auto f = open();
     text::Result<HeadCounts> c = f->count();
     ASSERT_TRUE(c.ok());
-    EXPECT_EQ(ui_.messageTexts(), (QStringList{"學號：15S11005無法判定性別", "學號：15S12001無法判定性別",
-                                               "學號：15S12002無法判定性別"}));
+    EXPECT_EQ(ui_.messageTexts(),
+              (QStringList{"學號：15S11005無法判定性別", "學號：15S12001無法判定性別",
+                           "學號：15S12002無法判定性別"}));
     const auto row = [&](int r) {
         std::vector<int> out;
         for (int col = 10; col <= 15; ++col) {
@@ -216,9 +219,10 @@ ws = load_workbook(sys.argv[1]).active
 print(json.dumps([ws["O1"].value, ws["A5"].value, ws["I5"].value, ws["J9"].value, ws["J10"].value,
                   ws["L26"].value, ws["O26"].value, ws["P10"].value, ws["A2"].value]))
 )PY";
-    const QJsonArray cells = QJsonDocument::fromJson(engine::testing::runPython(
-                                                         QString::fromUtf8(reader), {QDir(out).filePath(written[0])}))
-                                 .array();
+    const QJsonArray cells =
+        QJsonDocument::fromJson(
+            engine::testing::runPython(QString::fromUtf8(reader), {QDir(out).filePath(written[0])}))
+            .array();
     ASSERT_EQ(cells.size(), 9);
     EXPECT_EQ(cells[0].toString(), "北山高工(學務處)");
     EXPECT_EQ(cells[1].toString(), "013301");
