@@ -132,6 +132,21 @@ TEST_F(AnnouncementTest, PerClassTakesTheListedClassesOfThisYearOnly) {
     EXPECT_EQ(writer_->runs[1].rows, paged.rows);
 }
 
+TEST_F(AnnouncementTest, PerClassAfterClearingMarksTakesEveryClassTheListShows) {
+    markClass("15301111", "1");
+    auto f = open(QStringLiteral("151001"));
+    f->options.end = QStringLiteral("151002");
+    f->options.perClass = true;
+    ASSERT_TRUE(f->build());
+    ASSERT_TRUE(f->run());
+    EXPECT_EQ(column(writer_->runs[0], "cl_no"), (QStringList{"15301111", "15301111"}));
+    // 消記: every class of the term shown, unmarked, and taken.
+    ASSERT_TRUE(f->selector().clearMarks().ok());
+    ASSERT_TRUE(f->run());
+    EXPECT_EQ(column(writer_->runs[1], "cl_no"),
+              (QStringList{"15301111", "15301111", "15301121", "15301211"}));
+}
+
 TEST_F(AnnouncementTest, DateModeIgnoresTheSheetsAndTheMark) {
     auto f = open();
     f->options.dateMode = true;
