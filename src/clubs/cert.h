@@ -125,7 +125,6 @@ class Certificates {
     text::Status rebuild(engine::Cursor& work);
     text::Status chooseStudents(engine::Cursor& work, const QString& classMarkBox,
                                 const QString& studentMarkBox);
-    text::Status addAwards(engine::Cursor& work, const QByteArray& number);
     void letGo();
     output::ReportFunctions lookups();
     void say(const QString& text) const;
