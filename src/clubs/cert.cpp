@@ -201,8 +201,8 @@ Status Certificates::markStudents(const std::vector<QByteArray>& numbers, const 
         return {};
     }
     const QByteArray clNo = (*classes)->current().field(u"cl_no").toByteArray();
-    return lib::showFailure(ui_, awards::writeSeatField(ws_, semester(), clNo, numbers, form_.markField,
-                                                        clear ? QByteArray(" ") : awards::markOfBox(box)));
+    return lib::showFailure(ui_, basedata::writeSeatField(ws_, semester(), clNo, numbers, form_.markField,
+                                                        clear ? QByteArray(" ") : basedata::markOfBox(box)));
 }
 
 Result<bool> Certificates::clearStudentMarks() {
@@ -222,7 +222,7 @@ Status Certificates::setPost(const std::vector<QByteArray>& numbers, QByteArrayV
     }
     const QByteArray clNo = (*classes)->current().field(u"cl_no").toByteArray();
     const QByteArray value = code.isEmpty() ? QByteArray(" ") : code.toByteArray();
-    return lib::showFailure(ui_, awards::writeSeatField(ws_, semester(), clNo, numbers, form_.postField, value));
+    return lib::showFailure(ui_, basedata::writeSeatField(ws_, semester(), clNo, numbers, form_.postField, value));
 }
 
 Result<std::vector<std::pair<QByteArray, QByteArray>>> Certificates::posts() {
@@ -347,7 +347,7 @@ Status Certificates::rebuild(Cursor& work) {
 Status Certificates::chooseStudents(Cursor& work, const QString& classMarkBox,
                                     const QString& studentMarkBox) {
     LUMHOLD_TRY_ASSIGN(std::vector<RecNo> classes,
-                       awards::classesOfRun(*selector_, classMarkBox, awards::BlankClassMark::TakesAll));
+                       basedata::classesOfRun(*selector_, classMarkBox, basedata::BlankClassMark::TakesAll));
     LUMHOLD_TRY_ASSIGN(Cursor* cls, selector_->classes());
     const engine::Table& ct = cls->table();
     // The work table's rows and the award register's, by student number, read once.
@@ -378,9 +378,9 @@ Status Certificates::chooseStudents(Cursor& work, const QString& classMarkBox,
         const RecordView row = ct.record(c);
         const QByteArray clNo = row.field(u"cl_no").toByteArray();
         say(decoded(row.field(u"cl_name")) + QStringLiteral("處理中..."));
-        LUMHOLD_TRY_ASSIGN(std::vector<awards::ChosenStudent> students,
-                           awards::chosenStudents(ws_, semester(), clNo, studentMarkBox, form_.markField));
-        for (const awards::ChosenStudent& s : students) {
+        LUMHOLD_TRY_ASSIGN(std::vector<basedata::ChosenStudent> students,
+                           basedata::chosenStudents(ws_, semester(), clNo, studentMarkBox, form_.markField));
+        for (const basedata::ChosenStudent& s : students) {
             std::vector<RecNo>& own = rowsOf[s.number];
             if (register_ != nullptr) {
                 // The student's award rows of an earlier run go first, so none is listed twice.
@@ -522,7 +522,7 @@ output::ReportFunctions Certificates::lookups() {
     output::ReportFunctions f;
     f.insert(QStringLiteral("term"), [](const QStringList& a) -> Result<QString> {
         const QString clNo = a.value(0);
-        return awards::termWords(clNo.left(2), clNo.mid(7, 1));
+        return basedata::termWords(clNo.left(2), clNo.mid(7, 1));
     });
     f.insert(QStringLiteral("fdcl_name"), [=](const QStringList& a) -> Result<QString> {
         return lookUp(classNames, bytes(a.value(0), 8));

@@ -18,7 +18,7 @@
 // term's marked classes, as the class list opens.
 #pragma once
 
-#include "awards/markedprint.h"
+#include "basedata/markedprint.h"
 #include "basedata/clmarksel.h"
 #include "engine/workspace.h"
 #include "lib/ui.h"

@@ -52,7 +52,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
     setObjectName(form.name);
     setWindowTitle(form.caption);
 
-    awards::MarkedPrintFrame::Actions actions;
+    basedata::MarkedPrintFrame::Actions actions;
     actions.viewAlias = [&f] { return f.viewAlias(); };
     actions.showClass = [&f] {
         if (text::Result<engine::Cursor*> v = f.showClass(); !v) {
@@ -74,7 +74,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
     actions.run = [this](const QString& classMark, const QString& studentMark) {
         (void)logic_->run(rebuild_->isChecked(), classMark, studentMark);
     };
-    awards::MarkedPrintFrame::Options options;
+    basedata::MarkedPrintFrame::Options options;
     options.caption = form.caption;
     options.studentColumns = studentColumns(form.kind);
     options.markField = form.markField;
@@ -85,7 +85,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
         options.classHeading = certText::kClassListHeading;
         options.studentHeading = certText::kStudentListHeading;
     }
-    frame_ = new awards::MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
+    frame_ = new basedata::MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
                                           std::move(actions), this);
     f.progress = [this](const QString& text) { frame_->say(text); };
 

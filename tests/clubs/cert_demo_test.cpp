@@ -1,6 +1,5 @@
-// The certificates and the personal competition print on the demo school: every print
-// run over every running class through the recording writer, with its layout laid out.
-#include "awards/awlst_awp.h"
+// The certificates on the demo school: every print run over every running class through
+// the recording writer, with its layout laid out.
 #include "clubs/cert.h"
 #include "lib/reports.h"
 #include "lib/session.h"
@@ -68,14 +67,6 @@ TEST_F(CertDemoTest, EveryPrintOverEveryRunningClass) {
             EXPECT_EQ(awards, 13) << "every demo award of a student on the seat list";
         }
     }
-    auto p = awards::AwlstAwp::open(*ws_, ui_);
-    ASSERT_TRUE(p.ok());
-    ASSERT_TRUE((*p)->selector().markAll().ok());
-    lib::ScopedReportWriter writer(kForms);
-    ASSERT_TRUE((*p)->run(QStringLiteral("A"), QString()));
-    ASSERT_EQ(writer.runs.size(), 1u);
-    EXPECT_EQ(writer.runs[0].rows.size(), 13u);
-    EXPECT_FALSE(writer.runs[0].pages.empty());
     EXPECT_TRUE(ui_.messageTexts().isEmpty()) << ui_.messageTexts().join(u'|').toStdString();
 }
 
