@@ -97,6 +97,8 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
         lib::setUpCodeDropDown(posts_, new QStandardItemModel(0, 2, posts_));
         static_cast<QTableView*>(posts_->view())->horizontalHeader()->setStretchLastSection(true);
         posts_->setMinimumContentsLength(6);
+        // The list wide enough for a code and a title of four characters on one line.
+        posts_->view()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WW 風紀股長風紀")) + 40);
         row->addWidget(posts_);
         connect(posts_, &QComboBox::activated, this, [this](int index) {
             auto* model = static_cast<QStandardItemModel*>(posts_->model());
