@@ -234,6 +234,17 @@ TEST_F(CertTest, PassportRowsOfThreeKindsAndNoAwardTwice) {
     EXPECT_EQ(gathered(*f, true, QStringLiteral("1"), QStringLiteral("Q")), QStringList{});
 }
 
+// The participation certificates compared two-digit school years, so a seat row of year
+// 99 was taken as one of the last three years in year 115.
+TEST_F(CertTest, ParticipationYearsComparedAsFullRocYears) {
+    school_->addSeat("99301111", 1, student(kClassA, 1));
+    auto f = open(CertKind::ClubParticipation);
+    ASSERT_NE(f, nullptr);
+    const QStringList rows = gathered(*f, true);
+    EXPECT_FALSE(rows.contains(QStringLiteral("15S11001 99301111 /"))) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("15S11001 13301111 007/")));
+}
+
 TEST_F(CertTest, ClubPostTitlesOfTheFixedTable) {
     const struct {
         const char* code;
