@@ -97,7 +97,9 @@ TEST_F(DscoTest, LoadMessages) {
     EXPECT_EQ(boxes()[1].text, dscoText::classNotFound(QStringLiteral("15399991")));
 }
 
-TEST_F(DscoTest, CommentCodesBuildTheCommentAfresh) {
+// Codes used to be appended to whatever comment the row held, so a stale comment stayed
+// in front of the new phrase.
+TEST_F(DscoTest, CommentCodesNeverKeepAStaleComment) {
     addComment("3", u"熱心服務");
     addComment("12", u"守規矩");
     struct Case {
@@ -199,7 +201,8 @@ print(json.dumps([dict(r) for r in t]))
     EXPECT_EQ(boxes().size(), 1u);
 }
 
-TEST_F(DscoTest, LeftRemarksKeepOtherRemarks) {
+// "退(休)" used to clear every remark of a student who had not left, "留察" included.
+TEST_F(DscoTest, LeftSchoolButtonNeverClearsAnotherRemark) {
     const QByteArray probation = big5(u"留察");
     testsupport::addWorksheetRow(*school_, "dscou", kClass, kFirst, {{"ds_memo", big5(u"退(休)")}});
     testsupport::addWorksheetRow(*school_, "dscou", kClass, kSecond, {{"ds_memo", probation}});
