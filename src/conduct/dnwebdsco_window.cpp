@@ -2,6 +2,7 @@
 
 #include "data/seat.h"
 #include "lib/browse.h"
+#include "lib/caption.h"
 #include "lib/inputmask.h"
 #include "lib/session.h"
 #include "lib/ui.h"
@@ -47,7 +48,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     pathRow->addWidget(openButton);
     page->addLayout(pathRow);
 
-    browse_ = new QPushButton(dnwebdscoText::kBrowse, this);
+    browse_ = new QPushButton(lib::accessCaption(dnwebdscoText::kBrowse), this);
     browse_->setObjectName(QStringLiteral("browse"));
     browse_->setEnabled(false);
 
@@ -104,10 +105,10 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     grid->addWidget(grade_, 2, 4);
     page->addLayout(grid);
 
-    start_ = new QPushButton(dnwebdscoText::kStart, this);
+    start_ = new QPushButton(lib::accessCaption(dnwebdscoText::kStart), this);
     start_->setObjectName(QStringLiteral("start"));
     start_->setEnabled(false);
-    auto* end = new QPushButton(dnwebdscoText::kEnd, this);
+    auto* end = new QPushButton(lib::accessCaption(dnwebdscoText::kEnd), this);
     end->setObjectName(QStringLiteral("end"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(browse_);
