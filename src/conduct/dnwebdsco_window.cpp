@@ -30,6 +30,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     auto* page = new QVBoxLayout(this);
     auto* intro = new QLabel(dnwebdscoText::kIntro, this);
     intro->setWordWrap(true);
+    intro->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     page->addWidget(intro);
 
     auto* pathRow = new QHBoxLayout;
@@ -116,6 +117,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     buttons->addWidget(start_);
     buttons->addWidget(end);
     page->addLayout(buttons);
+    page->addStretch();
 
     text::Result<QString> at = logic_->pathAtOpen();
     if (lib::showFailure(at.status()).ok()) {
