@@ -8,7 +8,7 @@
 // Worksheet and seat rows are found by class code and student number whatever filter a
 // form left on their tables. Every action that writes ends with one flush.
 //
-// Decisions of this system where the old program went wrong:
+// Two rules kept on purpose:
 //   - "退(休)" clears only a remark that is "退(休)"; another remark ("留察", or text a
 //     person typed) of a student who has not left stays;
 //   - comment codes build the comment afresh from the codes found, so a stale comment

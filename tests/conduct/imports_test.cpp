@@ -61,7 +61,7 @@ class ImportTest : public testsupport::ConductFixture {
     QString source_;
 };
 
-TEST_F(ImportTest, GoodFileUpdatesRowsAndCountsAsTheOldProgramDid) {
+TEST_F(ImportTest, GoodFileUpdatesRowsAndCountsEachUpdate) {
     writeSource({
         {{"ds_no", kClass}, {"ds_stno", kFirst}, {"ds_add", "-3"}, {"ds_cmtno", "3.12"},
          {"ds_cmt", big5(u"熱心服務 ，守規矩")}, {"ds_gp", "88"}, {"ds_addp", "2"}},
