@@ -10,6 +10,7 @@
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
+#include "conduct/conductforms.h"
 #include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -22,6 +23,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     attendance::registerAttendanceForms(registry);
     attendreports::registerAttendReportForms(registry);
     awards::registerAwardsForms(registry);
+    conduct::registerConductForms(registry);
     clubs::registerClubForms(registry);
     services::registerServicesForms(registry);
 }

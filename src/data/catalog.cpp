@@ -28,6 +28,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::attendanceReportTables());
         join(t, tables::timetableTables());
         join(t, tables::serviceTables());
+        join(t, tables::conductTables());
         return t;
     }();
     return all;
@@ -38,6 +39,7 @@ const std::vector<std::shared_ptr<const ViewDef>>& views() {
         std::vector<std::shared_ptr<const ViewDef>> v;
         join(v, tables::schoolViews());
         join(v, tables::clubViews());
+        join(v, tables::conductViews());
         return v;
     }();
     return all;

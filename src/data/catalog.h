@@ -77,6 +77,10 @@ std::vector<TableDef> timetableTables();
 // Student loans and gate control: the gate record `late`, the loan applications
 // `minbank`, their work table `minbanktmp` and the summary record `sumbank`.
 std::vector<TableDef> serviceTables();
+// Conduct grades: the worksheets `dscou` and `dscol`, their views and the registrar's
+// score table `stusco`.
+std::vector<TableDef> conductTables();
+std::vector<std::shared_ptr<const ViewDef>> conductViews();
 }  // namespace tables
 
 }  // namespace lumhold::data
