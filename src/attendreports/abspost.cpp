@@ -1,5 +1,6 @@
 #include "attendreports/abspost.h"
 
+#include "attendreports/formparts.h"
 #include "basedata/clmarksel.h"
 #include "data/absreport.h"
 #include "data/catalog.h"
@@ -454,7 +455,7 @@ Result<NoticeRun> Abspost::print(const NoticeOptions& o) {
         LUMHOLD_TRY(abstmp->first());
         LUMHOLD_TRY_ASSIGN(auto rows, output::cursorRows(*abstmp));
         output::ReportValues values;
-        values[QStringLiteral("school")] = settingText(settings, "s_ttle3c");
+        values[QStringLiteral("school")] = schoolName(settings);
         values[QStringLiteral("address")] = settingText(settings, "s_addc");
         values[QStringLiteral("tel")] = settingText(settings, "s_tel");
         values[QStringLiteral("periods")] = QString::number(periodsADay);

@@ -1,5 +1,6 @@
 #include "attendreports/absstat.h"
 
+#include "attendreports/formparts.h"
 #include "basedata/clmarksel.h"
 #include "data/absreport.h"
 #include "data/awrec.h"
@@ -263,8 +264,7 @@ Status setCounts(engine::Record& rec, const Counts& c) {
 output::ReportValues detailListValues(const DetailOptions& o, int periodsADay) {
     output::ReportValues v;
     Result<lib::Settings> s = lib::readSettings();
-    v[QStringLiteral("school")] =
-        s ? s->textOrDefault(QStringLiteral("s_ttle3c")).value_or(QString()).trimmed() : QString();
+    v[QStringLiteral("school")] = s ? schoolName(*s) : QString();
     const lib::TermKeys& term = lib::session().term;
     v[QStringLiteral("term")] =
         QStringLiteral("%1學年度第%2學期").arg(term.year).arg(term.semester);

@@ -412,3 +412,24 @@ TEST_F(NoticePrint, EveryLayoutPrintsToPdf) {
 
 }  // namespace
 }  // namespace lumhold::attendreports
+
+namespace lumhold::attendreports {
+namespace {
+
+TEST_F(NoticePrint, TheLetterheadTakesTheFullTitleWithoutAShortName) {
+    for (auto [shortName, expected] :
+         {std::pair{QString(), u"國立示範高級中學"_s}, {u"示範高中"_s, u"示範高中"_s}}) {
+        reports_->runs.clear();
+        writeSettings(
+            {{"s_pind", 8}},
+            {{"s_ttl", u"國立示範高級中學"_s}, {"s_ttle3c", shortName}, {"s_tel", "02-1234"}});
+        Abspost form(*ws_, ui_);
+        ASSERT_TRUE(form.print(options()).ok());
+        ASSERT_FALSE(reports_->runs.empty());
+        EXPECT_EQ(reports_->runs[0].values.value("school"), expected);
+        EXPECT_EQ(reports_->runs[0].values.value("tel"), "02-1234");
+    }
+}
+
+}  // namespace
+}  // namespace lumhold::attendreports
