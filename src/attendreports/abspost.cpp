@@ -461,6 +461,11 @@ Result<NoticeRun> Abspost::print(const NoticeOptions& o) {
         values[QStringLiteral("periods")] = QString::number(periodsADay);
         values[QStringLiteral("start")] = *start ? text::dateDisplayText(**start) : QString();
         values[QStringLiteral("end")] = text::dateDisplayText(**end);
+        // The letter's date as a letter is dated: 115年11月14日.
+        values[QStringLiteral("dated")] = QStringLiteral("%1年%2月%3日")
+                                              .arg(text::rocYear((*end)->year()))
+                                              .arg((*end)->month())
+                                              .arg((*end)->day());
         values[QStringLiteral("office")] = o.office.trimmed();
         values[QStringLiteral("dismissal")] = dismissalWord(o.dismissal);
         values[QStringLiteral("postal")] = postalWord(o.postal);

@@ -239,6 +239,7 @@ TEST_F(NoticePrint, LettersInClassAndNumberOrderWithTheMarksAfter) {
     EXPECT_EQ(field(letters, 1, "date1"), "");
     EXPECT_EQ(field(letters, 2, "p_psex"), "1");
     EXPECT_EQ(letters.values.value("end"), "115/10/10");
+    EXPECT_EQ(letters.values.value("dated"), u"115年10月10日"_s);
     EXPECT_EQ(letters.values.value("dismissal"), u"退學"_s);
     // The letters are laid out: one page each.
     EXPECT_EQ(letters.pages.size(), 3u);
