@@ -261,8 +261,6 @@ Status setCounts(engine::Record& rec, const Counts& c) {
     return Status();
 }
 
-}  // namespace
-
 output::ReportValues detailListValues(const DetailOptions& o, int periodsADay) {
     output::ReportValues v;
     Result<lib::Settings> s = lib::readSettings();

@@ -167,9 +167,9 @@ Result<DetailRun> Absstat1::print(const ClubDetailOptions& o) {
     run.layout = clubListLayout(periodsADay, o);
     DetailOptions shown = d;
     shown.kind = kind;
-    output::ReportValues values = reportValues(shown, periodsADay);
+    output::ReportValues values = detailListValues(shown, periodsADay);
     output::ReportFunctions functions = totalLineFunctions(std::move(totals));
-    addNameFunction(ws_, functions);
+    addDetailListFunctions(ws_, functions);
     lib::showReport({run.layout, rows, values, functions});
 
     // What the run leaves: absence without a condition at its first row, the clubs of
