@@ -3,8 +3,10 @@
 // an offering's students from several classes, what the automatic save stores (create,
 // rewrite, delete, period 9 kept, codes outside AbCode refused, the extra-slot rule),
 // the rows kept to the date they were loaded for, the opening date, the work table's
-// exclusive hold shared with the roster grids, and the three tools on the form.
+// exclusive hold shared with the roster grids, the three tools on the form, and its
+// window under a display.
 #include "attendance/courseday.h"
+#include "attendance/courseday_window.h"
 
 #include "attendance/rostergrid.h"
 #include "data/courses.h"
@@ -13,7 +15,16 @@
 #include "school_fixture.h"
 #include "settings_file.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonObject>
+#include <QLabel>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -470,6 +481,45 @@ TEST_F(CourseDayTest, TheToolsRunTheSharedCleanUpAndTimetablePieces) {
     ASSERT_TRUE(f->chooseClass(0).ok());
     ASSERT_TRUE(f->chooseCourse(0).ok());
     EXPECT_TRUE(f->periodLit(3));
+}
+
+
+TEST_F(CourseDayTest, TheWindowLightsTheCoursePeriodsAndSavesWhenItCloses) {
+    auto f = openForm();
+    ASSERT_NE(f, nullptr);
+    tuesday({"CHIN1", "ENGL1", "MATH1", "MATH1", "PHYS1", "CHIN1", "ENGL1", ""});
+    CourseDayWindow w(std::move(f));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("開課課程缺曠課登錄作業"));
+    EXPECT_EQ(w.dayBox()->value(), 5);
+    EXPECT_EQ(w.courseBox()->toolTip(), QStringLiteral("科別3碼+年級1碼+班級1碼"));
+    EXPECT_TRUE(w.judgeBox()->isChecked());
+    w.dayBox()->setValue(6);
+    emit w.dayBox()->editingFinished();
+    EXPECT_EQ(w.weekdayLabel()->text(), QStringLiteral("星期二"));
+    emit w.classList()->activated(0);
+    ASSERT_EQ(w.courseList()->count(), 2);
+    emit w.courseList()->activated(0);
+    EXPECT_EQ(w.courseList()->currentText(), QStringLiteral("MATH1 數學"));
+    EXPECT_EQ(w.periodCountBox()->text(), QStringLiteral("7"));
+    DayGridModel* m = w.model();
+    ASSERT_EQ(m->rowCount(), 3);
+    const int p3 = 2 + cell(DayCell::P3);
+    const int p5 = 2 + cell(DayCell::P5);
+    EXPECT_EQ(m->headerData(p3, Qt::Horizontal).toString(), QStringLiteral("三"));
+    EXPECT_EQ(m->data(m->index(0, p3), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
+    EXPECT_EQ(m->data(m->index(0, p5), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(m->data(m->index(0, 2), Qt::BackgroundRole).isValid());  // 早修
+    ASSERT_TRUE(m->setData(m->index(1, p3), QStringLiteral("a")));
+    const QRect at = w.grid()->visualRect(m->index(2, p5));
+    emit w.grid()->customContextMenuRequested(at.center());
+    EXPECT_EQ(m->data(m->index(2, p5)).toString(), QStringLiteral("A "));
+    w.exitButton()->click();
+    EXPECT_FALSE(w.isVisible());
+    expectCodes(kTuesday, kClassA, "02 ", {{"ab_seg3", "A "}});
+    expectCodes(kTuesday, kClassB, "03 ", {{"ab_seg5", "A "}});
+    EXPECT_FALSE(ws_->isOpen(u"clcrtmp"));
 }
 
 }  // namespace

@@ -1,13 +1,23 @@
 // The single-student day entry's logic on a small school: the box checks, the whole-day
 // buttons with `s_pind` 7 and 9, "清除", the toggles, "新增" (one record per student and
 // date, the record stored under a former class found), dates that do not exist, and the
-// older class-mark selector's list. Records are read back with python3-dbfread.
+// older class-mark selector's list; and its window under a display: codes typed with the
+// keyboard, a refused code keeping the person in its box, the buttons. Records are read
+// back with python3-dbfread.
 #include "attendance/studentday.h"
+#include "attendance/studentday_window.h"
 
 #include "dbf_reader.h"
 #include "school_fixture.h"
 
+#include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +276,65 @@ TEST_F(StudentDayTest, TheOlderSelectorListsTheTermsMarkedClasses) {
     }
     EXPECT_TRUE(pastTermMarked);
     ASSERT_TRUE(f->exit().ok());
+    EXPECT_FALSE(ws_->cursor(u"class")->hasFilter());
+}
+
+
+TEST_F(StudentDayTest, TheWindowTakesCodesFromTheKeyboardAndKeepsARefusedOneInItsBox) {
+    addAbsence(storedA(2, {{"ab_seg9", "A "}}));
+    auto f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->selector().markAll().ok());
+    StudentDayWindow w(std::move(f));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("班級選課作業"));
+    bool titled = false;
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        titled = titled || l->text() == QStringLiteral("[出缺作業]");
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(w.dateBoxes().year->value(), 115);
+    EXPECT_EQ(w.dateBoxes().day->value(), 5);
+    w.selector()->list()->redraw();
+    StudentDay& logic = w.logic();
+    EXPECT_EQ(logic.listedClass5(), kClassA);
+    ASSERT_EQ(w.students()->model()->rowCount(), 6);
+    EXPECT_EQ(w.students()->model()->headerData(3, Qt::Horizontal).toString(),
+              QStringLiteral("姓    名"));
+    // Seat 01 has no record: the boxes take nothing until "新增".
+    EXPECT_TRUE(w.codeBox(0)->isReadOnly());
+    EXPECT_FALSE(w.toggle(0)->isEnabled());
+    w.addButton()->click();
+    EXPECT_FALSE(w.codeBox(0)->isReadOnly());
+
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.codeBox(0)->setFocus();
+    QTest::keyClicks(w.codeBox(0), QStringLiteral("c"));
+    ui_.calls.clear();
+    QTest::keyClick(w.codeBox(0), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("首碼必需為A或B")});
+    EXPECT_EQ(QApplication::focusWidget(), w.codeBox(0));
+    w.codeBox(0)->selectAll();
+    QTest::keyClicks(w.codeBox(0), QStringLiteral("ae"));
+    QTest::keyClick(w.codeBox(0), Qt::Key_Tab);
+    EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "AE");
+    w.fillButton(DayFill::Absent)->click();
+    EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg8"), "A ");
+    EXPECT_EQ(w.codeBox(7)->text(), QStringLiteral("A"));
+    w.toggle(kSlot)->click();
+    EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_sega"), "A ");
+
+    // The second student's record shows when he is chosen in the list.
+    w.students()->setCurrentIndex(w.students()->model()->index(1, 1));
+    EXPECT_EQ(logic.currentStudent(), 1);
+    EXPECT_EQ(w.codeBox(8)->text(), QStringLiteral("A"));
+    w.clearButton()->click();
+    EXPECT_EQ(code(kYesterday, kClassA, "02 ", "ab_seg9"), "A ");
+    w.exitButton()->click();
+    EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(ws_->cursor(u"class")->hasFilter());
 }
 
