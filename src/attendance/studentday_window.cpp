@@ -33,6 +33,7 @@ StudentDayWindow::StudentDayWindow(std::unique_ptr<StudentDay> logic, QWidget* p
     : QWidget(parent), logic_(std::move(logic)) {
     setWindowTitle(T::kWindowTitle);
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    lib::centreInArea(this);
     build();
     refresh();
 }
@@ -151,7 +152,7 @@ void StudentDayWindow::build() {
 
     auto* body = new QHBoxLayout;
     body->addWidget(selector_, 3);
-    body->addWidget(students_, 3);
+    body->addWidget(students_, 4);
     body->addLayout(right, 4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignHCenter);
