@@ -61,8 +61,9 @@ Status makeDemoOfferings(const QString& dataFolder, int rocYear, int semester) {
                 seats[r.field(u"cl_no").toByteArray()];
             }
         }
-        LUMHOLD_TRY_ASSIGN(auto list, openTable(dataFolder, semester == 1 ? QStringLiteral("scou")
-                                                                          : QStringLiteral("scol")));
+        LUMHOLD_TRY_ASSIGN(
+            auto list,
+            openTable(dataFolder, semester == 1 ? QStringLiteral("scou") : QStringLiteral("scol")));
         for (engine::RecNo n = 1; n <= list->recordCount(); ++n) {
             const engine::RecordView r = list->record(n);
             const auto it = seats.find(r.field(u"sc_no").toByteArray());
@@ -75,8 +76,9 @@ Status makeDemoOfferings(const QString& dataFolder, int rocYear, int semester) {
     // The courses of each class, from its lessons.
     std::map<QByteArray, std::set<QByteArray>> courses;
     {
-        LUMHOLD_TRY_ASSIGN(auto lessons,
-                           openTable(dataFolder, QString::fromLatin1(data::timetable::kLessonsTable)));
+        LUMHOLD_TRY_ASSIGN(
+            auto lessons,
+            openTable(dataFolder, QString::fromLatin1(data::timetable::kLessonsTable)));
         for (engine::RecNo n = 1; n <= lessons->recordCount(); ++n) {
             const engine::RecordView r = lessons->record(n);
             const QByteArray clNo = r.field(u"ta_no").toByteArray();

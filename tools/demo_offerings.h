@@ -1,7 +1,7 @@
 // The demo school's course offerings: a `scotab` row for every course a class of the term
 // has lessons of in `table`, and its roster in `sltcor`: the class's own seats, and for
-// the physical education course (PE001) also the first five seats of the next class of the term, so that
-// the by-course entry shows an offering whose students come from two classes.
+// the physical education course (PE001) also the first five seats of the next class of the term, so
+// that the by-course entry shows an offering whose students come from two classes.
 #pragma once
 
 #include "text/result.h"

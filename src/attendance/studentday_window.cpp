@@ -76,12 +76,11 @@ void StudentDayWindow::build() {
 
     auto* right = new QVBoxLayout;
     auto* dateRow = new QHBoxLayout;
-    date_ = lib::addRocDateBoxes(dateRow, this, {T::kYear, T::kMonth, T::kDay}, Qt::WheelFocus,
-                                 [this] {
-                                     refresh(logic_->changeDate(date_.year->value(),
-                                                                date_.month->value(),
-                                                                date_.day->value()));
-                                 });
+    date_ =
+        lib::addRocDateBoxes(dateRow, this, {T::kYear, T::kMonth, T::kDay}, Qt::WheelFocus, [this] {
+            refresh(
+                logic_->changeDate(date_.year->value(), date_.month->value(), date_.day->value()));
+        });
     dateRow->addStretch();
     right->addLayout(dateRow);
 
@@ -102,8 +101,7 @@ void StudentDayWindow::build() {
         auto* toggle = new QToolButton;
         toggle->setIcon(toggleIcon);
         toggle->setFocusPolicy(Qt::NoFocus);
-        connect(toggle, &QToolButton::clicked, this,
-                [this, box] { refresh(logic_->toggle(box)); });
+        connect(toggle, &QToolButton::clicked, this, [this, box] { refresh(logic_->toggle(box)); });
         boxes_[static_cast<std::size_t>(box)] = edit;
         toggles_[static_cast<std::size_t>(box)] = toggle;
         // Periods in the first column, the four slots in the second.

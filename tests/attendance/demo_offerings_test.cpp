@@ -43,7 +43,8 @@ TEST(DemoOfferingsTest, EveryClassOffersItsCoursesAndOneRosterJoinsTwoClasses) {
     std::map<QByteArray, int> ownClasses;  // of the first class's PE001 roster
     for (engine::RecNo n = 1; n <= (*rosters)->recordCount(); ++n) {
         const engine::RecordView r = (*rosters)->record(n);
-        EXPECT_TRUE(offered.count(r.field(u"cl_no").toByteArray() + r.field(u"cr_no").toByteArray()));
+        EXPECT_TRUE(
+            offered.count(r.field(u"cl_no").toByteArray() + r.field(u"cr_no").toByteArray()));
         if (r.field(u"cl_no") == first && r.field(u"cr_no") == "PE001") {
             ++ownClasses[r.field(u"ocl_no").toByteArray()];
         }
