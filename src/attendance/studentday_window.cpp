@@ -151,11 +151,11 @@ void StudentDayWindow::build() {
     auto* body = new QHBoxLayout;
     body->addWidget(selector_, 3);
     body->addWidget(students_, 4);
-    body->addLayout(right, 4);
+    body->addLayout(right, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addLayout(body);
-    resize(1000, 560);
+    resize(1100, 560);
 }
 
 void StudentDayWindow::classChanged() {
