@@ -6,6 +6,7 @@
 // back with python3-dbfread.
 #include "attendance/studentday.h"
 #include "attendance/studentday_window.h"
+#include "basedata/classroster_form.h"
 
 #include "dbf_reader.h"
 #include "school_fixture.h"
@@ -353,6 +354,13 @@ TEST_F(StudentDayTest, TheWindowTakesCodesFromTheKeyboardAndKeepsARefusedOneInIt
     EXPECT_EQ(w.codeBox(8)->text(), QStringLiteral("A"));
     w.clearButton()->click();
     EXPECT_EQ(code(kYesterday, kClassA, "02 ", "ab_seg9"), "A ");
+    // A double-click on a student opens the contact form on his number.
+    QStringList contacted;
+    basedata::setStudentFormOpener(
+        [&contacted](const QString& number, QWidget*) { contacted << number; });
+    emit w.students()->doubleClicked(w.students()->model()->index(1, 2));
+    basedata::setStudentFormOpener({});
+    EXPECT_EQ(contacted, QStringList{testing::studentOf(kClassA, 2)});
     w.exitButton()->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(ws_->cursor(u"class")->hasFilter());
