@@ -8,6 +8,7 @@
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_offerings.h"
 #include "tools/demo_timetable.h"
 
 #include <QDir>
@@ -70,6 +71,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
         return filled;
     }
     if (text::Status filled = makeDemoTimetable(QDir(root).filePath(QStringLiteral("data")),
+                                                kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoOfferings(QDir(root).filePath(QStringLiteral("data")),
                                                 kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
