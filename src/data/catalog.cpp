@@ -25,6 +25,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::awardTables());
         join(t, tables::clubTables());
         join(t, tables::attendanceTables());
+        join(t, tables::attendanceReportTables());
         join(t, tables::timetableTables());
         join(t, tables::serviceTables());
         join(t, tables::conductTables());

@@ -70,6 +70,8 @@ std::vector<TableDef> clubTables();
 std::vector<std::shared_ptr<const ViewDef>> clubViews();
 // Daily attendance: the attendance record `absence`.
 std::vector<TableDef> attendanceTables();
+// Attendance reports: the notices' work table `abstmp`.
+std::vector<TableDef> attendanceReportTables();
 // The timetable: the course office's lessons `table` and the work table `clcrtmp`.
 std::vector<TableDef> timetableTables();
 // Student loans and gate control: the gate record `late`, the loan applications
