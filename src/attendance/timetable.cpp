@@ -271,7 +271,9 @@ Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clN
 
 // --- the period check ---
 
-Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
+Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term,
+                                int checkedPeriods) {
+    checkedPeriods = std::clamp(checkedPeriods, 0, tt::kPeriods);
     CheckCounts counts;
     const lib::Message ask{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                            timetableText::checkQuestion()};
@@ -324,8 +326,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         const int seatField = c.fieldIndex(u"ab_no");
         const int classField = c.fieldIndex(u"ab_clno");
         std::vector<int> periods;
-        constexpr int kCheckedPeriods = 8;
-        for (int p = 1; p <= kCheckedPeriods; ++p) {
+        for (int p = 1; p <= checkedPeriods; ++p) {
             periods.push_back(c.fieldIndex(ab::periodField(p)));
         }
         const QByteArray year = termBytes(term.year, 2);
@@ -403,7 +404,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             }
             const engine::RecordView lessonsOf = wt.record(row->record);
             std::optional<engine::Record> changed;
-            for (int p = 1; p <= kCheckedPeriods; ++p) {
+            for (int p = 1; p <= checkedPeriods; ++p) {
                 if (blanks(bytes + periodAt[static_cast<std::size_t>(p - 1)], ab::kCodeWidth)) {
                     continue;
                 }
