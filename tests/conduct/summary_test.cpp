@@ -145,6 +145,26 @@ TEST_F(SummaryTest, GatheringSixSemesters) {
     EXPECT_EQ(summaryRows(work_->cursor(), false, 3, 5).size(), 1u);
 }
 
+// The work table had room for 80 entries a student: the 81st and later were lost.
+TEST_F(SummaryTest, EntriesPastEightyContinueOnAFurtherWorkRow) {
+    const QByteArray st = "15S20001";
+    addRegister(st, "15");
+    for (int n = 1; n <= 81; ++n) {
+        testsupport::AwardRow a{"151" + QByteArray::number(n).rightJustified(3, '0'), st, "30111",
+                                {{"a_itemb3", "1"}}};
+        a.date = QDate(2026, 9, 1).addDays(n);
+        testsupport::addAward(*school_, a);
+    }
+    auto n = gatherSummary(*ws_, work_->cursor(), {}, settings_);
+    ASSERT_TRUE(n.ok());
+    ASSERT_EQ(*n, 3);
+    const std::vector<engine::Record> rows = workRows();
+    EXPECT_EQ(at(rows[2], QStringLiteral("a_date1")), QByteArray("15/11/21"));
+    EXPECT_TRUE(at(rows[2], QStringLiteral("a_date2")).trimmed().isEmpty());
+    EXPECT_EQ(at(rows[2], QStringLiteral("pu3u1")), QByteArray("81"));
+    EXPECT_TRUE(at(rows[1], QStringLiteral("pu3u1")).trimmed().isEmpty());
+}
+
 TEST_F(SummaryTest, AStudentWithFiveSemestersHasNoAverage) {
     const QByteArray st = "15S20001";
     addRegister(st, "14");
