@@ -55,8 +55,10 @@ struct RebuildCounts {
 // Rebuilds the work table (open under its own name on `ws`, exclusively, or opened so)
 // for the term. The class table's order, filter and current row and the lessons
 // table's order and current row are left as they were; any filter on the lessons is
-// removed. Engine errors as they are (nothing shown).
-text::Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term);
+// removed; the workspace is flushed at the end unless `flush` is false (for a caller that
+// flushes once for its whole action). Engine errors as they are (nothing shown).
+text::Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term,
+                                             bool flush = true);
 
 // "課": the rebuild, then "清查完畢". An error is shown in a stop box and returned.
 text::Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term& term);
