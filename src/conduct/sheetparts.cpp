@@ -337,7 +337,11 @@ void writeStudentLine(basedata::lists::CellWriter& out, int row, int firstColumn
         break;
     }
     }
-    out.put(row, col++, storedTrimmed(ds, u"ds_cmt"));
+    Result<QString> comment = storedTrimmed(ds, u"ds_cmt");
+    if (!comment || !comment->isEmpty()) {
+        out.put(row, col, comment);
+    }
+    ++col;
     Result<QString> memo = storedTrimmed(ds, u"ds_memo");
     if (memo && memo->isEmpty() && extras.memoSuffix.isEmpty()) {
         return;
