@@ -5,9 +5,11 @@
 #include "tools/demo_awards.h"
 #include "tools/demo_codes.h"
 #include "tools/demo_conduct.h"
+#include "tools/demo_conductprints.h"
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_offerings.h"
 #include "tools/demo_timetable.h"
 
 #include <QDir>
@@ -74,6 +76,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
         !filled.ok()) {
         return filled;
     }
+    if (text::Status filled = makeDemoOfferings(QDir(root).filePath(QStringLiteral("data")),
+                                                kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
     if (text::Status filled = makeDemoAwards(QDir(root).filePath(QStringLiteral("data")), kDemoYear,
                                              kDemoSemester);
         !filled.ok()) {
@@ -88,6 +95,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled =
             makeDemoConduct(QDir(root).filePath(QStringLiteral("data")), kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoConductHistory(QDir(root).filePath(QStringLiteral("data")),
+                                                     kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }
