@@ -242,42 +242,18 @@ Status ClubAttendance::save() {
     if (!absence) {
         return lib::showFailure(ui_, absence.status());
     }
-    Status error;
-    // One lock for the club-day's records, let go while a message is shown.
-    std::optional<Result<engine::Table::BatchLock>> held;
+    std::vector<att::DayCells> days;
+    std::vector<QByteArray> names;
     for (const ClubDayRow& row : rows_) {
-        if (!held) {
-            held.emplace((*absence)->source().lockBatch());
-            if (!*held) {
-                error = held->status();
-                break;
-            }
-        }
-        const att::DayCells day{date_, row.class5, row.seat, row.student, row.cells};
-        Result<att::DayWritten> written =
-            att::writeDay(**absence, day, att::RecordMatch::FirstOfKey, /*autoAbcd=*/true);
-        if (!written) {
-            error = written.status();
-            break;
-        }
-        if (!written->refused.empty()) {
-            held.reset();
-        }
-        for (const auto& [cell, code] : written->refused) {
-            ui_.stop(lib::kBoxTitle,
-                     att::entryText::refusedCode(shownText(row.seat), shownText(row.name),
-                                                 code.leftJustified(ab::kCodeWidth, u' ')));
-        }
+        days.push_back({date_, row.class5, row.seat, row.student, row.cells});
+        names.push_back(row.name);
     }
-    held.reset();
-    const Status flushed = ws_.flush();
-    if (error.ok()) {
-        error = flushed;
-    }
-    if (error.ok()) {
+    const Status written = att::writeDays(ws_, ui_, **absence, days, names,
+                                          att::RecordMatch::FirstOfKey, /*autoAbcd=*/true);
+    if (written.ok()) {
         loadedDate_ = date_;
     }
-    return lib::showFailure(ui_, error);
+    return written;
 }
 
 Status ClubAttendance::autoSaveFirst() {
