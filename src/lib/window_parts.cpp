@@ -68,11 +68,15 @@ void setUpCodeDropDown(QComboBox* box, QStandardItemModel* model, int shownColum
     view->setShowGrid(false);
     box->setModel(model);
     box->setView(view);
-    // Columns past code and name are the caller's (what the closed box shows, say).
-    for (int c = 2; c < model->columnCount(); ++c) {
-        view->setColumnHidden(c, true);
-    }
+    // Columns past code and name are the caller's (what the closed box shows, say). They
+    // are kept at no width rather than hidden: the box measures its popup by the rows of
+    // the column it shows, and a hidden column's rows measure nothing, which opened the
+    // list as an empty strip.
     view->resizeColumnsToContents();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    for (int c = 2; c < model->columnCount(); ++c) {
+        view->setColumnWidth(c, 0);
+    }
     box->setModelColumn(shownColumn);
 }
 

@@ -53,6 +53,26 @@ TEST(WindowParts, TheDateBoxesTakeTheFullYearAndAreShownAgainWithoutAChange) {
               std::pair(text::kFirstFullRocYear, text::kLastFullRocYear));
 }
 
+// A class list whose closed box shows a column of the caller's opened as an empty strip:
+// the popup was measured by that column's rows, and a hidden column's rows measure nothing.
+TEST(WindowParts, AClassListOpensWithRoomForItsClasses) {
+    std::vector<ListedClass> rows;
+    for (int i = 1; i <= 5; ++i) {
+        const QString code = QStringLiteral("3031%1").arg(i);
+        rows.push_back({code, QStringLiteral("資訊三%1").arg(i), code + QStringLiteral(" 資訊")});
+    }
+    std::unique_ptr<QComboBox> box(classList(rows));
+    box->show();
+    box->showPopup();
+    auto* view = qobject_cast<QTableView*>(box->view());
+    ASSERT_NE(view, nullptr);
+    QWidget* popup = view->parentWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->height(), 5 * view->rowHeight(0));
+    box->hidePopup();
+}
+
 TEST(WindowParts, TheCodeDropDownListsCodeAndNameAndShowsItsChosenColumn) {
     struct Case {
         const char* what;
@@ -79,7 +99,7 @@ TEST(WindowParts, TheCodeDropDownListsCodeAndNameAndShowsItsChosenColumn) {
         EXPECT_FALSE(view->isColumnHidden(0));
         EXPECT_FALSE(view->isColumnHidden(1));
         if (box->model()->columnCount() > 2) {
-            EXPECT_TRUE(view->isColumnHidden(2));
+            EXPECT_EQ(view->columnWidth(2), 0);  // the caller's column is not listed
         }
     }
 
