@@ -28,6 +28,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::attendanceReportTables());
         join(t, tables::timetableTables());
         join(t, tables::serviceTables());
+        join(t, tables::absOverTables());
         return t;
     }();
     return all;
