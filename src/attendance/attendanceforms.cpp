@@ -1,9 +1,11 @@
 #include "attendance/attendanceforms.h"
 
 #include "attendance/abstools_widgets.h"
+#include "attendance/courseday_window.h"
 #include "attendance/reconcile_widgets.h"
 #include "attendance/rostergrid_widget.h"
 #include "attendance/seatgrid_widget.h"
+#include "attendance/studentday_window.h"
 #include "attendance/vacate_widget.h"
 
 namespace lumhold::attendance {
@@ -17,6 +19,8 @@ void registerAttendanceForms(shell::FormRegistry& registry) {
         registry.registerForm(QString::fromLatin1(layout->form),
                               [layout] { return RosterGridWindow::create(*layout); });
     }
+    registry.registerForm(QStringLiteral("absence"), [] { return StudentDayWindow::create(); });
+    registry.registerForm(QStringLiteral("abs_scotab"), [] { return CourseDayWindow::create(); });
     registry.registerForm(QStringLiteral("delabs"), [] { return DeleteByDateWindow::create(); });
     registry.registerForm(QStringLiteral("chgabs"), [] { return AbsenceTransferWindow::create(); });
     registry.registerForm(QStringLiteral("vacate"), [] { return VacateWindow::create(); });

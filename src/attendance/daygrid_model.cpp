@@ -36,6 +36,10 @@ QVariant DayGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole && cell >= 0) {
         return int(Qt::AlignCenter);
     }
+    if (role == Qt::BackgroundRole && cell >= 0) {
+        const QColor c = source_.cellBackground(cell);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "attendance/entrycodes.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStyledItemDelegate>
 
 namespace lumhold::attendance {
@@ -26,6 +27,8 @@ class DayGridSource {
     virtual QString cellText(int row, int cell) const = 0;
     virtual void setCell(int row, int cell, const QString& text) = 0;
     virtual void leaveCell(int row, int cell) = 0;
+    // The background of a code cell's column; an invalid colour for the grid's own.
+    virtual QColor cellBackground(int /*cell*/) const { return {}; }
 };
 
 class DayGridModel : public QAbstractTableModel {

@@ -18,6 +18,17 @@ bool isLeaveLetterOrBlank(QChar c) {
     return c == u' ' || (c >= u'C' && c <= u'G');
 }
 
+// The tag a match looks records up by, and the key of the day in it.
+const char* tagOf(RecordMatch match) {
+    return match == RecordMatch::StudentOfDay ? ab::kTagDateClassStudent : ab::kTagDateClassSeat;
+}
+
+QByteArray keyOf(const DayCells& day, RecordMatch match) {
+    return match == RecordMatch::StudentOfDay
+               ? ab::dayKey(day.date, day.class5) + text::fitBytes(day.student, 8)
+               : ab::recordKey(day.date, day.class5, day.seat);
+}
+
 }  // namespace
 
 bool dayIsEmpty(std::span<const QString> cells) {
@@ -31,13 +42,14 @@ bool dayIsEmpty(std::span<const QString> cells) {
 
 Result<std::optional<RecNo>> findDayRecord(engine::Cursor& absence, const DayCells& day,
                                            RecordMatch match) {
-    const engine::Tag* tag = absence.source().tag(QString::fromLatin1(ab::kTagDateClassSeat));
+    const QString tagName = QString::fromLatin1(tagOf(match));
+    const engine::Tag* tag = absence.source().tag(tagName);
     if (tag == nullptr) {
-        return Status::invalidArgument(absence.table().path() +
-                                       QStringLiteral(": 沒有索引 dateclnono"));
+        return Status::invalidArgument(absence.table().path() + QStringLiteral(": 沒有索引 ") +
+                                       tagName);
     }
-    LUMHOLD_TRY(absence.setOrder(QString::fromLatin1(ab::kTagDateClassSeat)));
-    const QByteArray key = ab::recordKey(day.date, day.class5, day.seat);
+    LUMHOLD_TRY(absence.setOrder(tagName));
+    const QByteArray key = keyOf(day, match);
     const engine::RecordPredicate filter = absence.filter();
     absence.clearFilter();
     Result<bool> found = absence.seek(key);
@@ -45,7 +57,7 @@ Result<std::optional<RecNo>> findDayRecord(engine::Cursor& absence, const DayCel
     const int stnoField = absence.fieldIndex(u"ab_stno");
     const QByteArray student = text::fitBytes(day.student, 8);
     while (found && *found && !absence.eof() && tag->keyBeginsWith(absence.recno(), key)) {
-        if (match == RecordMatch::FirstOfKey || absence.current().field(stnoField) == student) {
+        if (match != RecordMatch::StudentsOfKey || absence.current().field(stnoField) == student) {
             out = absence.recno();
             break;
         }
@@ -112,12 +124,11 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
     RecNo n = 0;
     if (*found) {
         n = **found;
-    } else if (match == RecordMatch::FirstOfKey) {
+    } else if (match != RecordMatch::StudentsOfKey) {
         // Made under the table's lock, so two workstations storing one class-day at once
         // still make one record of the key.
         Result<engine::IndexedTable::Found> made =
-            absence.findOrCreate(QString::fromLatin1(ab::kTagDateClassSeat),
-                                 ab::recordKey(day.date, day.class5, day.seat), init);
+            absence.findOrCreate(QString::fromLatin1(tagOf(match)), keyOf(day, match), init);
         if (!made) {
             return made.status();
         }

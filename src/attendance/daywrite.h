@@ -2,7 +2,8 @@
 // roster grid and the personal attendance editor share.
 //
 //   - the record is looked up by date + class5 + seat (`dateclnono`), the first of the
-//     key, or the first of the key that belongs to a given student;
+//     key, or the first of the key that belongs to a given student; or by date + class5
+//     + student (`dateclnost`);
 //   - the cells are those of a DayLayout (the eight-period forms' twelve unless told);
 //   - a day without any code deletes the record found; a record holding a code in a
 //     field the layout does not show (period 9 for the eight-period forms) keeps it and
@@ -44,6 +45,8 @@ struct DayCells {
 enum class RecordMatch {
     FirstOfKey,     // the roster grid: the class-day's record of the seat
     StudentsOfKey,  // the personal editor: only a record of the day's student
+    StudentOfDay,   // the by-course entry: the student's record of the date under the
+                    // class5, by `dateclnost`, whatever seat it was stored with
 };
 
 struct DayWritten {

@@ -4,6 +4,7 @@
 #include "attendance/tables.h"
 #include "data/absence.h"
 #include "data/classcode.h"
+#include "data/courses.h"
 #include "data/timetable.h"
 #include "engine/table.h"
 #include "text/big5.h"
@@ -267,6 +268,40 @@ Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clN
         }
     }
     return std::optional<int>(kMostPeriods);
+}
+
+Result<std::optional<CourseWalk>> courseWalk(engine::Workspace& ws, QByteArrayView clNo,
+                                             const QDate& date, QByteArrayView course) {
+    const int weekday = text::weekdayDigit(date);
+    if (weekday < 0) {
+        return std::optional<CourseWalk>();
+    }
+    WorkTableUse work;
+    LUMHOLD_TRY(work.open(ws));
+    LUMHOLD_TRY(work->setOrder(QString::fromLatin1(tt::kWorkTag)));
+    Result<bool> found = work->seek(text::fitBytes(clNo, data::kClNoWidth));
+    if (!found) {
+        return found.status();
+    }
+    if (!*found) {
+        return std::optional<CourseWalk>();
+    }
+    const engine::RecordView row = work->current();
+    const QByteArray code = text::fitBytes(course, data::courses::kCourseWidth);
+    CourseWalk walk;
+    for (int p = 1; p <= kCoursePeriods; ++p) {
+        const int f = work->fieldIndex(QString::fromLatin1(tt::workField(weekday, p)));
+        const QByteArrayView lesson = f < 0 ? QByteArrayView() : row.field(f);
+        if (ab::isBlank(lesson)) {
+            continue;
+        }
+        walk.periods = p;
+        if (lesson.first(std::min<qsizetype>(lesson.size(), data::courses::kCourseWidth)) == code) {
+            walk.flagged[static_cast<std::size_t>(p - 1)] = true;
+            ++walk.flaggedCount;
+        }
+    }
+    return std::optional<CourseWalk>(walk);
 }
 
 // --- the period check ---

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -66,6 +67,20 @@ text::Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term&
 // The count stops at `mostPeriods` (the last period the form shows).
 text::Result<std::optional<int>> periodCount(engine::Workspace& ws, QByteArrayView clNo,
                                              const QDate& date, int mostPeriods = 8);
+
+// The periods of a course on one day of a class's timetable, as the by-course entry
+// flags them: every period 1 to 8 whose lesson is the course, wherever it falls (also
+// after a free period), and the last period that holds any lesson.
+inline constexpr int kCoursePeriods = 8;
+struct CourseWalk {
+    std::array<bool, kCoursePeriods> flagged{};
+    int flaggedCount = 0;
+    int periods = 0;  // the last period with a lesson; 0 for a day without any
+};
+// The walk for the class `clNo` on `date` and the course code `course`, over the work
+// table open on `ws`; nothing when the class has no row (or the date is blank).
+text::Result<std::optional<CourseWalk>> courseWalk(engine::Workspace& ws, QByteArrayView clNo,
+                                                   const QDate& date, QByteArrayView course);
 
 struct CheckCounts {
     bool ran = false;            // false when the question was not answered Yes

@@ -1,7 +1,8 @@
 // School base data in the catalog: the class table `class` with the teachers' table
 // `sir`, the seat lists `scou` and `scol`, the students' personal data `perdata` with
 // its look-up tables `zip`, `county` and `corp`, and the registrar's register `studata`;
-// and the seat views `scou_view` and `scol_view` (seatview.h).
+// the seat views `scou_view` and `scol_view` (seatview.h) and the class seat views
+// `scou_view1` and `scol_view1` (classseatview.h).
 //
 // Widths this system chose where the tables' owners leave them open (all in Big5
 // bytes; a Chinese character takes two):
@@ -16,6 +17,7 @@
 #include "data/classcode.h"
 #include "data/register.h"
 #include "data/seat.h"
+#include "data/classseatview.h"
 #include "data/seatview.h"
 #include "data/student.h"
 
@@ -120,7 +122,9 @@ std::vector<TableDef> schoolTables() {
 
 std::vector<std::shared_ptr<const ViewDef>> schoolViews() {
     return {makeSeatView(QStringLiteral("scou_view"), QStringLiteral("scou")),
-            makeSeatView(QStringLiteral("scol_view"), QStringLiteral("scol"))};
+            makeSeatView(QStringLiteral("scol_view"), QStringLiteral("scol")),
+            makeClassSeatView(QStringLiteral("scou_view1"), QStringLiteral("scou")),
+            makeClassSeatView(QStringLiteral("scol_view1"), QStringLiteral("scol"))};
 }
 
 }  // namespace lumhold::data::tables
