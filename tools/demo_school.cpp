@@ -3,6 +3,7 @@
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
 #include "tools/demo_codes.h"
+#include "tools/demo_conduct.h"
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
@@ -76,6 +77,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     gate.rocYear = kDemoYear;
     gate.semester = kDemoSemester;
     if (text::Status filled = makeDemoGate(QDir(root).filePath(QStringLiteral("data")), gate);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled =
+            makeDemoConduct(QDir(root).filePath(QStringLiteral("data")), kDemoSemester);
         !filled.ok()) {
         return filled;
     }

@@ -9,6 +9,7 @@
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
+#include "conduct/conductforms.h"
 #include "services/servicesforms.h"
 #include "shell/formregistry.h"
 #include "shell/shellforms.h"
@@ -20,6 +21,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
     awards::registerAwardsForms(registry);
+    conduct::registerConductForms(registry);
     clubs::registerClubForms(registry);
     services::registerServicesForms(registry);
 }

@@ -29,6 +29,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::timetableTables());
         join(t, tables::serviceTables());
         join(t, tables::absOverTables());
+        join(t, tables::conductTables());
         return t;
     }();
     return all;
@@ -39,6 +40,7 @@ const std::vector<std::shared_ptr<const ViewDef>>& views() {
         std::vector<std::shared_ptr<const ViewDef>> v;
         join(v, tables::schoolViews());
         join(v, tables::clubViews());
+        join(v, tables::conductViews());
         return v;
     }();
     return all;

@@ -80,6 +80,10 @@ std::vector<TableDef> serviceTables();
 // Attendance reports: the work tables of the exam disqualification list `abs_over` and
 // of the semester absence totals `abs_over1`.
 std::vector<TableDef> absOverTables();
+// Conduct grades: the worksheets `dscou` and `dscol`, their views and the registrar's
+// score table `stusco`.
+std::vector<TableDef> conductTables();
+std::vector<std::shared_ptr<const ViewDef>> conductViews();
 }  // namespace tables
 
 }  // namespace lumhold::data
