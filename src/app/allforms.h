@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attendance/attendanceforms.h"
+#include "attendreports/attendreportsforms.h"
 #include "awards/awardsforms.h"
 #include "basedata/basedataforms.h"
 #include "clubs/clubsforms.h"
@@ -20,6 +21,7 @@ inline void registerAllForms(shell::FormRegistry& registry) {
     shell::registerShellForms(registry);
     basedata::registerBaseDataForms(registry);
     attendance::registerAttendanceForms(registry);
+    attendreports::registerAttendReportForms(registry);
     awards::registerAwardsForms(registry);
     conduct::registerConductForms(registry);
     clubs::registerClubForms(registry);

@@ -14,26 +14,18 @@ namespace ab = data::absence;
 using text::Result;
 using text::Status;
 
-namespace {
-
-// A stored code as two bytes: a short or empty field reads as blanks.
-QByteArray twoBytes(QByteArrayView code) {
-    QByteArray out = code.first(std::min<qsizetype>(2, code.size())).toByteArray();
-    while (out.size() < 2) {
-        out.append(' ');
-    }
-    return out;
-}
-
-}  // namespace
-
 bool CodeTest::matches(QByteArrayView stored) const {
-    const QByteArray c = twoBytes(stored);
+    // A short or empty field reads as blanks; no copy is made, as this runs for every
+    // period of every record.
+    const char c0 = stored.size() > 0 ? stored[0] : ' ';
+    const char c1 = stored.size() > 1 ? stored[1] : ' ';
     if (match == CodeMatch::SecondChar) {
         // A blank second character is a plain mark, never a leave kind.
-        return code.size() == 1 && code[0] != ' ' && c[1] == code[0];
+        return code.size() == 1 && code[0] != ' ' && c1 == code[0];
     }
-    return c == twoBytes(code);
+    const char k0 = code.size() > 0 ? code[0] : ' ';
+    const char k1 = code.size() > 1 ? code[1] : ' ';
+    return c0 == k0 && c1 == k1;
 }
 
 Kind Kind::periods(QString word, CodeTest test) {
@@ -81,8 +73,10 @@ int periodsMatching(const CountRule& rule, const AbsenceDay& day, const CodeTest
     return n;
 }
 
-Counts countDay(const CountRule& rule, const AbsenceDay& day) {
-    Counts out(rule.kinds.size(), 0);
+namespace {
+
+// Adds the counts of one record to `into` (sized to the rule's kinds).
+void addDay(const CountRule& rule, const AbsenceDay& day, Counts& into) {
     for (std::size_t k = 0; k < rule.kinds.size(); ++k) {
         const Kind& kind = rule.kinds[k];
         int n = kind.inPeriods ? periodsMatching(rule, day, kind.test) : 0;
@@ -93,8 +87,15 @@ Counts countDay(const CountRule& rule, const AbsenceDay& day) {
                 }
             }
         }
-        out[k] = n;
+        into[k] += n;
     }
+}
+
+}  // namespace
+
+Counts countDay(const CountRule& rule, const AbsenceDay& day) {
+    Counts out(rule.kinds.size(), 0);
+    addDay(rule, day, out);
     return out;
 }
 
@@ -114,7 +115,7 @@ int sum(const Counts& counts) {
 Counts countDays(const CountRule& rule, std::span<const AbsenceDay* const> days) {
     Counts out(rule.kinds.size(), 0);
     for (const AbsenceDay* d : days) {
-        addCounts(out, countDay(rule, *d));
+        addDay(rule, *d, out);
     }
     return out;
 }
@@ -122,7 +123,7 @@ Counts countDays(const CountRule& rule, std::span<const AbsenceDay* const> days)
 Counts countDays(const CountRule& rule, std::span<const AbsenceDay> days) {
     Counts out(rule.kinds.size(), 0);
     for (const AbsenceDay& d : days) {
-        addCounts(out, countDay(rule, d));
+        addDay(rule, d, out);
     }
     return out;
 }
@@ -184,14 +185,15 @@ StudentMatch StudentMatch::byClassAndSeat(QByteArrayView class5, QByteArrayView 
 }
 
 bool StudentMatch::matches(const AbsenceDay& day) const {
+    // Both sides are fitted to their widths (the book fits its records), so the bytes
+    // compare as they stand.
     switch (by) {
         case By::Number:
-            return text::fitBytes(day.student, 8) == number;
+            return day.student == number;
         case By::ClassAndNumber:
-            return text::fitBytes(day.student, 8) == number &&
-                   text::fitBytes(day.class5, 5) == class5;
+            return day.student == number && day.class5 == class5;
         case By::ClassAndSeat:
-            return text::fitBytes(day.class5, 5) == class5 && text::fitBytes(day.seat, 3) == seat;
+            return day.class5 == class5 && day.seat == seat;
     }
     return false;
 }
@@ -199,15 +201,20 @@ bool StudentMatch::matches(const AbsenceDay& day) const {
 // --- the book ---
 
 AbsenceBook::AbsenceBook(std::vector<AbsenceDay> days) : days_(std::move(days)) {
+    auto fit = [](QByteArray& b, qsizetype width) {
+        if (b.size() != width) {
+            b = text::fitBytes(b, width);
+        }
+    };
     for (AbsenceDay& d : days_) {
-        d.student = text::fitBytes(d.student, 8);
-        d.class5 = text::fitBytes(d.class5, 5);
-        d.seat = text::fitBytes(d.seat, 3);
+        fit(d.student, 8);
+        fit(d.class5, 5);
+        fit(d.seat, 3);
         for (QByteArray& c : d.periods) {
-            c = twoBytes(c);
+            fit(c, 2);
         }
         for (QByteArray& c : d.extraSlots) {
-            c = twoBytes(c);
+            fit(c, 2);
         }
     }
     group();
