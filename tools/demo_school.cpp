@@ -3,6 +3,7 @@
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
 #include "tools/demo_codes.h"
+#include "tools/demo_courses.h"
 #include "tools/demo_conduct.h"
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
@@ -70,6 +71,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoTimetable(QDir(root).filePath(QStringLiteral("data")),
                                                 kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoCourses(QDir(root).filePath(QStringLiteral("data")),
+                                              kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }
