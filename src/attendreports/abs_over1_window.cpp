@@ -2,6 +2,7 @@
 
 #include "lib/session.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@ AbsOver1Window::AbsOver1Window(engine::Workspace& ws, const std::vector<TermClas
     : QWidget(parent), ws_(ws) {
     setObjectName(QStringLiteral("abs_over1"));
     setWindowTitle(absOver1Text::kCaption);
+    lib::centreInArea(this);
     auto* layout = new QVBoxLayout(this);
     controls_ = new AbsOverControls(classes, kTotalsBoxes, {}, this);
     layout->addWidget(controls_);

@@ -137,6 +137,7 @@ AbsOverWindow::AbsOverWindow(engine::Workspace& ws, const std::vector<TermClass>
     : QWidget(parent), ws_(ws) {
     setObjectName(QStringLiteral("abs_over"));
     setWindowTitle(absOverText::kCaption);
+    lib::centreInArea(this);
     auto* layout = new QVBoxLayout(this);
     controls_ = new AbsOverControls(classes, kDisqualifyBoxes, absOverText::kCodeTip, this);
     layout->addWidget(controls_);

@@ -1,7 +1,9 @@
 #include "attendreports/wkstat1_window.h"
 
 #include "basedata/clmarksel_widgets.h"
+#include "lib/inputmask.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 #include "lib/workspace.h"
 #include "text/clock.h"
 #include "text/rocdate.h"
@@ -21,6 +23,7 @@ Wkstat1Window::Wkstat1Window(engine::Workspace& ws,
     : QWidget(parent), ws_(ws), selector_(std::move(selector)) {
     setObjectName(QStringLiteral("wkstat1"));
     setWindowTitle(wkstat1Text::kCaption);
+    lib::centreInArea(this);
     auto* layout = new QHBoxLayout(this);
     selectorWidget_ = new basedata::ClassMarkSelectorWindow(*selector_, {}, this);
     layout->addWidget(selectorWidget_, 1);
@@ -33,7 +36,7 @@ Wkstat1Window::Wkstat1Window(engine::Workspace& ws,
     w1_ = new QLineEdit(this);
     w1_->setObjectName(QStringLiteral("w1"));
     w1_->setToolTip(wkstat1Text::kFromTip);
-    w1_->setInputMask(QStringLiteral("00;_"));
+    w1_->setInputMask(lib::qtInputMask(u"99", lib::MaskPositions::Optional));
     w1_->installEventFilter(this);
     w2_ = new QLineEdit(this);
     w2_->setObjectName(QStringLiteral("w2"));

@@ -3,6 +3,7 @@
 #include "basedata/clmarksel_widgets.h"
 #include "lib/session.h"
 #include "lib/ui.h"
+#include "lib/window_parts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -19,6 +20,7 @@ XabsWindow::XabsWindow(engine::Workspace& ws, std::unique_ptr<basedata::ClassMar
     : QWidget(parent), ws_(ws), selector_(std::move(selector)) {
     setObjectName(QStringLiteral("xabs"));
     setWindowTitle(xabsText::kCaption);
+    lib::centreInArea(this);
     auto* layout = new QHBoxLayout(this);
     selectorWidget_ = new basedata::ClassMarkSelectorWindow(*selector_, {}, this);
     layout->addWidget(selectorWidget_, 1);
