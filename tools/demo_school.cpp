@@ -2,6 +2,7 @@
 
 #include "shell/installation.h"
 #include "tools/demo_activities.h"
+#include "tools/demo_awards.h"
 #include "tools/demo_codes.h"
 #include "tools/demo_courses.h"
 #include "tools/demo_conduct.h"
@@ -76,6 +77,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled = makeDemoCourses(QDir(root).filePath(QStringLiteral("data")),
                                               kDemoYear, kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoAwards(QDir(root).filePath(QStringLiteral("data")), kDemoYear,
+                                             kDemoSemester);
         !filled.ok()) {
         return filled;
     }

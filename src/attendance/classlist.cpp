@@ -62,6 +62,43 @@ Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Te
     return out;
 }
 
+Result<TablePlace> classTablePlace(engine::Workspace& ws, const std::vector<GridClass>& classes) {
+    Result<Cursor*> opened = data::use(ws, classTableDef(), data::classes::kTagGradept);
+    if (!opened) {
+        return opened.status();
+    }
+    Cursor& c = **opened;
+    const RecNo here = c.recno();
+    const engine::RecordPredicate filter = c.filter();
+    const Cursor::Position at = c.position();
+    c.clearFilter();
+    Result<std::vector<RecNo>> rows = c.rows();
+    c.setFilter(filter);
+    c.restore(at);
+    if (!rows) {
+        return rows.status();
+    }
+    // The listed classes come in the same order as the rows, so one walk pairs them.
+    const int noField = c.fieldIndex(u"cl_no");
+    TablePlace place;
+    const auto listed = [&](RecNo n) {
+        return place.index < static_cast<int>(classes.size()) &&
+               c.table().record(n).field(noField).toByteArray() ==
+                   classes[static_cast<std::size_t>(place.index)].clNo;
+    };
+    for (RecNo n : *rows) {
+        if (n == here) {
+            place.onClass = listed(n);
+            return place;
+        }
+        if (listed(n)) {
+            ++place.index;
+        }
+    }
+    place.index = static_cast<int>(classes.size());
+    return place;
+}
+
 int findTypedClass(const std::vector<GridClass>& classes, const QString& typed) {
     const QString sought = data::gradeptSearchKey(typed);
     for (std::size_t i = 0; i < classes.size(); ++i) {

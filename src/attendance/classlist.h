@@ -18,6 +18,17 @@ enum class WhichClasses { Running, All };
 text::Result<std::vector<GridClass>> termClasses(engine::Workspace& ws, const data::Term& term,
                                                  WhichClasses which);
 
+// Where the class table's current record stands among `classes` (listed by termClasses
+// for the same term): `index` is the first listed class at or after it in `gradept`
+// order (the count of classes when none is), `onClass` whether the record is that class.
+// The table's filter, order and current row stay as they were.
+struct TablePlace {
+    int index = 0;
+    bool onClass = false;
+};
+text::Result<TablePlace> classTablePlace(engine::Workspace& ws,
+                                         const std::vector<GridClass>& classes);
+
 // The index of the class a typed `class5` names, found as the class box finds it (grade,
 // department, class in `gradept` order); -1 when none does.
 int findTypedClass(const std::vector<GridClass>& classes, const QString& typed);

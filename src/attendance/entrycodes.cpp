@@ -57,13 +57,20 @@ const DayLayout& ninePeriodDay() {
                                    period(1), period(2), period(3), period(4),
                                    slot(ab::ExtraSlot::NoonStudy), period(5), period(6), period(7),
                                    period(8), period(9), slot(ab::ExtraSlot::FlagLowering)},
-                                  {8, 9}};
+                                  {8, 9},
+                                  DayLayout::Options::JudgeStoredOnExit,
+                                  0};
     return layout;
 }
 
 const DayLayout& eveningDay() {
     static const DayLayout layout{
-        "dayabs5", {period(1), period(2), period(3), period(4), period(5)}, {8, 9}};
+        "dayabs5",
+        {period(1), period(2), period(3), period(4), period(5)},
+        {8, 9},
+        DayLayout::Options::JudgeStoredOnExit,
+        8,
+        true};
     return layout;
 }
 

@@ -59,9 +59,23 @@ struct DayLayout {
         int period;                      // 1 .. 9, or 0 for an extra slot
         data::absence::ExtraSlot slot;   // where period is 0
     };
+    // How the form keeps its option boxes. The six-to-eight-period form stores 判定節數,
+    // 早升午降 and the four slot boxes 早 升 午 降 whenever one is changed, and the change
+    // of 判定節數 counts from the next load. The nine-period and evening forms have no slot
+    // boxes (their whole-day buttons never touch an extra slot), tick 早升午降 at every
+    // opening without storing it, load again at once when 判定節數 is changed, and store
+    // 判定節數 when they are left.
+    enum class Options { StoredOnChange, JudgeStoredOnExit };
     const char* form;                    // "dayabs", "dayabs9", "dayabs5"
     std::vector<Cell> cells;
     std::array<int, 2> flagLowering;     // the periods 降旗 is linked to
+    Options options = Options::StoredOnChange;
+    // The periods "殺" clears: a fixed count, or 0 for `s_pind` (at most 9). The period
+    // count of 判定節數 stops at the same bound, or at the last period shown when fixed.
+    int checkedPeriods = 8;
+    // The evening form's class list starts where the class table stands instead of on
+    // its first class: the arrows step from there.
+    bool startsOnTableRecord = false;
     int cellCount() const { return static_cast<int>(cells.size()); }
     // The period of a cell, or 0 for an extra-slot cell (or no cell).
     int periodOfCell(int cell) const;

@@ -16,6 +16,8 @@
 #include "text/clock.h"
 #include "text/rocdate.h"
 
+#include <algorithm>
+
 namespace lumhold::attendance {
 
 using engine::Cursor;
@@ -101,6 +103,14 @@ Result<std::unique_ptr<RosterGrid>> RosterGrid::open(const DayLayout& layout,
     }
     g->classes_ = std::move(*classes);
     g->listPos_ = g->classes_.empty() ? -1 : 0;
+    if (layout.startsOnTableRecord) {
+        Result<TablePlace> place = classTablePlace(ws, g->classes_);
+        if (!place) {
+            return lib::showFailure(ui, place.status());
+        }
+        g->listPos_ = place->index;
+        g->betweenClasses_ = !place->onClass;
+    }
     g->date_ = openingDate();
     g->spinYear_ = text::rocYear(g->date_.year());
     g->spinMonth_ = g->date_.month();
@@ -140,6 +150,12 @@ Status RosterGrid::readOptions() {
         return judge.status();
     }
     judge_ = *judge;
+    if (layout_.options == DayLayout::Options::JudgeStoredOnExit) {
+        // 早升午降 ticked at every opening; no slot boxes, so whole days leave the slots.
+        abcd_ = true;
+        slots_.fill(false);
+        return {};
+    }
     Result<bool> abcd = lib::readFlag(kAbcdOption);
     if (!abcd) {
         return abcd.status();
@@ -178,16 +194,25 @@ void RosterGrid::setClassBox(const QString& text) {
 
 Status RosterGrid::setJudgePeriods(bool on) {
     judge_ = on;
+    if (layout_.options == DayLayout::Options::JudgeStoredOnExit) {
+        // Counts at once: the grid is loaded again, without a save first.
+        changed();
+        return load();
+    }
     return lib::showFailure(ui_, lib::setFlag(kJudgeOption, on));
 }
 
 Status RosterGrid::setAutoAbcd(bool on) {
     abcd_ = on;
+    if (layout_.options == DayLayout::Options::JudgeStoredOnExit) {
+        return {};
+    }
     return lib::showFailure(ui_, lib::setFlag(kAbcdOption, on));
 }
 
 Status RosterGrid::setSlotBox(int i, bool on) {
-    if (i < 0 || i >= static_cast<int>(slots_.size())) {
+    if (layout_.options == DayLayout::Options::JudgeStoredOnExit || i < 0 ||
+        i >= static_cast<int>(slots_.size())) {
         return {};
     }
     slots_[static_cast<std::size_t>(i)] = on;
@@ -218,7 +243,7 @@ Status RosterGrid::load() {
     }
     if (judge_) {
         Result<std::optional<int>> n =
-            attendance::periodCount(ws_, k->clNo, date_, layout_.lastPeriod());
+            attendance::periodCount(ws_, k->clNo, date_, checkedPeriods(*periods, true));
         if (!n) {
             return lib::showFailure(ui_, n.status());
         }
@@ -411,6 +436,7 @@ Status RosterGrid::openEditor(int row) {
 
 Status RosterGrid::moveTo(int index) {
     listPos_ = index;
+    betweenClasses_ = false;
     // The class box shows the class the grid is on (the personal editor takes its class
     // from there), however it was reached: the box, the list or the arrows.
     if (index >= 0 && index < static_cast<int>(classes_.size())) {
@@ -466,7 +492,8 @@ Status RosterGrid::nextClass() {
     if (Status s = autoSaveFirst(); !s.ok()) {
         return s;
     }
-    int index = listPos_ + 1;
+    // Before any class is chosen the evening form's list stands between two classes.
+    int index = betweenClasses_ ? listPos_ : listPos_ + 1;
     if (index >= static_cast<int>(classes_.size())) {
         ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok, rosterText::kLast});
         index = static_cast<int>(classes_.size()) - 1;
@@ -507,12 +534,29 @@ Status RosterGrid::rebuildTimetable() {
 }
 
 Status RosterGrid::checkTimetable() {
-    return periodCheck(ws_, ui_, term()).status();
+    Result<int> periods = layout_.checkedPeriods > 0 ? Result<int>(layout_.checkedPeriods)
+                                                     : settingsPeriods()();
+    if (!periods) {
+        return lib::showFailure(ui_, periods.status());
+    }
+    return periodCheck(ws_, ui_, term(), checkedPeriods(*periods, false)).status();
+}
+
+int RosterGrid::checkedPeriods(int settingPeriods, bool forCount) const {
+    if (layout_.checkedPeriods > 0) {
+        return forCount ? layout_.lastPeriod() : layout_.checkedPeriods;
+    }
+    return std::clamp(settingPeriods, 0, layout_.lastPeriod());
 }
 
 Status RosterGrid::exit() {
     if (Status s = autoSaveFirst(); !s.ok()) {
         return s;
+    }
+    if (layout_.options == DayLayout::Options::JudgeStoredOnExit) {
+        if (Status s = lib::showFailure(ui_, lib::setFlag(kJudgeOption, judge_)); !s.ok()) {
+            return s;
+        }
     }
     hold_.reset();
     return {};

@@ -18,7 +18,10 @@
 // `clcrtmp` held exclusively for as long as the form is open: on a second workstation
 // the form does not open. Settings: `s_pind` read at each load; the boxes "判定節數"
 // (`s_autopind`), "早升午降" (`s_auto_abcd`) and "早" "升" "午" "降" (`s_abs_a` ..
-// `s_abs_d`) start from theirs and write them when changed.
+// `s_abs_d`) start from theirs and write them when changed. The nine-period and evening
+// forms keep their boxes as DayLayout::Options says (判定節數 written on leaving), "殺"
+// clears periods 1 to `s_pind` on the nine-period form and 1 to 8 on the evening one, and
+// the evening form's list starts where the class table stands.
 #pragma once
 
 #include "attendance/entrycodes.h"
@@ -168,6 +171,8 @@ class RosterGrid {
     text::Status autoSaveFirst();
     data::Term term() const;
     const GridClass* current() const;
+    // The last period the period count reaches (`forCount`) or "殺" clears, given s_pind.
+    int checkedPeriods(int settingPeriods, bool forCount) const;
     void changed() { ++version_; }
 
     const DayLayout& layout_;
@@ -177,6 +182,9 @@ class RosterGrid {
     std::unique_ptr<WorkTableHold> hold_;
     std::vector<GridClass> classes_;
     int listPos_ = -1;
+    // The list stands before the class at listPos_ rather than on it (the evening form
+    // before its first choice, when the class table stood on no listed class).
+    bool betweenClasses_ = false;
     int current_ = -1;
     QDate date_;
     int spinYear_ = 0;

@@ -105,9 +105,13 @@ void RosterGridWindow::build() {
                 T::slotBoxTooltips()[static_cast<std::size_t>(i)],
                 [this, i](bool on) { refresh(logic_->setSlotBox(i, on)); });
     }
-    // A form without extra-slot cells has nothing for these boxes to choose.
-    if (!logic_->layout().hasSlots()) {
+    // A form without extra-slot cells has nothing for these boxes to choose; the
+    // nine-period form has 早升午降 but no slot boxes for its whole-day buttons.
+    const DayLayout& shape = logic_->layout();
+    if (!shape.hasSlots()) {
         abcd_->hide();
+    }
+    if (!shape.hasSlots() || shape.options == DayLayout::Options::JudgeStoredOnExit) {
         for (QCheckBox* b : slots_) {
             b->hide();
         }

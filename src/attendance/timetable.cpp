@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace lumhold::attendance {
 
@@ -146,7 +147,8 @@ std::array<std::array<int, tt::kPeriods>, tt::kWeekdays> workFields(const Cursor
 
 // --- the rebuild ---
 
-Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term) {
+Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term,
+                                       bool flush) {
     Result<std::vector<GridClass>> classes = termClasses(ws, term, WhichClasses::All);
     if (!classes) {
         return classes.status();
@@ -228,7 +230,9 @@ Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& 
         ++counts.classes;
     }
     LUMHOLD_TRY(work->first());
-    LUMHOLD_TRY(ws.flush());
+    if (flush) {
+        LUMHOLD_TRY(ws.flush());
+    }
     return counts;
 }
 
@@ -306,7 +310,9 @@ Result<std::optional<CourseWalk>> courseWalk(engine::Workspace& ws, QByteArrayVi
 
 // --- the period check ---
 
-Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term) {
+Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term,
+                                int checkedPeriods) {
+    checkedPeriods = std::clamp(checkedPeriods, 0, tt::kPeriods);
     CheckCounts counts;
     const lib::Message ask{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                            timetableText::checkQuestion()};
@@ -315,7 +321,8 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
     }
     counts.ran = true;
     auto run = [&]() -> Status {
-        Result<RebuildCounts> rebuilt = rebuildWorkTable(ws, term);
+        // The check's one flush at the end covers the work table too.
+        Result<RebuildCounts> rebuilt = rebuildWorkTable(ws, term, false);
         if (!rebuilt) {
             return rebuilt.status();
         }
@@ -326,12 +333,20 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         for (const auto& day : cells) {
             allCells.insert(allCells.end(), day.begin(), day.end());
         }
-        // Each class's row, and whether it has any lesson.
+        const QByteArray year = termBytes(term.year, 2);
+        const QByteArray semester = termBytes(term.semester, 1);
+        // The term's classes by the five bytes of their `class5`: whether the class has
+        // any lesson, and for each weekday the periods without one (bit p - 1).
         struct ClassRow {
-            RecNo record = 0;
             bool lessons = false;
+            std::array<std::uint16_t, tt::kWeekdays> free{};
         };
-        std::map<QByteArray, ClassRow> rows;
+        const auto class5Key = [](const char* p) {
+            std::uint64_t k = 0;
+            std::memcpy(&k, p, data::kClass5Width);
+            return k;
+        };
+        std::unordered_map<std::uint64_t, ClassRow> rows;
         const engine::Table& wt = work->table();
         const int wClNo = work->fieldIndex(u"cl_no");
         for (RecNo n = 1; n <= wt.recordCount(); ++n) {
@@ -339,7 +354,22 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
                 continue;
             }
             const engine::RecordView r = wt.record(n);
-            rows.emplace(r.field(wClNo).toByteArray(), ClassRow{n, hasAnyLesson(r, allCells)});
+            const QByteArrayView clNo = r.field(wClNo);
+            if (clNo.size() != data::kClNoWidth || !clNo.startsWith(year) ||
+                clNo.at(data::kClNoWidth - 1) != semester.at(0)) {
+                continue;  // no record of `absence` is judged by another term's row
+            }
+            ClassRow row;
+            row.lessons = hasAnyLesson(r, allCells);
+            for (int d = 0; d < tt::kWeekdays; ++d) {
+                for (int p = 1; p <= tt::kPeriods; ++p) {
+                    const int f = cells[static_cast<std::size_t>(d)][static_cast<std::size_t>(p - 1)];
+                    if (f < 0 || ab::isBlank(r.field(f))) {
+                        row.free[static_cast<std::size_t>(d)] |= std::uint16_t(1u << (p - 1));
+                    }
+                }
+            }
+            rows.emplace(class5Key(clNo.data() + year.size()), row);
         }
 
         Result<Cursor*> opened = data::use(ws, ab::table(), ab::kTagDateClassSeat);
@@ -359,12 +389,9 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
         const int seatField = c.fieldIndex(u"ab_no");
         const int classField = c.fieldIndex(u"ab_clno");
         std::vector<int> periods;
-        constexpr int kCheckedPeriods = 8;
-        for (int p = 1; p <= kCheckedPeriods; ++p) {
+        for (int p = 1; p <= checkedPeriods; ++p) {
             periods.push_back(c.fieldIndex(ab::periodField(p)));
         }
-        const QByteArray year = termBytes(term.year, 2);
-        const QByteArray semester = termBytes(term.semester, 1);
         // Every record is looked at once, in stored order (each on its own: the order
         // does not matter), reading its bytes where the fields lie. Records come a
         // class-day at a time, so the class's row and the date's weekday are looked up
@@ -386,8 +413,6 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             }
             return true;
         };
-        // The class code of a record: the term's year, its class5, the term's semester.
-        QByteArray key = year + QByteArray(data::kClass5Width, ' ') + semester;
         char lastClass[data::kClass5Width];
         bool haveClass = false;
         const ClassRow* row = nullptr;
@@ -409,8 +434,7 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
             if (!haveClass || std::memcmp(bytes + classAt, lastClass, data::kClass5Width) != 0) {
                 std::memcpy(lastClass, bytes + classAt, data::kClass5Width);
                 haveClass = true;
-                std::copy_n(lastClass, data::kClass5Width, key.data() + year.size());
-                const auto found = rows.find(key);
+                const auto found = rows.find(class5Key(lastClass));
                 row = found == rows.end() ? nullptr : &found->second;
             }
             if (row == nullptr) {
@@ -429,32 +453,26 @@ Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::
                 haveDate = true;
                 weekday = text::weekdayDigit(*date);
             }
-            bool anyMark = false;
-            for (int at : periodAt) {
-                anyMark = anyMark || !blanks(bytes + at, ab::kCodeWidth);
+            // The record's marked periods, and of those the ones without a lesson.
+            unsigned marked = 0;
+            for (int p = 0; p < checkedPeriods; ++p) {
+                const char* code = bytes + periodAt[static_cast<std::size_t>(p)];
+                if (code[0] != ' ' || code[1] != ' ') {
+                    marked |= 1u << p;
+                }
             }
-            if (!anyMark) {
+            const unsigned clear =
+                marked & (weekday < 0 ? ~0u : row->free[static_cast<std::size_t>(weekday)]);
+            if (clear == 0) {
                 continue;
             }
-            const engine::RecordView lessonsOf = wt.record(row->record);
-            std::optional<engine::Record> changed;
-            for (int p = 1; p <= kCheckedPeriods; ++p) {
-                if (blanks(bytes + periodAt[static_cast<std::size_t>(p - 1)], ab::kCodeWidth)) {
-                    continue;
+            std::optional<engine::Record> changed = table.table().copyRecord(n);
+            for (int p = 0; p < checkedPeriods; ++p) {
+                if ((clear & (1u << p)) != 0) {
+                    LUMHOLD_TRY(changed->setText(periods[static_cast<std::size_t>(p)],
+                                                 QByteArray(ab::kCodeWidth, ' ')));
+                    ++counts.cleared;
                 }
-                const int f = periods[static_cast<std::size_t>(p - 1)];
-                const int wf =
-                    weekday < 0
-                        ? -1
-                        : cells[static_cast<std::size_t>(weekday)][static_cast<std::size_t>(p - 1)];
-                if (wf >= 0 && !ab::isBlank(lessonsOf.field(wf))) {
-                    continue;
-                }
-                if (!changed) {
-                    changed = table.table().copyRecord(n);
-                }
-                LUMHOLD_TRY(changed->setText(f, QByteArray(ab::kCodeWidth, ' ')));
-                ++counts.cleared;
             }
             if (changed) {
                 LUMHOLD_TRY(table.update(n, *changed));

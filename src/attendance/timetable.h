@@ -9,7 +9,7 @@
 //     1 on that weekday before the first free one, at most 8; nothing when the class has
 //     no row;
 //   - the period check ("殺"): after the rebuild, every record with a blank seat or date
-//     is deleted, then every period 1 to 8 of a record that holds a code while its class
+//     is deleted, then every period 1 to 8 (or the form's count) of a record that holds a code while its class
 //     has no lesson then is cleared and counted. A record whose class is no class of the
 //     term is passed over, and so is a class whose row holds no lesson at all (a class
 //     the timetable has nothing for): clearing would wipe every mark it has.
@@ -56,8 +56,10 @@ struct RebuildCounts {
 // Rebuilds the work table (open under its own name on `ws`, exclusively, or opened so)
 // for the term. The class table's order, filter and current row and the lessons
 // table's order and current row are left as they were; any filter on the lessons is
-// removed. Engine errors as they are (nothing shown).
-text::Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term);
+// removed; the workspace is flushed at the end unless `flush` is false (for a caller that
+// flushes once for its whole action). Engine errors as they are (nothing shown).
+text::Result<RebuildCounts> rebuildWorkTable(engine::Workspace& ws, const data::Term& term,
+                                             bool flush = true);
 
 // "課": the rebuild, then "清查完畢". An error is shown in a stop box and returned.
 text::Status rebuildButton(engine::Workspace& ws, lib::Ui& ui, const data::Term& term);
@@ -89,9 +91,10 @@ struct CheckCounts {
     std::size_t passedOver = 0;  // records of classes without any lesson, left alone
 };
 
-// "殺" on the whole attendance table for the term. Errors are shown in a stop box and
-// returned; what was written before stays.
-text::Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term);
+// "殺" on the whole attendance table for the term, over periods 1 to `periods` (1 .. 9).
+// Errors are shown in a stop box and returned; what was written before stays.
+text::Result<CheckCounts> periodCheck(engine::Workspace& ws, lib::Ui& ui, const data::Term& term,
+                                      int periods = 8);
 
 // Holds the work table open exclusively on a workspace for as long as it lives. Holds
 // on one workspace nest (the roster grid and the personal editor it opens share one):

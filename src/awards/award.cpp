@@ -60,10 +60,6 @@ QByteArray trimmed(QByteArrayView bytes) {
     return text::trimBlankBytes(bytes);
 }
 
-QByteArray yrul() {
-    return lib::session().yrul().toLatin1();
-}
-
 QByteArray twoDigitSeat(QByteArrayView typed) {
     QByteArray s = trimmed(typed);
     while (s.size() < 2) {
@@ -116,7 +112,10 @@ lib::PrintEnd printAwards(engine::Workspace& ws, const std::vector<RecNo>& rows)
     return printLines(kAwardTemplate, lines);
 }
 
-AwardEntry::AwardEntry(engine::Workspace& ws, lib::Ui& ui) : ws_(ws), ui_(ui) {}
+AwardEntry::AwardEntry(engine::Workspace& ws, lib::Ui& ui)
+    : SheetForm(ws, ui,
+                {aw::kTable, "aw_no", "aw_mark",
+                 {"aw_item", "aw_mast", "aw_sdate", "aw_edate", "aw_order", "aw_memo"}}) {}
 
 AwardEntry::~AwardEntry() {
     if (Cursor* c = ws_.cursor(QString::fromLatin1(aw::kTable))) {
@@ -128,7 +127,7 @@ Result<std::unique_ptr<AwardEntry>> AwardEntry::open(engine::Workspace& ws, lib:
     std::unique_ptr<AwardEntry> form(new AwardEntry(ws, ui));
     LUMHOLD_TRY(lib::showFailure(ui, aw::createIfMissing(ws.folder())));
     LUMHOLD_TRY(lib::showFailure(ui, form->openTables()));
-    Result<QByteArray> last = aw::lastSheet(form->award(), yrul());
+    Result<QByteArray> last = aw::lastSheet(form->award(), form->yrul());
     LUMHOLD_TRY(lib::showFailure(ui, last.status()));
     LUMHOLD_TRY(form->showSheet(*last));
     return form;
@@ -145,31 +144,12 @@ Status AwardEntry::openTables() {
     return {};
 }
 
-Cursor& AwardEntry::award() const {
-    return *ws_.cursor(QString::fromLatin1(aw::kTable));
-}
-
-Status AwardEntry::flush() {
-    return lib::showFailure(ui_, ws_.flush());
-}
-
 void AwardEntry::remember() {
     seenCount_ = award().table().recordCount();
 }
 
 Result<std::vector<RecNo>> AwardEntry::rows() const {
     return aw::rowsOfSheet(award(), sheet_);
-}
-
-bool AwardEntry::setCurrent(RecNo n) {
-    if (!award().visible(n)) {
-        return false;
-    }
-    return award().goTo(n).ok();
-}
-
-RecNo AwardEntry::current() const {
-    return award().recno();
 }
 
 Status AwardEntry::showSheet(const QByteArray& number) {
@@ -184,58 +164,45 @@ Status AwardEntry::showSheet(const QByteArray& number) {
     return lib::showFailure(ui_, c.first());
 }
 
-Status AwardEntry::first() {
-    Result<QByteArray> f = aw::firstSheet(award(), yrul());
-    LUMHOLD_TRY(lib::showFailure(ui_, f.status()));
-    return showSheet(*f);
+Result<QByteArray> AwardEntry::firstSheet() {
+    return aw::firstSheet(award(), yrul());
 }
 
-Status AwardEntry::previous() {
-    const std::optional<QByteArray> before = data::awrec::precedingSheet(sheet_);
-    if (!before) {
-        ui_.message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::Ok, sheetText::kAtFirst});
-        return {};
-    }
-    return showSheet(*before);
+Result<QByteArray> AwardEntry::lastSheet() {
+    return aw::lastSheet(award(), {});
 }
 
-Status AwardEntry::next() {
-    const QByteArray term = yrul();
-    const std::optional<QByteArray> after = data::awrec::followingSheet(sheet_, term);
-    if (!after) {
-        ui_.stop(lib::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(sheet_.left(3))));
-        return {};
-    }
-    Result<bool> made = aw::ensureSheet(award(), *after);
-    LUMHOLD_TRY(lib::showFailure(ui_, made.status()));
-    if (*made) {
-        added_.insert(award().table().recordCount());
-    }
-    LUMHOLD_TRY(flush());
-    return showSheet(*after);
+Result<bool> AwardEntry::makeSheet(const QByteArray& number) {
+    return aw::ensureSheet(award(), number);
 }
 
-Status AwardEntry::last() {
-    Result<QByteArray> l = aw::lastSheet(award(), {});
-    LUMHOLD_TRY(lib::showFailure(ui_, l.status()));
-    return showSheet(*l);
+Result<std::optional<QByteArray>> AwardEntry::reserveSheet() {
+    LUMHOLD_TRY_ASSIGN(aw::NewSheet made, aw::reserveNewSheet(award(), yrul()));
+    if (made.refused) {
+        return std::optional<QByteArray>();
+    }
+    return std::optional<QByteArray>(made.number);
 }
 
-Status AwardEntry::newSheet() {
-    const RecNo before = award().table().recordCount();
-    Result<aw::NewSheet> made = aw::reserveNewSheet(award(), yrul());
-    LUMHOLD_TRY(lib::showFailure(ui_, made.status()));
-    if (made->refused) {
-        Result<QByteArray> l = aw::lastSheet(award(), {});
-        ui_.stop(lib::kBoxTitle,
-                 sheetText::sheetsFull(QString::fromLatin1(l.valueOr({}).left(3))));
-        return {};
-    }
-    if (award().table().recordCount() > before) {
-        added_.insert(award().table().recordCount());
-    }
-    LUMHOLD_TRY(flush());
-    return showSheet(made->number);
+Result<std::vector<RecNo>> AwardEntry::rowsOf(const QByteArray& number) const {
+    return aw::rowsOfSheet(award(), number);
+}
+
+QString AwardEntry::askDeleteSheet(const QString& number) const {
+    return awardText::askDeleteSheet(number);
+}
+
+QString AwardEntry::askClearBlank() const {
+    return awardText::kAskClearBlank;
+}
+
+bool AwardEntry::incomplete(const RecordView& row) const {
+    return trimmed(row.field(u"aw_no")).startsWith(yrul()) &&
+           trimmed(row.field(u"aw_stno")).isEmpty();
+}
+
+bool AwardEntry::mayBeFilling(RecNo n, const RecordView&) const {
+    return n > seenCount_;
 }
 
 Status AwardEntry::findSheet(const QString& typed) {
@@ -268,113 +235,6 @@ Status AwardEntry::deleteRow() {
     return {};
 }
 
-Status AwardEntry::deleteSheet() {
-    Cursor& c = award();
-    const QByteArray number = c.eof() ? QByteArray() : field("aw_no");
-    if (!ui_.askYesNo(lib::kBoxTitle, awardText::askDeleteSheet(shown(number)))) {
-        return {};
-    }
-    Result<std::vector<RecNo>> doomed = aw::rowsOfSheet(c, number);
-    LUMHOLD_TRY(lib::showFailure(ui_, doomed.status()));
-    c.clearFilter();
-    for (RecNo n : *doomed) {
-        LUMHOLD_TRY(lib::showFailure(ui_, c.goTo(n)));
-        LUMHOLD_TRY(lib::showFailure(ui_, c.deleteCurrent()));
-    }
-    LUMHOLD_TRY(flush());
-    return last();
-}
-
-Status AwardEntry::clearBlank() {
-    if (!ui_.askYesNo(lib::kBoxTitle, awardText::kAskClearBlank)) {
-        return {};
-    }
-    Cursor& c = award();
-    LUMHOLD_TRY(lib::showFailure(ui_, c.refresh()));
-    const engine::Table& t = c.table();
-    const int no = c.fieldIndex(u"aw_no");
-    const int stno = c.fieldIndex(u"aw_stno");
-    const QByteArray term = yrul();
-    std::vector<RecNo> doomed;
-    for (RecNo n = 1; n <= t.recordCount(); ++n) {
-        const RecordView r = t.record(n);
-        if (r.isDeleted() || (n > seenCount_ && !added_.contains(n))) {
-            continue;  // another workstation's new row, which may be being filled
-        }
-        const QByteArray sheet = trimmed(r.field(no));
-        if (sheet.startsWith(term) && trimmed(r.field(stno)).isEmpty()) {
-            doomed.push_back(n);
-        }
-    }
-    c.clearFilter();
-    for (RecNo n : doomed) {
-        LUMHOLD_TRY(lib::showFailure(ui_, c.goTo(n)));
-        LUMHOLD_TRY(lib::showFailure(ui_, c.deleteCurrent()));
-    }
-    LUMHOLD_TRY(flush());
-    return last();
-}
-
-Status AwardEntry::copyDown() {
-    Cursor& c = award();
-    if (c.eof() || !ui_.askYesNo(lib::kBoxTitle, sheetText::kAskCopyDown)) {
-        return {};
-    }
-    const RecNo from = c.recno();
-    Result<std::vector<RecNo>> sheetRows = aw::rowsOfSheet(c, sheet_);
-    LUMHOLD_TRY(lib::showFailure(ui_, sheetRows.status()));
-    const RecordView source = c.table().record(from);
-    const int memo = c.fieldIndex(u"aw_memo");
-    Result<QByteArray> memoText = c.table().memo(from, memo);
-    LUMHOLD_TRY(lib::showFailure(ui_, memoText.status()));
-    const char* copied[] = {"aw_item", "aw_mast", "aw_order"};
-    const char* copiedDates[] = {"aw_sdate", "aw_edate"};
-    std::vector<std::pair<QString, QDate>> dates;
-    for (const char* name : copiedDates) {
-        // A damaged stored date copies as an empty one.
-        dates.emplace_back(QString::fromLatin1(name),
-                           source.date(c.fieldIndex(QString::fromLatin1(name))).valueOr(QDate()));
-    }
-    std::vector<std::pair<QString, QByteArray>> values;
-    for (const char* name : copied) {
-        values.emplace_back(QString::fromLatin1(name),
-                            source.field(QString::fromLatin1(name)).toByteArray());
-    }
-    for (RecNo n : *sheetRows) {
-        if (n <= from) {
-            continue;
-        }
-        LUMHOLD_TRY(lib::showFailure(ui_, c.goTo(n)));
-        Result<engine::Record> r = c.edit();
-        LUMHOLD_TRY(lib::showFailure(ui_, r.status()));
-        for (const auto& [name, bytes] : values) {
-            LUMHOLD_TRY(lib::showFailure(ui_, r->setText(name, bytes)));
-        }
-        for (const auto& [name, date] : dates) {
-            LUMHOLD_TRY(lib::showFailure(ui_, r->setDate(name, date)));
-        }
-        LUMHOLD_TRY(lib::showFailure(ui_, r->setMemo(memo, *memoText)));
-        LUMHOLD_TRY(lib::showFailure(ui_, c.replace(*r)));
-    }
-    LUMHOLD_TRY(flush());
-    return lib::showFailure(ui_, c.goTo(from));
-}
-
-Status AwardEntry::clearMarks() {
-    Cursor& c = award();
-    Result<std::vector<RecNo>> sheetRows = aw::rowsOfSheet(c, sheet_);
-    LUMHOLD_TRY(lib::showFailure(ui_, sheetRows.status()));
-    for (RecNo n : *sheetRows) {
-        if (trimmed(c.table().record(n).field(u"aw_mark")).isEmpty()) {
-            continue;
-        }
-        LUMHOLD_TRY(lib::showFailure(ui_, c.goTo(n)));
-        LUMHOLD_TRY(lib::showFailure(ui_, c.replaceText(u"aw_mark", " ")));
-    }
-    LUMHOLD_TRY(flush());
-    return showSheet(sheet_);
-}
-
 lib::PrintEnd AwardEntry::print() {
     Result<std::vector<RecNo>> shownRows = award().rows();
     if (!lib::showFailure(ui_, shownRows.status()).ok()) {
@@ -403,41 +263,57 @@ std::optional<AwardQuery> AwardEntry::doubleClickQuery(int column) const {
 
 // --- cells ---------------------------------------------------------------------------
 
-QByteArray AwardEntry::field(const char* name) const {
-    return award().current().field(QString::fromLatin1(name)).toByteArray();
-}
+// The look-ups of the award grids' cells, over the current row of `award`, with the
+// sheet number that the row's form goes by.
+class AwardCells {
+  public:
+    AwardCells(engine::Workspace& ws, lib::Ui& ui, const QByteArray& sheetNumber)
+        : ws_(ws), ui_(ui), c(*ws.cursor(QString::fromLatin1(aw::kTable))),
+          sheet(trimmed(sheetNumber)) {}
 
-Status AwardEntry::put(const char* name, QByteArrayView bytes) {
-    Cursor& c = award();
-    const int i = c.fieldIndex(QString::fromLatin1(name));
-    if (i < 0) {
-        return Status::invalidArgument(QStringLiteral("award: no field %1").arg(name));
+    Leave leave(AwardColumn::Id id, const QString& typed);
+    Leave check(AwardColumn::Id id);
+
+  private:
+    QByteArray field(const char* name) const {
+        return c.current().field(QString::fromLatin1(name)).toByteArray();
     }
-    return c.replaceText(QString::fromLatin1(name),
-                         text::fitBytes(bytes, c.layout().field(i).def.width));
-}
-
-Status AwardEntry::clear(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        LUMHOLD_TRY(put(name, ""));
+    Status put(const char* name, QByteArrayView bytes) {
+        const int i = c.fieldIndex(QString::fromLatin1(name));
+        if (i < 0) {
+            return Status::invalidArgument(QStringLiteral("award: no field %1").arg(name));
+        }
+        return c.replaceText(QString::fromLatin1(name),
+                             text::fitBytes(bytes, c.layout().field(i).def.width));
     }
-    return {};
-}
+    Status clear(std::initializer_list<const char*> names);
+    Leave classLookup();
+    Leave seatLookup();
+    Leave numberLookup();
 
-Leave AwardEntry::leaveCell(int column, const QString& typed) {
-    const std::vector<AwardColumn>& cols = awardColumns();
-    if (column < 0 || column >= int(cols.size()) || award().eof()) {
+    engine::Workspace& ws_;
+    lib::Ui& ui_;
+    Cursor& c;
+    const QByteArray sheet;
+};
+
+Leave AwardCells::leave(AwardColumn::Id id, const QString& typed) {
+    if (c.eof()) {
         return Leave::MoveOn;
     }
-    Cursor& c = award();
-    const AwardColumn& col = cols[size_t(column)];
-    const QString value = col.id == AwardColumn::Mark ? typed.toUpper() : typed;
-    if (col.id == AwardColumn::Memo) {
+    const AwardColumn* col = nullptr;
+    for (const AwardColumn& k : awardColumns()) {
+        if (k.id == id) {
+            col = &k;
+        }
+    }
+    const QString value = id == AwardColumn::Mark ? typed.toUpper() : typed;
+    if (id == AwardColumn::Memo) {
         // The remark lives in the memo file: stored as typed, in Big5.
         Result<engine::Record> r = c.edit();
         Status s = r.status();
         if (s.ok()) {
-            s = r->setMemo(c.fieldIndex(col.field), text::encodeBig5(value).valueOr(value.toLatin1()));
+            s = r->setMemo(c.fieldIndex(col->field), text::encodeBig5(value).valueOr(value.toLatin1()));
         }
         if (s.ok()) {
             s = c.replace(*r);
@@ -445,22 +321,21 @@ Leave AwardEntry::leaveCell(int column, const QString& typed) {
         if (!lib::showFailure(ui_, s).ok()) {
             return Leave::Stay;
         }
-        return checkCell(column);
+        return check(id);
     }
-    if (Status s = lib::writeField(&ws_, c, c.recno(), c.fieldIndex(col.field), value); !s.ok()) {
+    if (Status s = lib::writeField(&ws_, c, c.recno(), c.fieldIndex(col->field), value); !s.ok()) {
         (void)lib::showFailure(ui_, s);
         return Leave::Stay;
     }
-    return checkCell(column);
+    return check(id);
 }
 
-Leave AwardEntry::checkCell(int column) {
-    const std::vector<AwardColumn>& cols = awardColumns();
-    if (column < 0 || column >= int(cols.size()) || award().eof()) {
+Leave AwardCells::check(AwardColumn::Id id) {
+    if (c.eof()) {
         return Leave::MoveOn;
     }
     Leave out = Leave::MoveOn;
-    switch (cols[size_t(column)].id) {
+    switch (id) {
         case AwardColumn::ClassCode:
             out = classLookup();
             break;
@@ -474,11 +349,44 @@ Leave AwardEntry::checkCell(int column) {
             break;
     }
     (void)ws_.select(QString::fromLatin1(aw::kTable));
-    (void)flush();
+    (void)lib::showFailure(ui_, ws_.flush());
     return out;
 }
 
-Leave AwardEntry::classLookup() {
+Leave leaveAwardCell(engine::Workspace& ws, lib::Ui& ui, const QByteArray& sheet,
+                     AwardColumn::Id column, const QString& typed) {
+    return AwardCells(ws, ui, sheet).leave(column, typed);
+}
+
+Leave checkAwardCell(engine::Workspace& ws, lib::Ui& ui, const QByteArray& sheet,
+                     AwardColumn::Id column) {
+    return AwardCells(ws, ui, sheet).check(column);
+}
+
+Leave AwardEntry::leaveCell(int column, const QString& typed) {
+    const std::vector<AwardColumn>& cols = awardColumns();
+    if (column < 0 || column >= int(cols.size())) {
+        return Leave::MoveOn;
+    }
+    return leaveAwardCell(ws_, ui_, sheet_, cols[size_t(column)].id, typed);
+}
+
+Leave AwardEntry::checkCell(int column) {
+    const std::vector<AwardColumn>& cols = awardColumns();
+    if (column < 0 || column >= int(cols.size())) {
+        return Leave::MoveOn;
+    }
+    return checkAwardCell(ws_, ui_, sheet_, cols[size_t(column)].id);
+}
+
+Status AwardCells::clear(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        LUMHOLD_TRY(put(name, ""));
+    }
+    return {};
+}
+
+Leave AwardCells::classLookup() {
     const QByteArray code = trimmed(field("aw_cl_no"));
     if (code.isEmpty()) {
         return Leave::MoveOn;
@@ -503,17 +411,17 @@ Leave AwardEntry::classLookup() {
     return lib::showFailure(ui_, s).ok() ? Leave::MoveOn : Leave::Stay;
 }
 
-Leave AwardEntry::seatLookup() {
+Leave AwardCells::seatLookup() {
     const QByteArray typed = trimmed(field("aw_clno"));
     if (typed.isEmpty()) {
         (void)lib::showFailure(ui_, put("aw_name", ""));
         return Leave::MoveOn;
     }
     const QByteArray seat = twoDigitSeat(typed);
-    const QByteArray clNo = sheet_.left(2) + text::fitBytes(field("aw_cl_no"), data::kClass5Width) +
-                            sheet_.mid(2, 1);
+    const QByteArray clNo = sheet.left(2) + text::fitBytes(field("aw_cl_no"), data::kClass5Width) +
+                            sheet.mid(2, 1);
     Result<std::optional<SeatRow>> found =
-        seatOfClass(ws_, QString::fromLatin1(sheet_.mid(2, 1)), clNo, seat);
+        seatOfClass(ws_, QString::fromLatin1(sheet.mid(2, 1)), clNo, seat);
     if (!found) {
         (void)lib::showFailure(ui_, found.status());
         return Leave::Stay;
@@ -547,7 +455,7 @@ Leave AwardEntry::seatLookup() {
     return lib::showFailure(ui_, s).ok() ? Leave::MoveOn : Leave::Stay;
 }
 
-Leave AwardEntry::numberLookup() {
+Leave AwardCells::numberLookup() {
     const QByteArray number = trimmed(field("aw_stno"));
     if (number.isEmpty()) {
         (void)lib::showFailure(ui_, put("aw_name", ""));
@@ -555,7 +463,7 @@ Leave AwardEntry::numberLookup() {
     }
     const lib::Session& ss = lib::session();
     Result<std::optional<SeatRow>> found =
-        seatOfStudent(ws_, QString::fromLatin1(sheet_.mid(2, 1)),
+        seatOfStudent(ws_, QString::fromLatin1(sheet.mid(2, 1)),
                       data::Term{ss.gvaryear(), ss.gvarul()}, number);
     if (!found) {
         (void)lib::showFailure(ui_, found.status());
@@ -579,7 +487,7 @@ Leave AwardEntry::numberLookup() {
         (void)lib::showFailure(ui_, name.status());
         return Leave::Stay;
     }
-    Status s = put("aw_no", text::fitBytes(sheet_, aw::kSheetWidth));
+    Status s = put("aw_no", text::fitBytes(sheet, aw::kSheetWidth));
     if (s.ok()) {
         s = put("aw_clno", row.seat);
     }

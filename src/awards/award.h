@@ -16,6 +16,7 @@
 #pragma once
 
 #include "awards/sheet.h"
+#include "awards/sheetform.h"
 #include "engine/workspace.h"
 #include "lib/templates.h"
 #include "lib/ui.h"
@@ -79,6 +80,16 @@ struct AwardQuery {
     bool takes(const engine::RecordView& row, QByteArrayView yrul) const;
 };
 
+// The checks of the award grids' cells over the current row of `award`: what was typed
+// into the column stored (a mark upper-cased, the remark into the memo file), then the
+// look-up of the class code, the seat or the student number, with the sheet number
+// `sheet` (the entry form's shown sheet; the filtered window's row's own). A failed
+// look-up shows its stop box and keeps the cursor in the cell (Stay).
+Leave leaveAwardCell(engine::Workspace& ws, lib::Ui& ui, const QByteArray& sheet,
+                     AwardColumn::Id column, const QString& typed);
+Leave checkAwardCell(engine::Workspace& ws, lib::Ui& ui, const QByteArray& sheet,
+                     AwardColumn::Id column);
+
 // One row of the award list "awlst_aw", columns 1 to 10: class name, student number,
 // seat, name, start and end dates (full ROC year), item, organiser, prize, remark (outer
 // blanks removed; only a trailing line break dropped).
@@ -87,49 +98,26 @@ std::vector<QString> awardListRow(const engine::Cursor& award, engine::RecNo n);
 lib::PrintEnd printAwards(engine::Workspace& ws, const std::vector<engine::RecNo>& rows);
 inline const QString kAwardTemplate = QStringLiteral("awlst_aw.xltx");
 
-class AwardEntry {
+class AwardEntry : public SheetForm {
   public:
     // Opens the form: `award` created when missing, its tables on `ws` (which must
     // outlive it), the current term's last sheet shown (a blank number when the term has
     // none), browse mode, the Enter direction right. An error is returned after a box.
     static text::Result<std::unique_ptr<AwardEntry>> open(engine::Workspace& ws, lib::Ui& ui);
-    ~AwardEntry();
-    AwardEntry(const AwardEntry&) = delete;
-    AwardEntry& operator=(const AwardEntry&) = delete;
+    ~AwardEntry() override;
 
-    engine::Workspace& workspace() const { return ws_; }
-    engine::Cursor& award() const;
+    engine::Cursor& award() const { return table(); }
 
-    const QByteArray& sheet() const { return sheet_; }
     // The shown sheet's rows, in stored order.
-    text::Result<std::vector<engine::RecNo>> rows() const;
-    bool editMode() const { return edit_; }
-    void setEditMode(bool on) { edit_ = on; }
-    bool enterDown() const { return down_; }
-    void toggleDirection() { down_ = !down_; }
-    bool setCurrent(engine::RecNo n);
-    engine::RecNo current() const;
+    text::Result<std::vector<engine::RecNo>> rows() const override;
 
     // Shows a sheet: the number box, the grid limited to its rows, from the first one.
-    text::Status showSheet(const QByteArray& number);
-    text::Status reshow() { return showSheet(sheet_); }
-    text::Status first();     // 第一筆: the current term's first sheet
-    text::Status previous();  // 前一筆: no row is made
-    text::Status next();      // 下一筆: the sheet's first row made when it has none
-    text::Status last();      // 最後一筆: the sheet of the last stored row, any term
-    text::Status newSheet();  // 開新單
+    text::Status showSheet(const QByteArray& number) override;
     // The number query's "開始": the typed number shown, rows or not.
     text::Status findSheet(const QString& typed);
 
     text::Status addRow();       // 新增: a row of the shown sheet, current; edit mode
     text::Status deleteRow();    // 刪除: asks, deletes the current row
-    text::Status deleteSheet();  // 全部刪除: asks, deletes the current row's sheet
-    // 清除空白: asks, deletes the current term's rows without a student number, and rows
-    // without a sheet number, but for rows another workstation appended since this form
-    // last read the table (it may be filling them); shows the last sheet.
-    text::Status clearBlank();
-    text::Status copyDown();    // 全部相同
-    text::Status clearMarks();  // 消除全部記號
     // 列印: the list of the rows the grid shows.
     lib::PrintEnd print();
     // The condition of a double-click on a column of the current row (edit mode only):
@@ -141,23 +129,26 @@ class AwardEntry {
     Leave leaveCell(int column, const QString& typed);
     Leave checkCell(int column);
 
+  protected:
+    // First and last sheets in stored order; "下一筆" and "開新單" reserve under the lock.
+    text::Result<QByteArray> firstSheet() override;
+    text::Result<QByteArray> lastSheet() override;
+    text::Result<bool> makeSheet(const QByteArray& number) override;
+    text::Result<std::optional<QByteArray>> reserveSheet() override;
+    text::Result<std::vector<engine::RecNo>> rowsOf(const QByteArray& number) const override;
+    QString askDeleteSheet(const QString& number) const override;
+    QString askClearBlank() const override;
+    // 清除空白 takes the current term's rows without a student number.
+    bool incomplete(const engine::RecordView& row) const override;
+    // A row appended since this form last read the table.
+    bool mayBeFilling(engine::RecNo n, const engine::RecordView& row) const override;
+    std::set<engine::RecNo>& added() override { return added_; }
+
   private:
     AwardEntry(engine::Workspace& ws, lib::Ui& ui);
     text::Status openTables();
-    QByteArray field(const char* name) const;
-    text::Status put(const char* name, QByteArrayView bytes);
-    text::Status clear(std::initializer_list<const char*> names);
-    Leave classLookup();
-    Leave seatLookup();
-    Leave numberLookup();
-    text::Status flush();
     void remember();
 
-    engine::Workspace& ws_;
-    lib::Ui& ui_;
-    QByteArray sheet_;
-    bool edit_ = false;
-    bool down_ = false;
     engine::RecNo seenCount_ = 0;  // rows of the table when this form last read it
     std::set<engine::RecNo> added_;  // rows this form appended: 清除空白 may remove them
 };

@@ -1,22 +1,19 @@
-// The window of the activity award entry form `award`: the grid form of the shared
-// classes with the number box, the award grid, the command buttons, the navigation
-// group over sheets and the search box, bound to AwardEntry. Every control hands what
-// the person did to the logic and shows the logic's state again.
+// The window of the activity award entry form `award`: the sheet form window (the number
+// box, the award grid, the command buttons, the navigation group over sheets and the
+// search box) bound to AwardEntry. Every control hands what the person did to the logic
+// and shows the logic's state again; the dialogs it opens (the query dialog, the filtered
+// award window, the personal competition print) are shown from here, and the sheet is
+// shown again when each returns.
 #pragma once
 
 #include "awards/award.h"
-#include "awards/sheetgrid_window.h"
-#include "lib/mirel_widgets.h"
+#include "awards/sheetform_window.h"
 
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
 namespace lumhold::awards {
 
-class AwardWindow : public lib::BasForm1 {
+class AwardWindow : public SheetFormWindow {
     Q_OBJECT
   public:
     // Opens the form on the program's shared tables and services; null (after a stop
@@ -25,27 +22,12 @@ class AwardWindow : public lib::BasForm1 {
     AwardWindow(engine::Workspace& ws, std::unique_ptr<AwardEntry> logic);
     ~AwardWindow() override;
 
-    AwardEntry& logic() { return *logic_; }
-    SheetGrid* grid() const { return grid_; }
-    QLineEdit* numberBox() const { return number_; }
-    QToolButton* directionButton() const { return direction_; }
-    QPushButton* button(const QString& caption) const;
+    AwardEntry& logic() const { return static_cast<AwardEntry&>(form()); }
 
-    void refreshForm() override;
-    void reshow();
     QSize sizeHint() const override { return {1180, 600}; }
 
   private:
     void build();
-    void toggleMode();
-    void showDirection();
-
-    std::unique_ptr<AwardEntry> logic_;
-    SheetGrid* grid_ = nullptr;
-    QLineEdit* number_ = nullptr;
-    QToolButton* direction_ = nullptr;
-    QToolButton* arrow_ = nullptr;
-    std::vector<QPushButton*> buttons_;
 };
 
 }  // namespace lumhold::awards

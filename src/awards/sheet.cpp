@@ -80,10 +80,6 @@ QByteArray sheetKey(QByteArrayView number) {
     return text::fitBytes(number, aw::kSheetWidth);
 }
 
-QByteArray yrul() {
-    return lib::session().yrul().toLatin1();
-}
-
 QByteArray bytesOf(const QString& s) {
     return text::encodeBig5(s).valueOr(s.toLatin1());
 }
@@ -259,7 +255,11 @@ lib::PrintEnd printLines(const QString& templateName,
 
 // --- the form ----------------------------------------------------------------------------
 
-SheetEntry::SheetEntry(engine::Workspace& ws, lib::Ui& ui) : ws_(ws), ui_(ui) {}
+SheetEntry::SheetEntry(engine::Workspace& ws, lib::Ui& ui)
+    : SheetForm(ws, ui,
+                {aw::kTable, "a_no", "a_mark",
+                 {"a_date", "a_ddate", "a_beca", "a_itema1", "a_itema2", "a_itema3", "a_itemb1",
+                  "a_itemb2", "a_itemb3"}}) {}
 
 SheetEntry::~SheetEntry() {
     if (Cursor* c = ws_.cursor(QString::fromLatin1(aw::kTable))) {
@@ -282,7 +282,7 @@ Result<std::unique_ptr<SheetEntry>> SheetEntry::open(engine::Workspace& ws, lib:
     // The current term's highest sheet.
     Cursor& c = f->awrec();
     c.clearFilter();
-    const QByteArray term = yrul();
+    const QByteArray term = lib::session().yrul().toLatin1();
     c.setFilter([term](const RecordView& r) { return aw::isOfTerm(r.field(u"a_no"), term); });
     Result<QByteArray> top = aw::highestSheet(c);
     if (!top) {
@@ -306,14 +306,6 @@ Status SheetEntry::openTables() {
 }
 
 
-Cursor& SheetEntry::awrec() const {
-    return *ws_.cursor(QString::fromLatin1(aw::kTable));
-}
-
-Status SheetEntry::flush() {
-    return lib::showFailure(ui_, ws_.flush());
-}
-
 Result<std::vector<RecNo>> SheetEntry::rows() const {
     return rowsOfSheet(awrec(), sheet_);
 }
@@ -321,18 +313,6 @@ Result<std::vector<RecNo>> SheetEntry::rows() const {
 Status SheetEntry::setProbationWarning(bool on) {
     probationWarning_ = on;
     return lib::showFailure(ui_, lib::setFlag(QStringLiteral("s_lsch_wy"), on));
-}
-
-bool SheetEntry::setCurrent(RecNo n) {
-    Cursor& c = awrec();
-    if (!c.visible(n)) {
-        return false;
-    }
-    return c.goTo(n).ok();
-}
-
-RecNo SheetEntry::current() const {
-    return awrec().recno();
 }
 
 // --- showing sheets ---
@@ -352,72 +332,59 @@ Status SheetEntry::showSheet(const QByteArray& number) {
     return lib::showFailure(ui_, c.first());
 }
 
-Status SheetEntry::first() {
+Result<QByteArray> SheetEntry::firstSheet() {
     Cursor& c = awrec();
     const QByteArray term = yrul();
     c.setFilter([term](const RecordView& r) { return aw::isOfTerm(r.field(u"a_no"), term); });
-    if (Status s = c.first(); !s.ok()) {
-        return lib::showFailure(ui_, s);
-    }
-    return showSheet(c.eof() ? QByteArray() : c.current().field(u"a_no").toByteArray());
+    LUMHOLD_TRY(c.first());
+    return c.eof() ? QByteArray() : c.current().field(u"a_no").toByteArray();
 }
 
-Status SheetEntry::previous() {
-    const std::optional<QByteArray> before = aw::precedingSheet(sheet_);
-    if (!before) {
-        ui_.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
-                     sheetText::kAtFirst});
-        return reshow();
-    }
-    return showSheet(*before);
-}
-
-Status SheetEntry::next() {
-    const std::optional<QByteArray> after = aw::followingSheet(sheet_, yrul());
-    if (!after) {
-        ui_.stop(lib::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(sheet_.left(3))));
-        return reshow();
-    }
-    Result<bool> made = aw::ensureSheet(awrec(), *after, text::Clock::today());
-    if (!made) {
-        return lib::showFailure(ui_, made.status());
-    }
-    if (*made) {
-        addedHere().insert(awrec().recno());
-    }
-    if (Status s = flush(); !s.ok()) {
-        return s;
-    }
-    return showSheet(*after);
-}
-
-Status SheetEntry::last() {
+Result<QByteArray> SheetEntry::lastSheet() {
     Cursor& c = awrec();
     c.clearFilter();
-    Result<QByteArray> top = aw::highestSheet(c);
-    if (!top) {
-        return lib::showFailure(ui_, top.status());
-    }
-    return showSheet(*top);
+    return aw::highestSheet(c);
 }
 
-Status SheetEntry::newSheet() {
-    Cursor& c = awrec();
-    Result<aw::NewSheet> made = aw::reserveNewSheet(c, yrul(), text::Clock::today());
-    if (!made) {
-        return lib::showFailure(ui_, made.status());
+Result<bool> SheetEntry::makeSheet(const QByteArray& number) {
+    return aw::ensureSheet(awrec(), number, text::Clock::today());
+}
+
+Result<std::optional<QByteArray>> SheetEntry::reserveSheet() {
+    LUMHOLD_TRY_ASSIGN(aw::NewSheet made, aw::reserveNewSheet(awrec(), yrul(), text::Clock::today()));
+    if (made.refused) {
+        return std::optional<QByteArray>();
     }
-    if (made->refused) {
-        c.clearFilter();
-        const QByteArray top = aw::highestSheet(c).valueOr({});
-        ui_.stop(lib::kBoxTitle, sheetText::sheetsFull(QString::fromLatin1(top.left(3))));
-        return reshow();
+    return std::optional<QByteArray>(made.number);
+}
+
+Result<std::vector<RecNo>> SheetEntry::rowsOf(const QByteArray& number) const {
+    return rowsOfSheet(awrec(), number);
+}
+
+QString SheetEntry::askDeleteSheet(const QString& number) const {
+    return sheetText::askDeleteSheet(number);
+}
+
+QString SheetEntry::askClearBlank() const {
+    return sheetText::kAskClearBlank;
+}
+
+bool SheetEntry::incomplete(const RecordView& r) const {
+    const QByteArray no = trimmed(r.field(u"a_no"));
+    if (!no.isEmpty() && !aw::isOfTerm(r.field(u"a_no"), yrul())) {
+        return false;
     }
-    addedHere().insert(c.recno());
-    if (Status s = flush(); !s.ok()) {
-        return s;
-    }
-    return showSheet(made->number);
+    return no.isEmpty() || trimmed(r.field(u"a_stno")).isEmpty() ||
+           !r.date(awrec().fieldIndex(u"a_date")).valueOr(QDate()).isValid();
+}
+
+bool SheetEntry::mayBeFilling(RecNo, const RecordView& r) const {
+    return r.date(awrec().fieldIndex(u"a_ddate")).valueOr(QDate()) == text::Clock::today();
+}
+
+std::set<RecNo>& SheetEntry::added() {
+    return addedHere();
 }
 
 Result<bool> SheetEntry::findSheet(const QString& typed) {
@@ -496,96 +463,7 @@ Status SheetEntry::deleteRow() {
     return flush();
 }
 
-Status SheetEntry::deleteSheet() {
-    Cursor& c = awrec();
-    const QByteArray number = c.eof() ? sheet_ : trimmed(c.current().field(u"a_no"));
-    if (!ui_.askYesNo(lib::kBoxTitle, sheetText::askDeleteSheet(shown(number)),
-                      lib::Icon::Information)) {
-        return Status();
-    }
-    Result<std::vector<RecNo>> gone = rowsOfSheet(c, number);
-    if (!gone) {
-        return lib::showFailure(ui_, gone.status());
-    }
-    for (RecNo n : *gone) {
-        Status s = c.goTo(n);
-        if (s.ok()) {
-            s = c.deleteCurrent();
-        }
-        if (!s.ok()) {
-            return lib::showFailure(ui_, s);
-        }
-    }
-    if (Status s = flush(); !s.ok()) {
-        return s;
-    }
-    return last();
-}
-
-Status SheetEntry::clearBlank() {
-    if (!ui_.askYesNo(lib::kBoxTitle, sheetText::kAskClearBlank, lib::Icon::Information)) {
-        return Status();
-    }
-    Cursor& c = awrec();
-    if (Status s = c.refresh(); !s.ok()) {
-        return lib::showFailure(ui_, s);
-    }
-    const engine::Table& t = c.table();
-    const int ddate = t.fieldIndex(u"a_ddate");
-    const int date = t.fieldIndex(u"a_date");
-    const QByteArray term = yrul();
-    const QDate today = text::Clock::today();
-    std::vector<RecNo> gone;
-    for (RecNo n = 1; n <= t.recordCount(); ++n) {
-        const RecordView r = t.record(n);
-        if (r.isDeleted()) {
-            continue;
-        }
-        const QByteArray no = trimmed(r.field(u"a_no"));
-        if (!no.isEmpty() && !aw::isOfTerm(r.field(u"a_no"), term)) {
-            continue;
-        }
-        const bool incomplete = no.isEmpty() || trimmed(r.field(u"a_stno")).isEmpty() ||
-                                !r.date(date).valueOr(QDate()).isValid();
-        if (!incomplete) {
-            continue;
-        }
-        if (r.date(ddate).valueOr(QDate()) == today && !addedHere().count(n)) {
-            continue;  // another workstation may be filling it in now
-        }
-        gone.push_back(n);
-    }
-    for (RecNo n : gone) {
-        Status s = c.goTo(n);
-        if (s.ok()) {
-            s = c.deleteCurrent();
-        }
-        if (!s.ok()) {
-            return lib::showFailure(ui_, s);
-        }
-    }
-    if (Status s = flush(); !s.ok()) {
-        return s;
-    }
-    return last();
-}
-
 // --- cells ---
-
-QByteArray SheetEntry::field(const char* name) const {
-    const Cursor& c = awrec();
-    return c.eof() ? QByteArray() : c.current().field(QString::fromLatin1(name)).toByteArray();
-}
-
-Status SheetEntry::put(const char* name, QByteArrayView bytes) {
-    Cursor& c = awrec();
-    const int i = c.fieldIndex(QString::fromLatin1(name));
-    if (i < 0) {
-        return Status::invalidArgument(QStringLiteral("awrec: no field %1").arg(name));
-    }
-    return c.replaceText(QString::fromLatin1(name),
-                         text::fitBytes(bytes, c.layout().field(i).def.width));
-}
 
 Status SheetEntry::putText(const char* name, const QString& t) {
     return put(name, bytesOf(t));
@@ -917,44 +795,6 @@ Status SheetEntry::fillClass() {
     return flush();
 }
 
-Status SheetEntry::copyDown() {
-    Cursor& c = awrec();
-    if (c.eof() ||
-        !ui_.askYesNo(lib::kBoxTitle, sheetText::kAskCopyDown, lib::Icon::Information)) {
-        return Status();
-    }
-    const RecNo here = c.recno();
-    Result<std::vector<RecNo>> all = rows();
-    if (!all) {
-        return lib::showFailure(ui_, all.status());
-    }
-    const engine::Record taken = c.table().copyRecord(here);
-    static const char* const kCopied[] = {"a_date",   "a_ddate",  "a_beca",   "a_itema1", "a_itema2",
-                                          "a_itema3", "a_itemb1", "a_itemb2", "a_itemb3"};
-    auto at = std::find(all->begin(), all->end(), here);
-    for (auto it = at == all->end() ? at : at + 1; it != all->end(); ++it) {
-        Status s = c.goTo(*it);
-        Result<engine::Record> r = c.edit();
-        if (s.ok() && !r) {
-            s = r.status();
-        }
-        for (const char* f : kCopied) {
-            if (s.ok()) {
-                s = r->setRaw(r->layout().indexOf(QString::fromLatin1(f)),
-                              taken.view().field(QString::fromLatin1(f)));
-            }
-        }
-        if (s.ok()) {
-            s = c.replace(*r);
-        }
-        if (!s.ok()) {
-            return lib::showFailure(ui_, s);
-        }
-    }
-    (void)c.goTo(here);
-    return flush();
-}
-
 Status SheetEntry::appendPhrase(const QByteArray& phrase) {
     Cursor& c = awrec();
     const QByteArray add = text::trimBlankBytes(phrase, text::TrimSide::Right);
@@ -967,27 +807,6 @@ Status SheetEntry::appendPhrase(const QByteArray& phrase) {
         return lib::showFailure(ui_, s);
     }
     return flush();
-}
-
-Status SheetEntry::clearMarks() {
-    Cursor& c = awrec();
-    Result<std::vector<RecNo>> all = rows();
-    if (!all) {
-        return lib::showFailure(ui_, all.status());
-    }
-    for (RecNo n : *all) {
-        Status s = c.goTo(n);
-        if (s.ok()) {
-            s = c.replaceText(u"a_mark", " ");
-        }
-        if (!s.ok()) {
-            return lib::showFailure(ui_, s);
-        }
-    }
-    if (Status s = flush(); !s.ok()) {
-        return s;
-    }
-    return reshow();
 }
 
 lib::PrintEnd SheetEntry::print() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "awards/awquery.h"
+#include "awards/sheetform.h"
 #include "awards/sheetgrid.h"
 #include "engine/workspace.h"
 #include "lib/templates.h"
@@ -111,12 +112,6 @@ QString sheetsFull(const QString& yrul);
 // mark sorter works on it); nothing when no entry form is open.
 std::optional<QByteArray> tANo();
 
-// What the grid does after a cell was left.
-enum class Leave {
-    MoveOn,  // the entry is accepted: the cursor goes on by the Enter direction
-    Stay,    // refused: the cursor goes back to the cell
-};
-
 // The mark sorter `awmark` ("獎懲分類"): four boxes and the level box.
 struct MarkSorter {
     QString reward = QStringLiteral("A");      // 功
@@ -147,48 +142,27 @@ lib::PrintEnd printRows(engine::Workspace& ws, const std::vector<engine::RecNo>&
 lib::PrintEnd printLines(const QString& templateName,
                          const std::vector<std::vector<QString>>& lines);
 
-class SheetEntry {
+class SheetEntry : public SheetForm {
   public:
     // Opens the form: its tables on `ws` (which must outlive it), the current term's
     // highest sheet shown (a blank number when the term has none), browse mode, the Enter
     // direction right, the option 留察警告 read (created as 0 when missing). An error
     // opening a table is returned after a stop box.
     static text::Result<std::unique_ptr<SheetEntry>> open(engine::Workspace& ws, lib::Ui& ui);
-    ~SheetEntry();
-    SheetEntry(const SheetEntry&) = delete;
-    SheetEntry& operator=(const SheetEntry&) = delete;
+    ~SheetEntry() override;
 
-    engine::Workspace& workspace() const { return ws_; }
     // `awrec` as the form limits it (to the shown sheet).
-    engine::Cursor& awrec() const;
+    engine::Cursor& awrec() const { return table(); }
 
     // --- state ---
-    // The number box: the shown sheet number, blank-trimmed (empty: blank).
-    const QByteArray& sheet() const { return sheet_; }
     // The shown sheet's rows, in the order they were added.
-    text::Result<std::vector<engine::RecNo>> rows() const;
-    bool editMode() const { return edit_; }
-    void setEditMode(bool on) { edit_ = on; }
-    // The Enter direction: down, or right (at every opening).
-    bool enterDown() const { return down_; }
-    void toggleDirection() { down_ = !down_; }
+    text::Result<std::vector<engine::RecNo>> rows() const override;
     bool probationWarning() const { return probationWarning_; }
     // The check box: reads the settings file, sets s_lsch_wy and writes it back.
     text::Status setProbationWarning(bool on);
-    // Moves the current row (the grid does); false when the record is not on the sheet.
-    bool setCurrent(engine::RecNo n);
-    engine::RecNo current() const;
 
     // --- showing sheets ---
-    // Shows a sheet: the number box, the grid limited to its rows, from the first one.
-    text::Status showSheet(const QByteArray& number);
-    // Shows the sheet of the number box again (after a dialog returned).
-    text::Status reshow() { return showSheet(sheet_); }
-    text::Status first();     // 第一筆
-    text::Status previous();  // 前一筆
-    text::Status next();      // 下一筆
-    text::Status last();      // 最後一筆
-    text::Status newSheet();  // 開新單
+    text::Status showSheet(const QByteArray& number) override;
     // "查詢"'s "開始": true when found (the sheet is shown); false after the stop box.
     text::Result<bool> findSheet(const QString& typed);
 
@@ -197,12 +171,6 @@ class SheetEntry {
     text::Status addRow();
     // 刪除: asks, then deletes the current row; the next (or previous) row current.
     text::Status deleteRow();
-    // 全部刪除: asks, deletes every row of the current row's sheet, shows the last.
-    text::Status deleteSheet();
-    // 清除空白: asks, then deletes the incomplete rows (no sheet number, student number
-    // or fact date) of the current term and those without a sheet number, but for rows
-    // entered today by another workstation, which may be filling them; shows the last.
-    text::Status clearBlank();
 
     // --- cells ---
     // Stores what was typed into a column of the current row, as leaving the cell
@@ -214,10 +182,8 @@ class SheetEntry {
 
     // --- the sheet tools ---
     text::Status fillClass();  // 全班功過
-    text::Status copyDown();   // 全部相同
     // A phrase picked in a phrase picker, appended to the current row's reason.
     text::Status appendPhrase(const QByteArray& phrase);
-    text::Status clearMarks();  // 消除全部記號
     lib::PrintEnd print();      // 列印
 
     // --- the dialogs it opens ---
@@ -226,11 +192,26 @@ class SheetEntry {
     // term on 座, 學號 and 姓名; nothing elsewhere.
     std::optional<AwQuery> doubleClickQuery(int column) const;
 
+  protected:
+    // The current term's first sheet in order of number; the highest sheet of any term;
+    // new and moved-to sheets reserved under the lock with the day's entry date.
+    text::Result<QByteArray> firstSheet() override;
+    text::Result<QByteArray> lastSheet() override;
+    text::Result<bool> makeSheet(const QByteArray& number) override;
+    text::Result<std::optional<QByteArray>> reserveSheet() override;
+    text::Result<std::vector<engine::RecNo>> rowsOf(const QByteArray& number) const override;
+    QString askDeleteSheet(const QString& number) const override;
+    QString askClearBlank() const override;
+    // 清除空白 takes the current term's rows without a student number or fact date, and
+    // rows without a sheet number.
+    bool incomplete(const engine::RecordView& row) const override;
+    // A row entered today.
+    bool mayBeFilling(engine::RecNo n, const engine::RecordView& row) const override;
+    std::set<engine::RecNo>& added() override;
+
   private:
     SheetEntry(engine::Workspace& ws, lib::Ui& ui);
     text::Status openTables();
-    QByteArray field(const char* name) const;
-    text::Status put(const char* name, QByteArrayView bytes);
     text::Status putText(const char* name, const QString& text);
     text::Result<bool> seatRowBy(const QByteArray& tag, const QByteArray& key);
     text::Result<QByteArray> nameOf(const QByteArray& studentNumber);
@@ -240,13 +221,7 @@ class SheetEntry {
     Leave numberLookup();
     void probationCheck();
     void statusWords();
-    text::Status flush();
 
-    engine::Workspace& ws_;
-    lib::Ui& ui_;
-    QByteArray sheet_;
-    bool edit_ = false;
-    bool down_ = false;
     bool probationWarning_ = false;
 };
 

@@ -7,19 +7,15 @@
 #pragma once
 
 #include "awards/sheet.h"
-#include "awards/sheetgrid_window.h"
-#include "lib/mirel_widgets.h"
+#include "awards/sheetform_window.h"
 
 #include <memory>
 
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace lumhold::awards {
 
-class SheetEntryWindow : public lib::BasForm1 {
+class SheetEntryWindow : public SheetFormWindow {
     Q_OBJECT
   public:
     // Opens the form on the program's shared tables and services; null (after a stop
@@ -28,34 +24,21 @@ class SheetEntryWindow : public lib::BasForm1 {
     SheetEntryWindow(engine::Workspace& ws, std::unique_ptr<SheetEntry> logic);
     ~SheetEntryWindow() override;
 
-    SheetEntry& logic() { return *logic_; }
-    SheetGrid* grid() const { return grid_; }
-    QLineEdit* numberBox() const { return number_; }
+    SheetEntry& logic() const { return static_cast<SheetEntry&>(form()); }
     QCheckBox* probationBox() const { return probation_; }
-    QToolButton* directionButton() const { return direction_; }
-    QPushButton* button(const QString& caption) const;
 
-    // Shows the logic's state: the number box, the grid from the cursor's row.
-    void refreshForm() override;
-    // Shows the sheet again after a dialog returned.
-    void reshow();
     // The window's own size: the eighteen columns and the two rows of buttons.
     QSize sizeHint() const override { return {1180, 640}; }
 
+  protected:
+    void toggleMode() override;
+
   private:
     void build();
-    void toggleMode();
     void openFilter(const AwQuery& query);
     void openMarkSorter();
-    void showDirection();
 
-    std::unique_ptr<SheetEntry> logic_;
-    SheetGrid* grid_ = nullptr;
-    QLineEdit* number_ = nullptr;
     QCheckBox* probation_ = nullptr;
-    QToolButton* direction_ = nullptr;
-    QToolButton* arrow_ = nullptr;
-    std::vector<QPushButton*> buttons_;
 };
 
 // The mark sorter `awmark`: a small window beside the entry form.

@@ -60,18 +60,6 @@ class RosterGridTest : public testing::SchoolFixture {
         const int n = QByteArray(seat).trimmed().toInt();
         return {day, kClassA, seat, testing::studentOf(kClassA, n).toLatin1(), std::move(codes)};
     }
-    void lesson(const char* clNo, std::initializer_list<const char*> slotTexts) {
-        auto t = table("table");
-        engine::Record r = t->blankRecord();
-        ASSERT_TRUE(r.setText(u"ta_no", clNo).ok());
-        ASSERT_TRUE(r.setText(u"ta_clno", "MATH1").ok());
-        int n = 1;
-        for (const char* s : slotTexts) {
-            ASSERT_TRUE(r.setText(data::timetable::slotField(n++), s).ok());
-        }
-        ASSERT_TRUE(t->append(r).ok());
-    }
-
     std::vector<EditorStudent> edited_;
 };
 

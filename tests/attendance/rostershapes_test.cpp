@@ -3,6 +3,10 @@
 // shown cells, the 降旗 link of the nine-period form, and the whole-day buttons' reach.
 #include "attendance/daygrid_model.h"
 #include "attendance/rostergrid.h"
+#include "attendance/tables.h"
+#include "data/catalog.h"
+#include "data/classcode.h"
+#include "lib/settings.h"
 
 #include "school_fixture.h"
 #include "settings_file.h"
@@ -13,6 +17,7 @@ namespace lumhold::attendance {
 namespace {
 
 using testing::kClassA;
+using text::Result;
 using testing::kYesterday;
 namespace ab = data::absence;
 
@@ -198,6 +203,151 @@ TEST_F(RosterShapeTest, WholeDayStopsAtTheFormsLastPeriod) {
             }
         }
         EXPECT_EQ(marked, c.marked);
+        // These forms have no slot boxes: a whole day leaves the extra slots alone.
+        for (int cell = 0; cell < c.layout->cellCount(); ++cell) {
+            if (c.layout->periodOfCell(cell) == 0) {
+                EXPECT_TRUE(g->rows()[static_cast<std::size_t>(row)]
+                                .cells[static_cast<std::size_t>(cell)]
+                                .isEmpty())
+                    << cell;
+            }
+        }
+    }
+}
+
+// The nine-period and evening forms tick 早升午降 at every opening and never store it,
+// load again at once when 判定節數 is changed, and store 判定節數 only when left.
+TEST_F(RosterShapeTest, TheNinePeriodFamilyStoresJudgeOnLeavingOnly) {
+    for (const DayLayout* layout : {&ninePeriodDay(), &eveningDay()}) {
+        SCOPED_TRACE(layout->form);
+        testing::writeEntrySettings(1, {{"s_auto_abcd", 0}});
+        auto opened = RosterGrid::open(*layout, *ws_, ui_, [](const EditorStudent&) {});
+        ASSERT_TRUE(opened.ok());
+        RosterGrid& g = **opened;
+        EXPECT_TRUE(g.autoAbcd());
+        ASSERT_TRUE(g.setAutoAbcd(false).ok());
+        ASSERT_TRUE(g.setJudgePeriods(false).ok());
+        EXPECT_EQ(ui_.messageTexts().back(), QStringLiteral("請先選擇班級"));  // the load ran
+        Result<lib::Settings> s = lib::readSettings();
+        ASSERT_TRUE(s.ok());
+        EXPECT_EQ(s->number(QStringLiteral("s_autopind")), 1.0);
+        EXPECT_EQ(s->number(QStringLiteral("s_auto_abcd")), 0.0);
+
+        // On a class, the change drops what was typed since the last save: nothing saved.
+        ASSERT_TRUE(g.chooseClass(0).ok());
+        const int row = rowOf05(g);
+        g.setCell(row, layout->cellOfPeriod(1), QStringLiteral("A"));
+        ASSERT_TRUE(g.setJudgePeriods(true).ok());
+        EXPECT_TRUE(g.rows()[static_cast<std::size_t>(row)]
+                        .cells[static_cast<std::size_t>(layout->cellOfPeriod(1))]
+                        .isEmpty());
+        ASSERT_TRUE(g.setJudgePeriods(false).ok());
+        ASSERT_TRUE(g.exit().ok());
+        s = lib::readSettings();
+        EXPECT_EQ(s->number(QStringLiteral("s_autopind")), 0.0);
+        EXPECT_TRUE(absenceRows().empty());
+    }
+}
+
+// "殺" clears periods 1 to 8 on the six-to-eight-period and evening forms whatever
+// `s_pind` says, and 1 to `s_pind` on the nine-period form.
+TEST_F(RosterShapeTest, TheCheckClearsTheFormsPeriods) {
+    struct Case {
+        const DayLayout* layout;
+        double sPind;
+        const char* report;
+        const char* period8;
+        const char* period9;
+    };
+    const Case cases[] = {
+        {&eightPeriodDay(), 9, "共刪除   1節", "  ", "A "},
+        {&eveningDay(), 5, "共刪除   1節", "  ", "A "},
+        {&eveningDay(), 9, "共刪除   1節", "  ", "A "},
+        {&ninePeriodDay(), 9, "共刪除   2節", "  ", "  "},
+        {&ninePeriodDay(), 8, "共刪除   1節", "  ", "A "},
+    };
+    lesson("15301111", {"11"});  // class A: a Monday lesson in period 1 only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout->form + std::string(" s_pind ") + std::to_string(c.sPind));
+        clearAbsence();
+        addAbsence(stored("01 ", {{"ab_seg1", "A "}, {"ab_seg8", "A "}, {"ab_seg9", "A "}}));
+        testing::writeEntrySettings(0, {{"s_pind", c.sPind}});
+        auto g = openOnA(*c.layout);
+        ASSERT_NE(g, nullptr);
+        ui_.answers = {lib::Answer::Yes};
+        ASSERT_TRUE(g->checkTimetable().ok());
+        EXPECT_EQ(ui_.messageTexts().back(), QString::fromUtf8(c.report));
+        EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg1"), "A ");
+        EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg8"), c.period8);
+        EXPECT_EQ(code(kYesterday, kClassA, "01 ", "ab_seg9"), c.period9);
+        g.reset();
+    }
+}
+
+// The evening form's list starts where the class table stands; before the first choice
+// the arrows step from that record to the nearest listed class (機一甲, 機一乙, 機二甲 in
+// `gradept` order; the idle 機一丙 lies between the last two).
+TEST_F(RosterShapeTest, TheEveningListStartsWhereTheClassTableStands) {
+    struct Case {
+        const char* at;  // the class table's record, or nullptr for past the last
+        bool next;
+        const char* shown;
+        const char* box;  // the edge's box, if any
+    };
+    const Case cases[] = {
+        {"15301121", true, "30121 機二甲", nullptr},
+        {"15301121", false, "30111 機一甲", nullptr},
+        {"15301131", true, "30121 機二甲", nullptr},
+        {"15301131", false, "30112 機一乙", nullptr},
+        {"15301111", false, "30111 機一甲", "第一筆哦!"},
+        {nullptr, false, "30121 機二甲", nullptr},
+        {nullptr, true, "30121 機二甲", "最後一筆哦!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.at ? c.at : "eof") + (c.next ? " next" : " previous"));
+        auto classes = data::use(*ws_, classTableDef(), data::classes::kTagGradept);
+        ASSERT_TRUE(classes.ok());
+        engine::Cursor& k = **classes;
+        k.clearFilter();
+        if (c.at == nullptr) {
+            k.toEof();
+        } else {
+            auto found = k.locate([&](const engine::RecordView& r) {
+                return r.field(u"cl_no").toByteArray() == QByteArray(c.at);
+            });
+            ASSERT_TRUE(found.ok() && *found);
+        }
+        auto opened = RosterGrid::open(eveningDay(), *ws_, ui_, [](const EditorStudent&) {});
+        ASSERT_TRUE(opened.ok());
+        RosterGrid& g = **opened;
+        const qsizetype boxes = ui_.messageTexts().size();
+        ASSERT_TRUE((c.next ? g.nextClass() : g.previousClass()).ok());
+        EXPECT_EQ(g.shownClass(), QString::fromUtf8(c.shown));
+        if (c.box != nullptr) {
+            EXPECT_EQ(ui_.messageTexts().back(), QString::fromUtf8(c.box));
+        } else {
+            EXPECT_EQ(ui_.messageTexts().size(), boxes);
+        }
+        // Once a class is chosen the arrows step from it.
+        ASSERT_TRUE(g.chooseClass(0).ok());
+        ASSERT_TRUE(g.nextClass().ok());
+        EXPECT_EQ(g.shownClass(), QStringLiteral("30112 機一乙"));
+        ASSERT_TRUE(g.exit().ok());
+    }
+}
+
+// The six-to-eight and nine-period lists start on their first class whatever record the
+// class table stands on.
+TEST_F(RosterShapeTest, TheDayListsStartOnTheirFirstClass) {
+    for (const DayLayout* layout : {&eightPeriodDay(), &ninePeriodDay()}) {
+        SCOPED_TRACE(layout->form);
+        auto classes = data::use(*ws_, classTableDef(), data::classes::kTagGradept);
+        ASSERT_TRUE(classes.ok());
+        (*classes)->toEof();
+        auto opened = RosterGrid::open(*layout, *ws_, ui_, [](const EditorStudent&) {});
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE((*opened)->nextClass().ok());
+        EXPECT_EQ((*opened)->shownClass(), QStringLiteral("30112 機一乙"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/absence.h"
 #include "data/catalog.h"
 #include "data/seat.h"
+#include "data/timetable.h"
 #include "engine/table.h"
 #include "engine/workspace.h"
 #include "lib/session.h"
@@ -110,6 +111,21 @@ class SchoolFixture : public ::testing::Test {
     }
 
     void addAbsence(const AbsenceRow& row) { school_->addAttendance(row); }
+
+    // A lesson of class `clNo` in the lessons table, in the slots given ("11": Monday,
+    // period 1).
+    void lesson(const char* clNo, std::initializer_list<const char*> slotTexts) {
+        auto t = table("table");
+        ASSERT_NE(t, nullptr);
+        engine::Record r = t->blankRecord();
+        ASSERT_TRUE(r.setText(u"ta_no", clNo).ok());
+        ASSERT_TRUE(r.setText(u"ta_clno", "MATH1").ok());
+        int n = 1;
+        for (const char* s : slotTexts) {
+            ASSERT_TRUE(r.setText(data::timetable::slotField(n++), s).ok());
+        }
+        ASSERT_TRUE(t->append(r).ok());
+    }
 
     // Every live record of `absence`, in stored order.
     std::vector<engine::Record> absenceRows() { return school_->rows("absence"); }
