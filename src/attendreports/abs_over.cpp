@@ -236,18 +236,20 @@ Result<RunSettings> readRunSettings() {
 
 std::vector<const AbsenceDay*> recordsInOrder(const AbsenceBook& book, const DateWindow& window,
                                               const QByteArray& class5) {
-    std::vector<const AbsenceDay*> out;
+    // The tag's key: the date as yy/mm/dd, then class and seat; made once a record.
+    std::vector<std::pair<QByteArray, const AbsenceDay*>> keyed;
     for (const AbsenceDay& d : book.days()) {
         if (window.contains(d.date) && (class5.isEmpty() || d.class5 == class5)) {
-            out.push_back(&d);
+            keyed.emplace_back(text::dateKeyText(d.date).toLatin1() + d.class5 + d.seat, &d);
         }
     }
-    // The tag's key: the date as yy/mm/dd, then class and seat.
-    const auto key = [](const AbsenceDay* d) {
-        return text::dateKeyText(d->date).toLatin1() + d->class5 + d->seat;
-    };
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const AbsenceDay* a, const AbsenceDay* b) { return key(a) < key(b); });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const AbsenceDay*> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed) {
+        out.push_back(k.second);
+    }
     return out;
 }
 
@@ -345,7 +347,13 @@ Result<AbsOverResult> disqualify(engine::Workspace& ws, const data::Term& term, 
     LUMHOLD_TRY_ASSIGN(const AbsenceBook book, AbsenceBook::read(ws));
     LUMHOLD_TRY_ASSIGN(RollCheck roll, RollCheck::open(ws, term));
     const int lastPeriod = std::min(periodsADay, data::absover::kGridPeriods);
-    const CountRule rule = tickedKindsRule(options.kinds, lastPeriod);
+    // One rule a period: the grid keeps each period's count apart.
+    std::vector<CountRule> periodRules;
+    for (int p = 1; p <= lastPeriod; ++p) {
+        CountRule one = tickedKindsRule(options.kinds, lastPeriod);
+        one.firstPeriod = one.lastPeriod = p;
+        periodRules.push_back(std::move(one));
+    }
     QHash<QByteArray, std::size_t> rowOf;  // class5 + student -> result.grid
     for (const AbsenceDay* d : recordsInOrder(book, DateWindow::between(options.from, options.to),
                                               class5)) {
@@ -371,9 +379,7 @@ Result<AbsOverResult> disqualify(engine::Workspace& ws, const data::Term& term, 
         }
         WeekGrid& grid = result.grid[*it].grid;
         for (int p = 1; p <= lastPeriod; ++p) {
-            CountRule one = rule;
-            one.firstPeriod = one.lastPeriod = p;
-            for (int n = sum(countDay(one, *d)); n > 0; --n) {
+            for (int n = sum(countDay(periodRules[static_cast<std::size_t>(p - 1)], *d)); n > 0; --n) {
                 grid.add(*weekday, p);
             }
         }

@@ -4,6 +4,7 @@
 #include "attendreports/abs_over.h"
 #include "attendreports/abs_over1.h"
 #include "attendreports/wkstat1.h"
+#include "attendreports/xabs.h"
 #include "attendance/settings_file.h"
 #include "basedata/clmarksel.h"
 #include "data/seat.h"
@@ -238,6 +239,54 @@ TEST_F(AbsOverDemo, EveryClassGetsItsRateRowForAWeekOfTheTerm) {
     // Withdrawn students' marks are left out, so the rows add up to at most the week's.
     EXPECT_GT(sum, 0);
     EXPECT_LE(sum, absent);
+}
+
+TEST_F(AbsOverDemo, ThePerfectAttendanceListTakesTheMarkedWorksheetRowsOfEveryListedClass) {
+    // Worksheet rows as the conduct recount would leave them: the mark for a student
+    // without any record this month, blank for the others.
+    std::set<QByteArray> marked;
+    {
+        std::set<QByteArray> withRecords;
+        for (const Stored& s : stored_) {
+            withRecords.insert(s.student);
+        }
+        auto seats = open("scou");
+        auto sheet = open("dscou");
+        ASSERT_NE(sheet, nullptr);
+        for (engine::RecNo n = 1; n <= seats->recordCount(); ++n) {
+            const engine::RecordView r = seats->record(n);
+            const QByteArray clNo = r.field(u"sc_no").toByteArray();
+            if (r.isDeleted() || !clNo.startsWith("15") || !clNo.endsWith('1')) {
+                continue;
+            }
+            const QByteArray student = r.field(u"sc_stno").toByteArray();
+            const bool full = withRecords.count(student) == 0;
+            engine::Record row = sheet->blankRecord();
+            ASSERT_TRUE(row.setText(u"ds_no", clNo).ok());
+            ASSERT_TRUE(row.setText(u"ds_stno", student).ok());
+            ASSERT_TRUE(row.setText(u"ds_clno", r.field(u"sc_clno").toByteArray()).ok());
+            ASSERT_TRUE(row.setText(u"ds_xabs", full ? "3" : " ").ok());
+            ASSERT_TRUE(sheet->append(row).ok());
+            if (full) {
+                marked.insert(student);
+            }
+        }
+    }
+    ASSERT_FALSE(marked.empty());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMHOLD_SOURCE_DIR "/install/xabs.xltx"),
+                            dir_.filePath(QStringLiteral("xabs.xltx"))));
+    auto sel = basedata::ClassMarkSelector::open(*ws_, basedata::SelectorVariant::Older);
+    ASSERT_TRUE(sel.ok());
+    ASSERT_TRUE((*sel)->markAll().ok());
+    lib::ScopedSpreadsheetRecorder recorder;
+    ASSERT_EQ(printPerfectAttendance(*ws_, **sel, XabsWay::ThisSemester), lib::PrintEnd::Shown);
+    const output::RecordingSpreadsheet& xl = *recorder.last();
+    const QString sheet = xl.activeSheet()->name;
+    std::set<QByteArray> listed;
+    for (int r = kXabsFirstRow; !xl.text(sheet, QStringLiteral("C%1").arg(r)).isEmpty(); ++r) {
+        listed.insert(xl.text(sheet, QStringLiteral("C%1").arg(r)).toLatin1());
+    }
+    EXPECT_EQ(listed, marked);
 }
 
 }  // namespace
