@@ -192,7 +192,8 @@ Status makeDemoAwards(const QString& dataFolder, int rocYear, int semester) {
         }
     }
     if (!before.empty() && !now.empty()) {
-        // The term before: the students of the first class now who sat in a class then.
+        // The term before: two students of a class now who sat in a class then (the
+        // first grade came in this year, so an upper class).
         std::map<QByteArray, const Seated*> then;
         for (const auto& klass : before) {
             for (const Seated& s : klass) {
@@ -201,14 +202,28 @@ Status makeDemoAwards(const QString& dataFolder, int rocYear, int semester) {
         }
         static const Sheet past = {"校際書法比賽", "教務處", "圖書館", 5, 0, 0, {}};
         const QByteArray sheet = earlier.yrul().toLatin1() + "001";
+        static const Sheet later = {"全國學生美術比賽書法類", "教育部", "國立美術館", 30, 0, 0, {}};
+        const QByteArray laterSheet = term.yrul().toLatin1() + "004";
+        std::vector<const Seated*> winners;
         int written = 0;
-        for (const Seated& s : now.front()) {
-            const auto found = then.find(s.number);
-            if (found != then.end() && written < 2) {
-                write(sheet, past, *found->second, written == 0 ? "第二名" : "佳作",
-                      firstSheetDay(pastYear, pastSemester).addDays(past.dayOffset));
-                ++written;
+        for (const auto& klass : now) {
+            for (const Seated& s : klass) {
+                const auto found = then.find(s.number);
+                if (found != then.end() && written < 2) {
+                    write(sheet, past, *found->second, written == 0 ? "第二名" : "佳作",
+                          firstSheetDay(pastYear, pastSemester).addDays(past.dayOffset));
+                    winners.push_back(&s);
+                    ++written;
+                }
             }
+            if (written > 0) {
+                break;
+            }
+        }
+        // The same students again this term, so their record spans two terms.
+        for (const Seated* s : winners) {
+            write(laterSheet, later, *s, "優等",
+                  firstSheetDay(rocYear, semester).addDays(later.dayOffset));
         }
     }
     if (!status.ok()) {

@@ -1,7 +1,8 @@
 // The demo school's activity award sheets: three sheets of the current term (a speech
 // contest, a skills competition and the sports day relay) for students of the seat list,
-// one student standing on two of them, and one sheet of the term before for students who
-// sat in a class then, so a student's personal competition record spans two terms.
+// one student standing on two of them, and a calligraphy sheet of the term before with a
+// fourth sheet of this term for two students of an upper class, so their personal
+// competition record spans two terms.
 //
 // Like the roster, it is the same every time, so tests can name its rows.
 #pragma once

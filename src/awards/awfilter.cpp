@@ -1,5 +1,6 @@
 #include "awards/awfilter.h"
 
+#include "awards/awpupost.h"
 #include "awards/sheet.h"
 #include "data/awrec.h"
 #include "data/catalog.h"
@@ -173,6 +174,17 @@ lib::PrintEnd AwFilter::print() {
         return lib::PrintEnd::Failed;
     }
     return printRows(ws_, *all, true);
+}
+
+bool AwFilter::printNotices() {
+    Result<std::vector<RecNo>> all = rows();
+    if (!all) {
+        (void)lib::showFailure(ui_, all.status());
+        return false;
+    }
+    const bool shown = printFilterNotices(ws_, ui_, *all, registered, mailingList);
+    (void)apply();
+    return shown;
 }
 
 std::optional<AwQuery> AwFilter::doubleClickQuery(int column) const {

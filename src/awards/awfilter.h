@@ -30,7 +30,6 @@ inline const QString kDeleteTip = QStringLiteral("刪除一筆獎懲");
 inline const QString kRegistered = QStringLiteral("掛號");
 inline const QString kMailingList = QStringLiteral("清單");
 inline const QString kNotices = QStringLiteral("列印通知");
-inline const QString kNoticesLater = QStringLiteral("獎懲通知單的列印尚未完成，之後的版本會提供。");
 }  // namespace filterText
 
 class AwFilter {
@@ -74,6 +73,10 @@ class AwFilter {
     text::Status appendPhrase(const QByteArray& phrase);
     // 列印: the shown rows into the "awlst" workbook, the sheet number in column 15.
     lib::PrintEnd print();
+    // 列印通知: the letters of the shown rows (layouts `awpost`, then `awptlst` when
+    // 清單 is ticked), the mailing class 掛號 when that box is ticked; the selection is
+    // applied again afterwards. False after a stop box.
+    bool printNotices();
     // The selection of a double-click on a column of the current row (edit mode only):
     // the student's rows by exact number on 座 and 姓名; nothing elsewhere.
     std::optional<AwQuery> doubleClickQuery(int column) const;

@@ -72,9 +72,9 @@ Status AwlstAwp::markStudents(const std::vector<QByteArray>& numbers, const QStr
         return {};
     }
     const QByteArray clNo = (*classes)->current().field(u"cl_no").toByteArray();
-    const QByteArray mark = clear ? QByteArray(" ") : markOfBox(box);
+    const QByteArray mark = clear ? QByteArray(" ") : basedata::markOfBox(box);
     return lib::showFailure(
-        ui_, writeSeatField(ws_, semester(), clNo, numbers, QStringLiteral("sc_mark"), mark));
+        ui_, basedata::writeSeatField(ws_, semester(), clNo, numbers, QStringLiteral("sc_mark"), mark));
 }
 
 Result<bool> AwlstAwp::clearStudentMarks() {
@@ -99,8 +99,8 @@ Result<Cursor*> AwlstAwp::gather(const QString& classMarkBox, const QString& stu
 
     LUMHOLD_TRY_ASSIGN(Cursor* out, ws_.createCursor(kAwtmp, awtmpFields()));
     const engine::Layout& layout = out->layout();
-    LUMHOLD_TRY_ASSIGN(std::vector<RecNo> classes, classesOfRun(*selector_, classMarkBox,
-                                                                BlankClassMark::TakesBlank));
+    LUMHOLD_TRY_ASSIGN(std::vector<RecNo> classes, basedata::classesOfRun(*selector_, classMarkBox,
+                                                                basedata::BlankClassMark::TakesBlank));
     LUMHOLD_TRY_ASSIGN(Cursor* cls, selector_->classes());
     const engine::Table& ct = cls->table();
     for (RecNo c : classes) {
@@ -108,9 +108,9 @@ Result<Cursor*> AwlstAwp::gather(const QString& classMarkBox, const QString& stu
         const QByteArray clNo = row.field(u"cl_no").toByteArray();
         say(text::trimBlanks(text::decodeBig5(row.field(u"cl_name")).valueOr(QString())) +
             awpText::kWorking);
-        LUMHOLD_TRY_ASSIGN(std::vector<ChosenStudent> students,
-                           chosenStudents(ws_, semester(), clNo, studentMarkBox));
-        for (const ChosenStudent& s : students) {
+        LUMHOLD_TRY_ASSIGN(std::vector<basedata::ChosenStudent> students,
+                           basedata::chosenStudents(ws_, semester(), clNo, studentMarkBox));
+        for (const basedata::ChosenStudent& s : students) {
             const auto found = awardsOf.find(s.number);
             if (found == awardsOf.end()) {
                 continue;
@@ -158,7 +158,7 @@ bool AwlstAwp::run(const QString& classMarkBox, const QString& studentMarkBox,
     // The term of an award's sheet number, with the full ROC year.
     functions.insert(QStringLiteral("term"), [](const QStringList& args) -> Result<QString> {
         const QString no = args.value(0);
-        return termWords(no.left(2), no.mid(2, 1));
+        return basedata::termWords(no.left(2), no.mid(2, 1));
     });
     const bool shown = lib::showReport({awpText::kLayout, *source, values, functions}, how, path);
     ws_.close(kAwtmp);

@@ -9,7 +9,7 @@
 // the entry form beside it goes on showing its sheet.
 #pragma once
 
-#include "awards/markedprint.h"
+#include "basedata/markedprint.h"
 #include "basedata/clmarksel.h"
 #include "engine/workspace.h"
 #include "lib/ui.h"
@@ -26,14 +26,6 @@ namespace lumhold::awards {
 
 namespace awpText {
 inline const QString kCaption = QStringLiteral("個人競賽資料列印");
-inline const QString kStudentMark = QStringLiteral("學生記號");
-inline const QString kStudentMarkTip = QStringLiteral("空白表示所有的學生");
-inline const QString kMarkButton = QStringLiteral("作記");
-inline const QString kMarkButtonTip = QStringLiteral("(左鍵:填上/右鍵：消除)指定的記號");
-inline const QString kMarkLabel = QStringLiteral("記");
-inline const QString kClearTip = QStringLiteral("消除所有學生記號");
-inline const QString kPrint = QStringLiteral("列印(&P)");
-inline const QString kExit = QStringLiteral("離開(&X)");
 inline const QString kWorking = QStringLiteral("處理中...");
 inline const QString kDone = QStringLiteral("處理完畢!");
 inline const QString kLayout = QStringLiteral("aw_awp");

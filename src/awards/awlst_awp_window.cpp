@@ -34,7 +34,7 @@ AwlstAwpWindow::AwlstAwpWindow(std::unique_ptr<AwlstAwp> logic, QWidget* parent)
     setObjectName(QStringLiteral("awlst_awp"));
     setWindowTitle(awpText::kCaption);
     AwlstAwp& f = *logic_;
-    MarkedPrintFrame::Actions actions;
+    basedata::MarkedPrintFrame::Actions actions;
     actions.viewAlias = [] { return data::seatTablesFor(AwlstAwp::semester()).view; };
     actions.showClass = [&f] {
         if (text::Result<engine::Cursor*> v = f.showClass(); !v) {
@@ -52,10 +52,10 @@ AwlstAwpWindow::AwlstAwpWindow(std::unique_ptr<AwlstAwp> logic, QWidget* parent)
     actions.run = [&f](const QString& classMark, const QString& studentMark) {
         (void)f.run(classMark, studentMark);
     };
-    MarkedPrintFrame::Options options;
+    basedata::MarkedPrintFrame::Options options;
     options.caption = awpText::kCaption;
     options.studentColumns = studentColumns();
-    frame_ = new MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
+    frame_ = new basedata::MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
                                   std::move(actions), this);
     f.progress = [this](const QString& text) { frame_->say(text); };
     auto* page = new QVBoxLayout(this);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "awards/awlst_awp.h"
-#include "awards/markedprint_window.h"
+#include "basedata/markedprint_window.h"
 
 #include <QWidget>
 
@@ -20,12 +20,12 @@ class AwlstAwpWindow : public QWidget {
     explicit AwlstAwpWindow(std::unique_ptr<AwlstAwp> logic, QWidget* parent = nullptr);
 
     AwlstAwp& logic() { return *logic_; }
-    MarkedPrintFrame* frame() const { return frame_; }
+    basedata::MarkedPrintFrame* frame() const { return frame_; }
     QSize sizeHint() const override { return {900, 560}; }
 
   private:
     std::unique_ptr<AwlstAwp> logic_;
-    MarkedPrintFrame* frame_ = nullptr;
+    basedata::MarkedPrintFrame* frame_ = nullptr;
 };
 
 // "列印證明": the print opened beside the form `parent` belongs to.

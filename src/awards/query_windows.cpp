@@ -104,10 +104,9 @@ AwFilterWindow::AwFilterWindow(engine::Workspace& ws, std::unique_ptr<AwFilter> 
     top->addWidget(registered_);
     top->addWidget(list_);
     auto* notices = new QPushButton(filterText::kNotices, body());
-    // The notices to parents come with the reward and punishment prints.
-    connect(notices, &QPushButton::clicked, this, [] {
-        lib::ui().message({lib::kBoxTitle, lib::Icon::Information, lib::Buttons::Ok,
-                           filterText::kNoticesLater});
+    connect(notices, &QPushButton::clicked, this, [this] {
+        (void)logic_->printNotices();
+        refreshForm();
     });
     top->addWidget(notices);
     const auto tool = [&](const QString& text, const QString& tip, std::function<void()> action) {

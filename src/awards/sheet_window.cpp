@@ -1,5 +1,7 @@
 #include "awards/sheet_window.h"
 
+#include "awards/awpulst_window.h"
+#include "awards/awpupost_window.h"
 #include "awards/query_windows.h"
 #include "basedata/codeforms.h"
 #include "lib/browse.h"
@@ -23,18 +25,6 @@
 namespace lumhold::awards {
 
 using lib::SltBtn;
-
-namespace {
-
-// The box of a print that comes with the notices and announcement, as the menu says it of
-// a form that is not built yet.
-void notBuiltYet(const QString& caption, const QString& form) {
-    lib::ui().message({lib::kBoxTitle, lib::Icon::None, lib::Buttons::Ok,
-                       QStringLiteral("「%1」的作業畫面（%2）尚未完成，暫時無法使用。")
-                           .arg(caption, form)});
-}
-
-}  // namespace
 
 std::unique_ptr<QWidget> SheetEntryWindow::create() {
     engine::Workspace& ws = lib::workspace();
@@ -104,9 +94,9 @@ void SheetEntryWindow::build() {
         reshow();
     });
     addCommand(sheetText::kNotices, sheetText::kNoticesTip, 1, 1,
-               [] { notBuiltYet(QStringLiteral("獎懲通知單"), QStringLiteral("awpupost")); });
+               [this] { openPrint(AwPuPostWindow::create(QString::fromLatin1(logic().sheet()))); });
     addCommand(sheetText::kAnnouncement, sheetText::kAnnouncementTip, 1, 2,
-               [] { notBuiltYet(QStringLiteral("獎懲公告"), QStringLiteral("awpulst")); });
+               [this] { openPrint(AwPuLstWindow::create(QString::fromLatin1(logic().sheet()))); });
     addCommand(sheetText::kMarkSorter, sheetText::kMarkSorterTip, 1, 3, [this] { openMarkSorter(); });
     addCommand(QStringLiteral("消除記號"), sheetText::kClearMarksTip, 1, 4,
                [=, this] { after(logic().clearMarks()); });
@@ -150,6 +140,13 @@ void SheetEntryWindow::toggleMode() {
 
 void SheetEntryWindow::openFilter(const AwQuery& query) {
     runFilterWindow(workspace(), query);
+    reshow();
+}
+
+void SheetEntryWindow::openPrint(std::unique_ptr<QWidget> form) {
+    if (form) {
+        shell::WindowFormHost(shell::appWindow()).runModal(std::move(form));
+    }
     reshow();
 }
 

@@ -36,6 +36,8 @@ class SheetEntryWindow : public SheetFormWindow {
   private:
     void build();
     void openFilter(const AwQuery& query);
+    // A print form opened modal with the current sheet; the sheet shown again after it.
+    void openPrint(std::unique_ptr<QWidget> form);
     void openMarkSorter();
 
     QCheckBox* probation_ = nullptr;

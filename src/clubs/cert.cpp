@@ -201,8 +201,8 @@ Status Certificates::markStudents(const std::vector<QByteArray>& numbers, const 
         return {};
     }
     const QByteArray clNo = (*classes)->current().field(u"cl_no").toByteArray();
-    return lib::showFailure(ui_, awards::writeSeatField(ws_, semester(), clNo, numbers, form_.markField,
-                                                        clear ? QByteArray(" ") : awards::markOfBox(box)));
+    return lib::showFailure(ui_, basedata::writeSeatField(ws_, semester(), clNo, numbers, form_.markField,
+                                                        clear ? QByteArray(" ") : basedata::markOfBox(box)));
 }
 
 Result<bool> Certificates::clearStudentMarks() {
@@ -222,7 +222,7 @@ Status Certificates::setPost(const std::vector<QByteArray>& numbers, QByteArrayV
     }
     const QByteArray clNo = (*classes)->current().field(u"cl_no").toByteArray();
     const QByteArray value = code.isEmpty() ? QByteArray(" ") : code.toByteArray();
-    return lib::showFailure(ui_, awards::writeSeatField(ws_, semester(), clNo, numbers, form_.postField, value));
+    return lib::showFailure(ui_, basedata::writeSeatField(ws_, semester(), clNo, numbers, form_.postField, value));
 }
 
 Result<std::vector<std::pair<QByteArray, QByteArray>>> Certificates::posts() {
@@ -344,64 +344,74 @@ Status Certificates::rebuild(Cursor& work) {
     return {};
 }
 
-Status Certificates::addAwards(Cursor& work, const QByteArray& number) {
-    const engine::Table& w = work.table();
-    // The student's award rows of an earlier run go first, so none is listed twice.
-    const int kind = w.fieldIndex(u"kind");
-    const int stno = w.fieldIndex(u"sc_stno");
-    for (RecNo n = 1; n <= w.recordCount(); ++n) {
-        const RecordView r = w.record(n);
-        if (!r.isDeleted() && r.field(kind) == "3" && r.field(stno) == number) {
-            LUMHOLD_TRY(work.goTo(n));
-            LUMHOLD_TRY(work.deleteCurrent());
-        }
-    }
-    LUMHOLD_TRY_ASSIGN(Cursor* award, data::use(ws_, QString::fromLatin1(data::award::kTable)));
-    LUMHOLD_TRY(award->refresh());
-    const engine::Table& a = award->table();
-    const int awStno = a.fieldIndex(u"aw_stno");
-    for (RecNo n = 1; n <= a.recordCount(); ++n) {
-        const RecordView r = a.record(n);
-        if (r.isDeleted() || r.field(awStno) != number) {
-            continue;
-        }
-        const QByteArray sheet = r.field(u"aw_no").toByteArray();
-        engine::Record row = work.blankRecord();
-        LUMHOLD_TRY(row.setText(u"cl_no", sheet.left(2) + r.field(u"aw_cl_no").toByteArray() + sheet.mid(2, 1)));
-        LUMHOLD_TRY(row.setText(u"sc_stno", number));
-        LUMHOLD_TRY(row.setText(u"sc_clno", r.field(u"aw_clno")));
-        LUMHOLD_TRY(row.setText(u"aw_item", r.field(u"aw_item")));
-        LUMHOLD_TRY(row.setText(u"aw_order", r.field(u"aw_order")));
-        LUMHOLD_TRY(row.setText(u"kind", "3"));
-        LUMHOLD_TRY(work.append(row).status());
-    }
-    return {};
-}
-
 Status Certificates::chooseStudents(Cursor& work, const QString& classMarkBox,
                                     const QString& studentMarkBox) {
     LUMHOLD_TRY_ASSIGN(std::vector<RecNo> classes,
-                       awards::classesOfRun(*selector_, classMarkBox, awards::BlankClassMark::TakesAll));
+                       basedata::classesOfRun(*selector_, classMarkBox, basedata::BlankClassMark::TakesAll));
     LUMHOLD_TRY_ASSIGN(Cursor* cls, selector_->classes());
     const engine::Table& ct = cls->table();
+    // The work table's rows and the award register's, by student number, read once.
+    const engine::Table& w = work.table();
+    const int stno = w.fieldIndex(u"sc_stno");
+    std::map<QByteArray, std::vector<RecNo>> rowsOf;
+    for (RecNo n = 1; n <= w.recordCount(); ++n) {
+        const RecordView r = w.record(n);
+        if (!r.isDeleted()) {
+            rowsOf[r.field(stno).toByteArray()].push_back(n);
+        }
+    }
+    std::map<QByteArray, std::vector<RecNo>> awardsOf;
+    const engine::Table* register_ = nullptr;
+    if (form_.kind == CertKind::Passport) {
+        LUMHOLD_TRY_ASSIGN(Cursor* award, data::use(ws_, QString::fromLatin1(data::award::kTable)));
+        LUMHOLD_TRY(award->refresh());
+        register_ = &award->table();
+        const int awStno = register_->fieldIndex(u"aw_stno");
+        for (RecNo n = 1; n <= register_->recordCount(); ++n) {
+            const RecordView r = register_->record(n);
+            if (!r.isDeleted()) {
+                awardsOf[r.field(awStno).toByteArray()].push_back(n);
+            }
+        }
+    }
     for (RecNo c : classes) {
         const RecordView row = ct.record(c);
         const QByteArray clNo = row.field(u"cl_no").toByteArray();
         say(decoded(row.field(u"cl_name")) + QStringLiteral("處理中..."));
-        LUMHOLD_TRY_ASSIGN(std::vector<awards::ChosenStudent> students,
-                           awards::chosenStudents(ws_, semester(), clNo, studentMarkBox, form_.markField));
-        for (const awards::ChosenStudent& s : students) {
-            if (form_.kind == CertKind::Passport) {
-                LUMHOLD_TRY(addAwards(work, s.number));
-            }
-            const engine::Table& w = work.table();
-            const int stno = w.fieldIndex(u"sc_stno");
-            for (RecNo n = 1; n <= w.recordCount(); ++n) {
-                const RecordView r = w.record(n);
-                if (!r.isDeleted() && r.field(stno) == s.number) {
-                    LUMHOLD_TRY(work.goTo(n));
-                    LUMHOLD_TRY(work.replaceText(u"sc_mark", "A"));
+        LUMHOLD_TRY_ASSIGN(std::vector<basedata::ChosenStudent> students,
+                           basedata::chosenStudents(ws_, semester(), clNo, studentMarkBox, form_.markField));
+        for (const basedata::ChosenStudent& s : students) {
+            std::vector<RecNo>& own = rowsOf[s.number];
+            if (register_ != nullptr) {
+                // The student's award rows of an earlier run go first, so none is listed twice.
+                std::vector<RecNo> kept;
+                for (RecNo n : own) {
+                    if (w.record(n).field(u"kind") == "3") {
+                        LUMHOLD_TRY(work.goTo(n));
+                        LUMHOLD_TRY(work.deleteCurrent());
+                    } else {
+                        kept.push_back(n);
+                    }
                 }
+                own = std::move(kept);
+                for (RecNo n : awardsOf[s.number]) {
+                    const RecordView r = register_->record(n);
+                    const QByteArray sheet = r.field(u"aw_no").toByteArray();
+                    engine::Record add = work.blankRecord();
+                    LUMHOLD_TRY(add.setText(u"cl_no", sheet.left(2) + r.field(u"aw_cl_no").toByteArray() +
+                                                          sheet.mid(2, 1)));
+                    LUMHOLD_TRY(add.setText(u"sc_stno", s.number));
+                    LUMHOLD_TRY(add.setText(u"sc_clno", r.field(u"aw_clno")));
+                    LUMHOLD_TRY(add.setText(u"aw_item", r.field(u"aw_item")));
+                    LUMHOLD_TRY(add.setText(u"aw_order", r.field(u"aw_order")));
+                    LUMHOLD_TRY(add.setText(u"kind", "3"));
+                    LUMHOLD_TRY_ASSIGN(RecNo made, work.append(add));
+                    own.push_back(made);
+                }
+            }
+            for (RecNo n : own) {
+                LUMHOLD_TRY(work.goTo(n));
+                LUMHOLD_TRY(work.replaceText(u"sc_mark", "A"));
             }
         }
     }
@@ -512,7 +522,7 @@ output::ReportFunctions Certificates::lookups() {
     output::ReportFunctions f;
     f.insert(QStringLiteral("term"), [](const QStringList& a) -> Result<QString> {
         const QString clNo = a.value(0);
-        return awards::termWords(clNo.left(2), clNo.mid(7, 1));
+        return basedata::termWords(clNo.left(2), clNo.mid(7, 1));
     });
     f.insert(QStringLiteral("fdcl_name"), [=](const QStringList& a) -> Result<QString> {
         return lookUp(classNames, bytes(a.value(0), 8));

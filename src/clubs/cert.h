@@ -18,7 +18,7 @@
 // term's marked classes, as the class list opens.
 #pragma once
 
-#include "awards/markedprint.h"
+#include "basedata/markedprint.h"
 #include "basedata/clmarksel.h"
 #include "engine/workspace.h"
 #include "lib/ui.h"
@@ -125,7 +125,6 @@ class Certificates {
     text::Status rebuild(engine::Cursor& work);
     text::Status chooseStudents(engine::Cursor& work, const QString& classMarkBox,
                                 const QString& studentMarkBox);
-    text::Status addAwards(engine::Cursor& work, const QByteArray& number);
     void letGo();
     output::ReportFunctions lookups();
     void say(const QString& text) const;

@@ -52,7 +52,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
     setObjectName(form.name);
     setWindowTitle(form.caption);
 
-    awards::MarkedPrintFrame::Actions actions;
+    basedata::MarkedPrintFrame::Actions actions;
     actions.viewAlias = [&f] { return f.viewAlias(); };
     actions.showClass = [&f] {
         if (text::Result<engine::Cursor*> v = f.showClass(); !v) {
@@ -74,7 +74,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
     actions.run = [this](const QString& classMark, const QString& studentMark) {
         (void)logic_->run(rebuild_->isChecked(), classMark, studentMark);
     };
-    awards::MarkedPrintFrame::Options options;
+    basedata::MarkedPrintFrame::Options options;
     options.caption = form.caption;
     options.studentColumns = studentColumns(form.kind);
     options.markField = form.markField;
@@ -85,7 +85,7 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
         options.classHeading = certText::kClassListHeading;
         options.studentHeading = certText::kStudentListHeading;
     }
-    frame_ = new awards::MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
+    frame_ = new basedata::MarkedPrintFrame(f.selector(), f.marks(), f.workspace(), std::move(options),
                                           std::move(actions), this);
     f.progress = [this](const QString& text) { frame_->say(text); };
 
@@ -97,6 +97,8 @@ CertificateWindow::CertificateWindow(std::unique_ptr<Certificates> logic, QWidge
         lib::setUpCodeDropDown(posts_, new QStandardItemModel(0, 2, posts_));
         static_cast<QTableView*>(posts_->view())->horizontalHeader()->setStretchLastSection(true);
         posts_->setMinimumContentsLength(6);
+        // The list wide enough for a code and a title of four characters on one line.
+        posts_->view()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WW 風紀股長風紀")) + 40);
         row->addWidget(posts_);
         connect(posts_, &QComboBox::activated, this, [this](int index) {
             auto* model = static_cast<QStandardItemModel*>(posts_->model());

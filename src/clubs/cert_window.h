@@ -4,7 +4,7 @@
 // Certificates (stutask_lst.h, grptask_lst.h, learn_lst.h).
 #pragma once
 
-#include "awards/markedprint_window.h"
+#include "basedata/markedprint_window.h"
 #include "clubs/cert.h"
 
 #include <QWidget>
@@ -27,7 +27,7 @@ class CertificateWindow : public QWidget {
     ~CertificateWindow() override;
 
     Certificates& logic() { return *logic_; }
-    awards::MarkedPrintFrame* frame() const { return frame_; }
+    basedata::MarkedPrintFrame* frame() const { return frame_; }
     QCheckBox* rebuildBox() const { return rebuild_; }
     // The title box, "C" and "幹部"; null on a form without them.
     QComboBox* postBox() const { return posts_; }
@@ -39,7 +39,7 @@ class CertificateWindow : public QWidget {
     void reloadPosts();
 
     std::unique_ptr<Certificates> logic_;
-    awards::MarkedPrintFrame* frame_ = nullptr;
+    basedata::MarkedPrintFrame* frame_ = nullptr;
     QCheckBox* rebuild_ = nullptr;
     QComboBox* posts_ = nullptr;
     QPushButton* clearPost_ = nullptr;

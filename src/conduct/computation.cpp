@@ -24,7 +24,9 @@ double stored(double score) { return std::round(score); }
 
 }  // namespace
 
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
+// The deduction adds fractions such as 3 × (1 ÷ 6), which binary arithmetic may leave a
+// hair below one half; such a hair is no part of the count.
+double roundHalfUp(double v) { return std::floor(v + 0.5 + 1e-9); }
 
 RowValues rowValues(const engine::RecordView& row) {
     RowValues v;

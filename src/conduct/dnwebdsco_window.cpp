@@ -2,6 +2,7 @@
 
 #include "data/seat.h"
 #include "lib/browse.h"
+#include "lib/caption.h"
 #include "lib/inputmask.h"
 #include "lib/session.h"
 #include "lib/ui.h"
@@ -29,6 +30,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     auto* page = new QVBoxLayout(this);
     auto* intro = new QLabel(dnwebdscoText::kIntro, this);
     intro->setWordWrap(true);
+    intro->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     page->addWidget(intro);
 
     auto* pathRow = new QHBoxLayout;
@@ -47,7 +49,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     pathRow->addWidget(openButton);
     page->addLayout(pathRow);
 
-    browse_ = new QPushButton(dnwebdscoText::kBrowse, this);
+    browse_ = new QPushButton(lib::accessCaption(dnwebdscoText::kBrowse), this);
     browse_->setObjectName(QStringLiteral("browse"));
     browse_->setEnabled(false);
 
@@ -104,10 +106,10 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     grid->addWidget(grade_, 2, 4);
     page->addLayout(grid);
 
-    start_ = new QPushButton(dnwebdscoText::kStart, this);
+    start_ = new QPushButton(lib::accessCaption(dnwebdscoText::kStart), this);
     start_->setObjectName(QStringLiteral("start"));
     start_->setEnabled(false);
-    auto* end = new QPushButton(dnwebdscoText::kEnd, this);
+    auto* end = new QPushButton(lib::accessCaption(dnwebdscoText::kEnd), this);
     end->setObjectName(QStringLiteral("end"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(browse_);
@@ -115,6 +117,7 @@ ImportDialog::ImportDialog(engine::Workspace& ws, data::Term term, QWidget* pare
     buttons->addWidget(start_);
     buttons->addWidget(end);
     page->addLayout(buttons);
+    page->addStretch();
 
     text::Result<QString> at = logic_->pathAtOpen();
     if (lib::showFailure(at.status()).ok()) {

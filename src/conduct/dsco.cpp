@@ -165,6 +165,15 @@ Status ConductWorksheet::requery() {
 }
 
 text::Result<bool> ConductWorksheet::load(const QString& boxText, bool askRosterAlways) {
+    return loadClass(boxText, askRosterAlways, true);
+}
+
+text::Result<bool> ConductWorksheet::loadWithoutRoster(const QString& boxText) {
+    return loadClass(boxText, false, false);
+}
+
+text::Result<bool> ConductWorksheet::loadClass(const QString& boxText, bool askRosterAlways,
+                                               bool offerRoster) {
     if (text::trimBlanks(boxText).isEmpty()) {
         ui_.stop(lib::kBoxTitle, dscoText::kChooseClass);
         return false;
@@ -190,7 +199,7 @@ text::Result<bool> ConductWorksheet::load(const QString& boxText, bool askRoster
     }
     LUMHOLD_TRY_ASSIGN(Cursor* const v, ds::refreshView(ws_, t.semester, clNo_));
     const bool empty = v->eof();
-    const bool ask = askRosterAlways || empty;
+    const bool ask = offerRoster && (askRosterAlways || empty);
     if (ask && ui_.askYesNo(lib::kBoxTitle,
                             askRosterAlways ? dscoText::kAskRoster : dscoText::kAskEmptyRoster)) {
         LUMHOLD_TRY(loadRoster().status());
@@ -433,7 +442,7 @@ text::Result<int> ConductWorksheet::sendToRegistrar(bool wholeTerm) {
 text::Result<int> ConductWorksheet::markLeft(bool wholeTerm, const QString& boxText) {
     const data::Term t = term();
     if (!wholeTerm) {
-        LUMHOLD_TRY_ASSIGN(const bool loaded, load(boxText));
+        LUMHOLD_TRY_ASSIGN(const bool loaded, loadWithoutRoster(boxText));
         if (!loaded) {
             return 0;
         }

@@ -8,7 +8,7 @@
 // Worksheet and seat rows are found by class code and student number whatever filter a
 // form left on their tables. Every action that writes ends with one flush.
 //
-// Decisions of this system where the old program went wrong:
+// Two rules kept on purpose:
 //   - "退(休)" clears only a remark that is "退(休)"; another remark ("留察", or text a
 //     person typed) of a student who has not left stays;
 //   - comment codes build the comment afresh from the codes found, so a stale comment
@@ -113,6 +113,9 @@ class ConductWorksheet {
     // asks to load the roster (with `askRosterAlways`, the question is asked whatever the
     // view holds, as the find button's right-click does). False when the box was empty.
     text::Result<bool> load(const QString& boxText, bool askRosterAlways = false);
+    // Steps 1 to 5 of a load: the class looked up and the view asked again, without the
+    // roster question (the left-school remarks start so).
+    text::Result<bool> loadWithoutRoster(const QString& boxText);
     // The view asked again for the class in use.
     text::Status requery();
     // The class in use (cl_no), empty before a load; the box text the load showed.
@@ -167,6 +170,7 @@ class ConductWorksheet {
     text::Result<engine::Cursor*> sheet() const;
     text::Result<std::vector<engine::RecNo>> classRows(engine::Cursor& sheet) const;
     text::Status reload();
+    text::Result<bool> loadClass(const QString& boxText, bool askRosterAlways, bool offerRoster);
 
     engine::Workspace& ws_;
     lib::Ui& ui_;

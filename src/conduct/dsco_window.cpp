@@ -116,6 +116,17 @@ void ConductWorksheetWindow::build() {
     grid_ = new lib::Grid(ws_, logic_->viewAlias(),
                           view ? gridColumns(*view) : std::vector<GridColumn>{}, this);
     grid_->setObjectName(QStringLiteral("grid"));
+    // Counts and scores are narrow; the number, names, comment and remark take room.
+    for (int c = 0; c < grid_->model()->columnCount(); ++c) {
+        const int width = c == 0 || c == 2 ? 28
+                          : c == 1 || c == 3 ? 84
+                          : c == 23          ? 220
+                          : c == 29          ? 90
+                          : c == 30          ? 110
+                          : c == 22          ? 60
+                                             : 40;
+        grid_->setColumnWidth(c, width);
+    }
     grid_->setEnterMove(lib::EnterMove::Down);
     grid_->setCellCheck(
         [this](int row, int column, const QString& typed) { return checkCell(row, column, typed); });
@@ -191,7 +202,8 @@ void ConductWorksheetWindow::build() {
     connect(flagLowering_, &QCheckBox::toggled, this,
             [this](bool on) { lib::showFailure(logic_->setFlagLoweringLeftOut(on)); });
     connect(web, &QToolButton::clicked, this, [this] { importTeachers(); });
-    resize(1280, 640);
+    setMinimumSize(1100, 560);
+    resize(1400, 680);
 }
 
 void ConductWorksheetWindow::fillClassList(WorksheetList which) {

@@ -7,7 +7,7 @@
 // Counts and scores are text. One codec reads and writes them (never parse them ad hoc):
 //   - written right-aligned in the field's width as a whole number; a count of 0 is
 //     empty text ("" for 0, "  5" for 5 in three characters);
-//   - read as a number the way the old program did: blanks before it skipped, an
+//   - read as the number the text begins with: blanks before it skipped, an
 //     optional sign, digits with an optional fraction, reading stopping at the first
 //     character that is no part of the number; empty text is 0;
 //   - a score holding "*" (the registrar's marker) is read as the two characters after

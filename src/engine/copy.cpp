@@ -71,8 +71,8 @@ std::vector<RecNo> allLiveRows(const Table& source) {
 }
 
 Status copyRows(const Table& source, const std::vector<RecNo>& rows, CopyFormat fmt,
-                const QString& path) {
-    Env* env = source.env();
+                const QString& path, Env* target) {
+    Env* env = target != nullptr ? target : source.env();
     const Layout& src = source.layout();
     const Mapping m = mapFields(src, fmt);
 

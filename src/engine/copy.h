@@ -36,8 +36,11 @@ enum class CopyFormat {
 // Deleted records among `rows` are skipped. Errors: InvalidArgument for a record number
 // out of range or a memo dBASE III cannot hold; Corruption from reading a damaged memo;
 // IOError from writing (naming the file).
+// The file is written through `env`, or the source's own when it is null; a copy of an
+// in-memory table (a print's work cursor) names the files' Env, Env::posix() for the
+// data folder.
 Status copyRows(const Table& source, const std::vector<RecNo>& rows, CopyFormat format,
-                const QString& path);
+                const QString& path, Env* env = nullptr);
 
 // Every live record in stored order.
 std::vector<RecNo> allLiveRows(const Table& source);

@@ -180,6 +180,23 @@ TEST_F(CertTest, ClubCadreAndParticipationShareTheirWorkTable) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(gathered(*f, true),
                   (QStringList{"15S11001 14301112 005/1", "15S11002 15301111 001/K"}));
+        // The club forms' student mark is sc_mark1 (sc_mark, the other forms', is left).
+        ASSERT_TRUE(f->markStudents({student(kClassA, 2)}, QStringLiteral("c"), false).ok());
+        const auto seat = [&](const char* field) {
+            for (const engine::Record& r : school_->rows("scou")) {
+                if (r.view().field(u"sc_no") == "15301111" && r.view().field(u"sc_stno") == student(kClassA, 2)) {
+                    return fieldText(r, field);
+                }
+            }
+            return QStringLiteral("?");
+        };
+        EXPECT_EQ(seat("sc_mark1"), QStringLiteral("C"));
+        EXPECT_EQ(seat("sc_mark"), QString());
+        EXPECT_EQ(gathered(*f, false, QStringLiteral("1"), QStringLiteral("C")),
+                  QStringList{"15S11002 15301111 001/K"});
+        ui_.answers = {Answer::Yes};
+        ASSERT_TRUE(f->clearStudentMarks().valueOr(false));
+        EXPECT_EQ(seat("sc_mark1"), QString());
     }
     {
         auto f = open(CertKind::ClubParticipation);
@@ -215,6 +232,17 @@ TEST_F(CertTest, PassportRowsOfThreeKindsAndNoAwardTwice) {
     EXPECT_EQ(gathered(*f, false), a1);
     // Awards of students not chosen are not gathered.
     EXPECT_EQ(gathered(*f, true, QStringLiteral("1"), QStringLiteral("Q")), QStringList{});
+}
+
+// The participation certificates compared two-digit school years, so a seat row of year
+// 99 was taken as one of the last three years in year 115.
+TEST_F(CertTest, ParticipationYearsComparedAsFullRocYears) {
+    school_->addSeat("99301111", 1, student(kClassA, 1));
+    auto f = open(CertKind::ClubParticipation);
+    ASSERT_NE(f, nullptr);
+    const QStringList rows = gathered(*f, true);
+    EXPECT_FALSE(rows.contains(QStringLiteral("15S11001 99301111 /"))) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("15S11001 13301111 007/")));
 }
 
 TEST_F(CertTest, ClubPostTitlesOfTheFixedTable) {

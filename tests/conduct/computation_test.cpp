@@ -32,6 +32,14 @@ TEST(ConductComputationTest, DeductionAddsTheTermsBeforeRoundingOnce) {
     w.abs[1] = 3;
     c.abs = {1, 1, 0, 0, 0, 0, 0, 0};  // 0.333 + 0.333 → 1, each alone would round to 0
     EXPECT_DOUBLE_EQ(attendanceDeduction(c, w), 1);
+    // Three absences at six a point are half a point, rounded up.
+    w = weights();
+    c.abs = {3, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(attendanceDeduction(c, w), 1);
+    c.abs = {0, 0, 0, 0, 0, 0, 1, 1};  // 0.25 + 0.25
+    EXPECT_DOUBLE_EQ(attendanceDeduction(c, w), 1);
+    c.abs = {0, 0, 0, 0, 0, 0, 1, 0};
+    EXPECT_DOUBLE_EQ(attendanceDeduction(c, w), 0);
     // A weight of 0 costs practically nothing.
     c.abs = {0, 0, 0, 0, 40, 0, 0, 0};
     EXPECT_DOUBLE_EQ(attendanceDeduction(c, w), 0);

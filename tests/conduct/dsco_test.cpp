@@ -97,7 +97,9 @@ TEST_F(DscoTest, LoadMessages) {
     EXPECT_EQ(boxes()[1].text, dscoText::classNotFound(QStringLiteral("15399991")));
 }
 
-TEST_F(DscoTest, CommentCodesBuildTheCommentAfresh) {
+// Codes used to be appended to whatever comment the row held, so a stale comment stayed
+// in front of the new phrase.
+TEST_F(DscoTest, CommentCodesNeverKeepAStaleComment) {
     addComment("3", u"熱心服務");
     addComment("12", u"守規矩");
     struct Case {
@@ -199,7 +201,8 @@ print(json.dumps([dict(r) for r in t]))
     EXPECT_EQ(boxes().size(), 1u);
 }
 
-TEST_F(DscoTest, LeftRemarksKeepOtherRemarks) {
+// "退(休)" used to clear every remark of a student who had not left, "留察" included.
+TEST_F(DscoTest, LeftSchoolButtonNeverClearsAnotherRemark) {
     const QByteArray probation = big5(u"留察");
     testsupport::addWorksheetRow(*school_, "dscou", kClass, kFirst, {{"ds_memo", big5(u"退(休)")}});
     testsupport::addWorksheetRow(*school_, "dscou", kClass, kSecond, {{"ds_memo", probation}});
@@ -233,6 +236,33 @@ TEST_F(DscoTest, DeleteRowOrClassAfterTheQuestion) {
     EXPECT_TRUE(*form_->remove(true));
     ASSERT_EQ(school_->rows("dscou").size(), 1u);
     EXPECT_EQ(fieldOf(school_->rows("dscou")[0], "ds_no"), "14301111") << "earlier years stay";
+}
+
+TEST_F(DscoTest, RecountButtonsAskTheWeekAndStopWithoutACalendar) {
+    ui_.answers = {lib::Answer::Yes};
+    ASSERT_TRUE(*form_->load(QStringLiteral("30111")));
+    school_->addAttendance({QDate(2026, 10, 5), "30111", "01 ", kFirst, {{"ab_seg1", "A "}}});
+    // The week dialog closed: nothing happens.
+    ui_.calls.clear();
+    EXPECT_FALSE(*form_->recountAttendance(false, [] { return 0; }));
+    EXPECT_TRUE(boxes().empty());
+    // A week the calendar lacks.
+    EXPECT_FALSE(*form_->recountAttendance(false, [] { return 6; }));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, recountText::kNoCalendar);
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kFirst), "ds_abs1"), "   ");
+    // The marked classes after the question; No changes nothing.
+    testsupport::addWeek(*school_, "15", 1, 6, QDate(2026, 10, 10));
+    ui_.answers = {lib::Answer::No};
+    EXPECT_FALSE(*form_->recountAttendance(true, [] { return 6; }));
+    ui_.answers = {lib::Answer::Yes};
+    EXPECT_TRUE(*form_->recountAttendance(true, [] { return 6; }));
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kFirst), "ds_abs1"), "  1");
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kSecond), "ds_xabs"), "3");
+    // "降旗不計" lives in the settings file.
+    EXPECT_FALSE(*form_->flagLoweringLeftOut());
+    ASSERT_TRUE(form_->setFlagLoweringLeftOut(true).ok());
+    EXPECT_TRUE(*form_->flagLoweringLeftOut());
 }
 
 }  // namespace

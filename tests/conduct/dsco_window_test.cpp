@@ -2,13 +2,16 @@
 // 31-column grid, stores a score typed into a cell, turns comment codes into the comment
 // and goes from class to class.
 #include "conduct/dsco_window.h"
+#include "conduct/dscocal_window.h"
 #include "conduct_fixture.h"
 #include "data/dscou.h"
 #include "lib/grid.h"
 #include "lib/workspace.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -103,6 +106,22 @@ TEST_F(DscoWindowTest, StepsStopAtTheEndsOfTheList) {
     w_->step(1);
     EXPECT_EQ(ui_.messages().back().text, dscoText::kLast);
     EXPECT_EQ(w_->classBox()->currentText(), QStringLiteral("30111 機一甲"));
+}
+
+TEST_F(DscoWindowTest, ComputationDialogRunsTheClassWithItsOptions) {
+    ComputationDialog d(*ws_, kClass, w_.get());
+    EXPECT_FALSE(d.classMarkBox()->isChecked()) << "opened with a class, the list is off";
+    d.excellenceYes()->setChecked(true);
+    d.probationBox()->setCurrentIndex(1);
+    const Options o = d.options();
+    EXPECT_TRUE(o.excellenceLimit);
+    EXPECT_TRUE(o.creditSystem);
+    EXPECT_EQ(o.probation, ProbationMode::Sixty);
+    d.start();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    // The roster's rows start at 80 with nothing else: 80, and 80 again without a group score.
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kFirst), "ds_sco"), " 80");
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kSecond), "ds_dsco"), " 80");
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST_F(DscocalTest, ComputesTheMarkedRowsAndPassesOverStudentsWhoLeft) {
     EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kSecond), "ds_sco"), " 80");
 }
 
-TEST_F(DscocalTest, ProbationReformedOrCountedSinceItsDate) {
+// A student whose probation had been reformed was still computed as on probation while
+// the remark said "留察".
+TEST_F(DscocalTest, ReformedProbationIsNotComputedAsProbation) {
     const QByteArray probation = big5(u"留察");
     testsupport::addWorksheetRow(*school_, "dscou", kClass, kFirst,
                                  {{"ds_bas", "70"}, {"ds_pu1", " 1"}, {"ds_memo", probation}});

@@ -2,11 +2,14 @@
 // additions.
 #include "conduct/additions.h"
 #include "conduct/dnwebdsco.h"
+#include "conduct/dnwebdsco_window.h"
 #include "conduct_fixture.h"
 #include "data/dscou.h"
 #include "engine/table.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +61,7 @@ class ImportTest : public testsupport::ConductFixture {
     QString source_;
 };
 
-TEST_F(ImportTest, GoodFileUpdatesRowsAndCountsAsTheOldProgramDid) {
+TEST_F(ImportTest, GoodFileUpdatesRowsAndCountsEachUpdate) {
     writeSource({
         {{"ds_no", kClass}, {"ds_stno", kFirst}, {"ds_add", "-3"}, {"ds_cmtno", "3.12"},
          {"ds_cmt", big5(u"熱心服務 ，守規矩")}, {"ds_gp", "88"}, {"ds_addp", "2"}},
@@ -150,6 +153,19 @@ TEST_F(ImportTest, ClassWideAdditionsSkipStudentsWhoLeft) {
     ASSERT_TRUE(addGroup(*ws_, term, kClass, 5).ok());
     EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, "15S11003"), "ds_gp"), " 98");
     EXPECT_FALSE(addOther(*ws_, term, kClass, 10).ok());
+}
+
+TEST_F(ImportTest, DialogOpensTheSourceBeforeItImports) {
+    writeSource({{{"ds_no", kClass}, {"ds_stno", kFirst}, {"ds_add", "4"}}});
+    ImportDialog d(*ws_, {QStringLiteral("15"), QStringLiteral("1")});
+    EXPECT_EQ(d.pathBox()->text(), QStringLiteral("j:\\dscoU.dbf"));
+    EXPECT_FALSE(d.startButton()->isEnabled());
+    d.pathBox()->setText(source_);
+    d.openSource();
+    ASSERT_TRUE(d.startButton()->isEnabled());
+    EXPECT_TRUE(d.browseButton()->isEnabled());
+    d.start();
+    EXPECT_EQ(fieldOf(worksheetRow("dscou", kClass, kFirst), "ds_add"), "  4");
 }
 
 }  // namespace

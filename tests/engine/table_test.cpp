@@ -2,6 +2,8 @@
 // their errors, what lands in the file.
 #include "engine/table.h"
 #include "engine/copy.h"
+#include "engine/cursor.h"
+#include "engine/env.h"
 #include "engine/format.h"
 #include "support/engine_fixtures.h"
 
@@ -283,4 +285,22 @@ TEST(Copy, NativeCopyKeepsFieldsMemosAndOrder) {
     EXPECT_EQ(*(*c)->memo(2, 6), QByteArray("\x00\x1a"
                                             "1",
                                             3));
+}
+
+// A print's in-memory work cursor copied for mail merge went into the memory Env, and
+// the copy reported success without any file on the disk.
+TEST(Copy, CopyOfAnInMemoryTableReachesTheFolderItNames) {
+    DataFolder dir;
+    auto c = Cursor::createInMemory(QStringLiteral("awtmp"),
+                                    {FieldDef::text(QStringLiteral("a_no"), 6)});
+    ASSERT_TRUE(c.ok());
+    Record r = (*c)->blankRecord();
+    ASSERT_TRUE(r.setText(u"a_no", "151001").ok());
+    ASSERT_TRUE((*c)->append(r).ok());
+    ASSERT_TRUE(
+        copyRows((*c)->table(), {1}, CopyFormat::Native, dir.path("merge.dbf"), Env::posix()).ok());
+    auto copy = Table::open(dir.path("merge.dbf"));
+    ASSERT_TRUE(copy.ok()) << copy.status().toString().toStdString();
+    ASSERT_EQ((*copy)->recordCount(), 1u);
+    EXPECT_EQ((*copy)->record(1).field(0), QByteArray("151001"));
 }

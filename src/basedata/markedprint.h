@@ -17,7 +17,7 @@
 
 #include <vector>
 
-namespace lumhold::awards {
+namespace lumhold::basedata {
 
 // How a blank 班級記號 box chooses classes.
 enum class BlankClassMark {
@@ -27,7 +27,7 @@ enum class BlankClassMark {
 
 // The classes a run walks: the rows the selector lists now, in order of `cl_no`, whose
 // `cl_mark2` is the box's mark exactly (a blank box by `blank`).
-text::Result<std::vector<engine::RecNo>> classesOfRun(basedata::ClassMarkSelector& selector,
+text::Result<std::vector<engine::RecNo>> classesOfRun(ClassMarkSelector& selector,
                                                       const QString& classMarkBox,
                                                       BlankClassMark blank);
 
@@ -61,4 +61,4 @@ QByteArray markOfBox(const QString& box);
 // two-digit year "15" and semester "1"; empty when the year is no number.
 QString termWords(const QString& twoDigitYear, const QString& semester);
 
-}  // namespace lumhold::awards
+}  // namespace lumhold::basedata

@@ -1,4 +1,4 @@
-#include "awards/markedprint.h"
+#include "basedata/markedprint.h"
 
 #include "data/catalog.h"
 #include "data/seat.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace lumhold::awards {
+namespace lumhold::basedata {
 
 using engine::Cursor;
 using engine::RecNo;
@@ -15,14 +15,14 @@ using engine::RecordView;
 using text::Result;
 using text::Status;
 
-Result<std::vector<RecNo>> classesOfRun(basedata::ClassMarkSelector& selector,
+Result<std::vector<RecNo>> classesOfRun(ClassMarkSelector& selector,
                                         const QString& classMarkBox, BlankClassMark blank) {
     LUMHOLD_TRY_ASSIGN(Cursor* classes, selector.classes());
     LUMHOLD_TRY_ASSIGN(std::vector<RecNo> shown, selector.rows());
     const engine::Table& t = classes->table();
     const int no = t.fieldIndex(u"cl_no");
     const int mark = t.fieldIndex(u"cl_mark2");
-    const QByteArray want = basedata::storedMarkOf(classMarkBox);
+    const QByteArray want = storedMarkOf(classMarkBox);
     const bool all = blank == BlankClassMark::TakesAll && want.trimmed().isEmpty();
     std::vector<std::pair<QByteArray, RecNo>> taken;
     for (RecNo n : shown) {
@@ -56,7 +56,7 @@ Result<std::vector<ChosenStudent>> chosenStudents(engine::Workspace& ws, const Q
         return Status::invalidArgument(QStringLiteral("%1: missing field").arg(t.path()));
     }
     const QByteArray code = text::fitBytes(clNo, 8);
-    const QByteArray want = basedata::markBoxText(studentMarkBox).toLatin1();
+    const QByteArray want = markBoxText(studentMarkBox).toLatin1();
     std::vector<ChosenStudent> out;
     for (RecNo n = 1; n <= t.recordCount(); ++n) {
         const RecordView r = t.record(n);
@@ -118,8 +118,8 @@ QString termWords(const QString& twoDigitYear, const QString& semester) {
 }
 
 QByteArray markOfBox(const QString& box) {
-    const QString m = basedata::markBoxText(box);
+    const QString m = markBoxText(box);
     return m.isEmpty() ? QByteArray(" ") : m.toLatin1();
 }
 
-}  // namespace lumhold::awards
+}  // namespace lumhold::basedata

@@ -10,6 +10,8 @@
 
 #include "basedata/clmarksel_widgets.h"
 
+#include <QString>
+
 #include <QWidget>
 
 #include <functional>
@@ -20,7 +22,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace lumhold::awards {
+namespace lumhold::basedata {
+
+namespace markedPrintText {
+inline const QString kMarkLabel = QStringLiteral("記");
+inline const QString kMarkButton = QStringLiteral("作記");
+inline const QString kMarkButtonTip = QStringLiteral("(左鍵:填上/右鍵：消除)指定的記號");
+inline const QString kClearTip = QStringLiteral("消除所有學生記號");
+inline const QString kStudentMark = QStringLiteral("學生記號");
+inline const QString kStudentMarkTip = QStringLiteral("空白表示所有的學生");
+inline const QString kPrint = QStringLiteral("列印(&P)");
+inline const QString kExit = QStringLiteral("離開(&X)");
+}  // namespace markedPrintText
 
 class MarkedPrintFrame : public QWidget {
     Q_OBJECT
@@ -47,12 +60,12 @@ class MarkedPrintFrame : public QWidget {
         QString classHeading;  // the headings over the two lists, when the form has them
         QString studentHeading;
     };
-    MarkedPrintFrame(basedata::ClassMarkSelector& selector, basedata::StudentMarks& marks,
+    MarkedPrintFrame(ClassMarkSelector& selector, StudentMarks& marks,
                      engine::Workspace& ws, Options options, Actions actions,
                      QWidget* parent = nullptr);
 
-    basedata::ClassMarkSelectorWindow* classes() const { return selector_; }
-    basedata::StudentMarkList* students() const { return students_; }
+    ClassMarkSelectorWindow* classes() const { return selector_; }
+    StudentMarkList* students() const { return students_; }
     QLineEdit* markBox() const { return markBox_; }
     QPushButton* markButton() const { return markButton_; }
     QPushButton* clearButton() const { return clear_; }
@@ -75,8 +88,8 @@ class MarkedPrintFrame : public QWidget {
   private:
     engine::Workspace& ws_;
     Actions actions_;
-    basedata::ClassMarkSelectorWindow* selector_ = nullptr;
-    basedata::StudentMarkList* students_ = nullptr;
+    ClassMarkSelectorWindow* selector_ = nullptr;
+    StudentMarkList* students_ = nullptr;
     QLineEdit* markBox_ = nullptr;
     QPushButton* markButton_ = nullptr;
     QPushButton* clear_ = nullptr;
@@ -87,4 +100,4 @@ class MarkedPrintFrame : public QWidget {
     QHBoxLayout* formRow_ = nullptr;
 };
 
-}  // namespace lumhold::awards
+}  // namespace lumhold::basedata

@@ -1,6 +1,5 @@
-#include "awards/markedprint_window.h"
+#include "basedata/markedprint_window.h"
 
-#include "awards/awlst_awp.h"
 #include "lib/inputmask.h"
 #include "text/big5.h"
 
@@ -11,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace lumhold::awards {
+namespace lumhold::basedata {
 
 namespace {
 
@@ -26,49 +25,49 @@ QLineEdit* markEdit(QWidget* parent) {
 
 }  // namespace
 
-MarkedPrintFrame::MarkedPrintFrame(basedata::ClassMarkSelector& selector,
-                                   basedata::StudentMarks& marks, engine::Workspace& ws,
+MarkedPrintFrame::MarkedPrintFrame(ClassMarkSelector& selector,
+                                   StudentMarks& marks, engine::Workspace& ws,
                                    Options options, Actions actions, QWidget* parent)
     : QWidget(parent), ws_(ws), actions_(std::move(actions)) {
     setWindowTitle(options.caption);
-    selector_ = new basedata::ClassMarkSelectorWindow(selector, {basedata::classListColumns(), true}, this);
+    selector_ = new ClassMarkSelectorWindow(selector, {classListColumns(), true}, this);
     if (QLineEdit* box = selector_->controls()->markBox()) {
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         if (!options.classMarkTip.isEmpty()) {
             box->setToolTip(options.classMarkTip);
         }
     }
-    students_ = new basedata::StudentMarkList(marks, ws_, actions_.viewAlias,
+    students_ = new StudentMarkList(marks, ws_, actions_.viewAlias,
                                               std::move(options.studentColumns), this);
     students_->setObjectName(QStringLiteral("students"));
-    students_->setToolTip(basedata::clmarkselText::kStudentListTip);
+    students_->setToolTip(clmarkselText::kStudentListTip);
     students_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* marksRow = new QHBoxLayout;
-    marksRow->addWidget(new QLabel(awpText::kMarkLabel, this));
+    marksRow->addWidget(new QLabel(markedPrintText::kMarkLabel, this));
     markBox_ = markEdit(this);
     markBox_->setObjectName(QStringLiteral("markBox"));
     marksRow->addWidget(markBox_);
-    markButton_ = new QPushButton(awpText::kMarkButton, this);
-    markButton_->setToolTip(awpText::kMarkButtonTip);
+    markButton_ = new QPushButton(markedPrintText::kMarkButton, this);
+    markButton_->setToolTip(markedPrintText::kMarkButtonTip);
     markButton_->setContextMenuPolicy(Qt::CustomContextMenu);
     marksRow->addWidget(markButton_);
-    clear_ = new QPushButton(basedata::clmarkselText::kClear, this);
-    clear_->setToolTip(awpText::kClearTip);
+    clear_ = new QPushButton(clmarkselText::kClear, this);
+    clear_->setToolTip(markedPrintText::kClearTip);
     marksRow->addWidget(clear_);
     marksRow->addSpacing(16);
-    marksRow->addWidget(new QLabel(awpText::kStudentMark, this));
+    marksRow->addWidget(new QLabel(markedPrintText::kStudentMark, this));
     studentMark_ = markEdit(this);
     studentMark_->setObjectName(QStringLiteral("studentMark"));
-    studentMark_->setToolTip(awpText::kStudentMarkTip);
+    studentMark_->setToolTip(markedPrintText::kStudentMarkTip);
     marksRow->addWidget(studentMark_);
     marksRow->addStretch();
 
     formRow_ = new QHBoxLayout;
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("progress"));
-    print_ = new QPushButton(awpText::kPrint, this);
-    exit_ = new QPushButton(awpText::kExit, this);
+    print_ = new QPushButton(markedPrintText::kPrint, this);
+    exit_ = new QPushButton(markedPrintText::kExit, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(progress_, 1);
     bottom->addWidget(print_);
@@ -93,12 +92,12 @@ MarkedPrintFrame::MarkedPrintFrame(basedata::ClassMarkSelector& selector,
     page->addLayout(formRow_);
     page->addLayout(bottom);
 
-    connect(selector_->list(), &basedata::ClassMarkList::classChanged, this, [this](engine::RecNo) {
+    connect(selector_->list(), &ClassMarkList::classChanged, this, [this](engine::RecNo) {
         showClass();
     });
-    connect(selector_->controls(), &basedata::ClassMarkControls::limitChanged, this,
+    connect(selector_->controls(), &ClassMarkControls::limitChanged, this,
             [this] { showClass(); });
-    connect(students_, &basedata::StudentMarkList::studentActivated, this,
+    connect(students_, &StudentMarkList::studentActivated, this,
             [this](const QString& number) {
                 if (actions_.openStudent) {
                     actions_.openStudent(number);
@@ -156,4 +155,4 @@ void MarkedPrintFrame::say(const QString& text) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-}  // namespace lumhold::awards
+}  // namespace lumhold::basedata
