@@ -4,11 +4,11 @@
 #include "tools/demo_activities.h"
 #include "tools/demo_awards.h"
 #include "tools/demo_codes.h"
-#include "tools/demo_courses.h"
 #include "tools/demo_conduct.h"
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
+#include "tools/demo_offerings.h"
 #include "tools/demo_timetable.h"
 
 #include <QDir>
@@ -75,8 +75,8 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
         !filled.ok()) {
         return filled;
     }
-    if (text::Status filled = makeDemoCourses(QDir(root).filePath(QStringLiteral("data")),
-                                              kDemoYear, kDemoSemester);
+    if (text::Status filled = makeDemoOfferings(QDir(root).filePath(QStringLiteral("data")),
+                                                kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }

@@ -292,11 +292,10 @@ Status CourseDay::load() {
             row.student = r.field(stnoField).toByteArray();
             row.class5 = text::midBytes(r.field(ownField), 2, data::kClass5Width);
             LUMHOLD_TRY_ASSIGN(const bool person, people->seek(row.student));
-            row.name = person ? people->current().field(u"p_name").toByteArray()
-                              : text::fitBytes(rosterText::kNoName.toLatin1(),
-                                               data::kStudentNameWidth);
-            const QByteArray day =
-                ab::dayKey(date_, row.class5) + text::fitBytes(row.student, 8);
+            row.name =
+                person ? people->current().field(u"p_name").toByteArray()
+                       : text::fitBytes(rosterText::kNoName.toLatin1(), data::kStudentNameWidth);
+            const QByteArray day = ab::dayKey(date_, row.class5) + text::fitBytes(row.student, 8);
             LUMHOLD_TRY_ASSIGN(const bool stored, absence->seek(day));
             if (stored && absence->orderTag()->keyBeginsWith(absence->recno(), day)) {
                 const engine::RecordView v = absence->current();

@@ -143,13 +143,14 @@ void CourseDayWindow::build() {
         logic_->setChosenCode(code);
         refresh();
     });
-    codes->addSpacing(12);
-    codes->addWidget(new QLabel(entryText::kWholeDayLabel));
-    gridform::addWholeDayButtons(codes, this, [this](WholeDay action) {
+    codes->addStretch();
+    auto* wholeDay = new QHBoxLayout;
+    wholeDay->addWidget(new QLabel(entryText::kWholeDayLabel));
+    gridform::addWholeDayButtons(wholeDay, this, [this](WholeDay action) {
         logic_->wholeDay(action);
         refresh();
     });
-    codes->addStretch();
+    wholeDay->addStretch();
 
     model_ = new DayGridModel(*this, this);
     grid_ = new QTableView;
@@ -173,6 +174,7 @@ void CourseDayWindow::build() {
     layout->addLayout(dates);
     layout->addLayout(options);
     layout->addLayout(codes);
+    layout->addLayout(wholeDay);
     layout->addWidget(grid_);
     layout->addLayout(bottom);
     resize(960, 580);
@@ -186,6 +188,10 @@ bool CourseDayWindow::eventFilter(QObject* watched, QEvent* event) {
                 focusNextChild();
                 return true;
             }
+        } else if (event->type() == QEvent::FocusIn) {
+            // As in the class box: typing replaces the text from its first place wherever
+            // the click landed.
+            QMetaObject::invokeMethod(courseBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut && !closing_ && lib::leftByPerson(event)) {
             logic_->setCourseBox(courseBox_->text().trimmed());
             refresh(logic_->leaveCourseBox());

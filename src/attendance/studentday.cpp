@@ -68,7 +68,8 @@ QString codeBoxField(int box) {
         return ab::periodField(box + 1);
     }
     if (isSlotBox(box)) {
-        return ab::extraSlotField(ab::kExtraSlots[static_cast<std::size_t>(box - ab::kPeriodCount)]);
+        return ab::extraSlotField(
+            ab::kExtraSlots[static_cast<std::size_t>(box - ab::kPeriodCount)]);
     }
     return {};
 }
@@ -207,8 +208,8 @@ Status StudentDay::classChanged() {
     auto run = [&]() -> Status {
         LUMHOLD_TRY_ASSIGN(Cursor* const classes, selector_->classes());
         if (!classes->eof()) {
-            class5_ = data::class5Of(QString::fromLatin1(classes->current().field(u"cl_no")))
-                          .toLatin1();
+            class5_ =
+                data::class5Of(QString::fromLatin1(classes->current().field(u"cl_no"))).toLatin1();
         }
         LUMHOLD_TRY_ASSIGN(Cursor* const view,
                            data::refreshClassSeatView(ws_, lib::session().term.gvarul));

@@ -99,8 +99,8 @@ class StudentDay {
     // selector's opening limitation on its first class, that class's students with the
     // first current, yesterday's date, and the first student's record looked up. A
     // failure is shown and returned.
-    static text::Result<std::unique_ptr<StudentDay>> open(engine::Workspace& ws, lib::Ui& ui,
-                                                          PeriodsSource periods = settingsPeriods());
+    static text::Result<std::unique_ptr<StudentDay>> open(
+        engine::Workspace& ws, lib::Ui& ui, PeriodsSource periods = settingsPeriods());
     ~StudentDay();
     StudentDay(const StudentDay&) = delete;
     StudentDay& operator=(const StudentDay&) = delete;

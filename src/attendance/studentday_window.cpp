@@ -33,6 +33,7 @@ StudentDayWindow::StudentDayWindow(std::unique_ptr<StudentDay> logic, QWidget* p
     : QWidget(parent), logic_(std::move(logic)) {
     setWindowTitle(T::kWindowTitle);
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    lib::centreInArea(this);
     build();
     refresh();
 }
@@ -75,12 +76,11 @@ void StudentDayWindow::build() {
 
     auto* right = new QVBoxLayout;
     auto* dateRow = new QHBoxLayout;
-    date_ = lib::addRocDateBoxes(dateRow, this, {T::kYear, T::kMonth, T::kDay}, Qt::WheelFocus,
-                                 [this] {
-                                     refresh(logic_->changeDate(date_.year->value(),
-                                                                date_.month->value(),
-                                                                date_.day->value()));
-                                 });
+    date_ =
+        lib::addRocDateBoxes(dateRow, this, {T::kYear, T::kMonth, T::kDay}, Qt::WheelFocus, [this] {
+            refresh(
+                logic_->changeDate(date_.year->value(), date_.month->value(), date_.day->value()));
+        });
     dateRow->addStretch();
     right->addLayout(dateRow);
 
@@ -101,8 +101,7 @@ void StudentDayWindow::build() {
         auto* toggle = new QToolButton;
         toggle->setIcon(toggleIcon);
         toggle->setFocusPolicy(Qt::NoFocus);
-        connect(toggle, &QToolButton::clicked, this,
-                [this, box] { refresh(logic_->toggle(box)); });
+        connect(toggle, &QToolButton::clicked, this, [this, box] { refresh(logic_->toggle(box)); });
         boxes_[static_cast<std::size_t>(box)] = edit;
         toggles_[static_cast<std::size_t>(box)] = toggle;
         // Periods in the first column, the four slots in the second.
@@ -151,12 +150,12 @@ void StudentDayWindow::build() {
 
     auto* body = new QHBoxLayout;
     body->addWidget(selector_, 3);
-    body->addWidget(students_, 3);
-    body->addLayout(right, 4);
+    body->addWidget(students_, 4);
+    body->addLayout(right, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addLayout(body);
-    resize(1000, 560);
+    resize(1100, 560);
 }
 
 void StudentDayWindow::classChanged() {

@@ -36,9 +36,7 @@ class StudentDayWindow : public QWidget {
     basedata::StudentMarkList* students() const { return students_; }
     QLineEdit* codeBox(int box) const { return boxes_[static_cast<std::size_t>(box)]; }
     QToolButton* toggle(int box) const { return toggles_[static_cast<std::size_t>(box)]; }
-    QPushButton* fillButton(DayFill fill) const {
-        return fills_[static_cast<std::size_t>(fill)];
-    }
+    QPushButton* fillButton(DayFill fill) const { return fills_[static_cast<std::size_t>(fill)]; }
     QPushButton* addButton() const { return add_; }
     QPushButton* clearButton() const { return clear_; }
     QPushButton* exitButton() const { return exit_; }

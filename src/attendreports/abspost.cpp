@@ -1,5 +1,6 @@
 #include "attendreports/abspost.h"
 
+#include "attendreports/formparts.h"
 #include "basedata/clmarksel.h"
 #include "data/absreport.h"
 #include "data/catalog.h"
@@ -454,12 +455,17 @@ Result<NoticeRun> Abspost::print(const NoticeOptions& o) {
         LUMHOLD_TRY(abstmp->first());
         LUMHOLD_TRY_ASSIGN(auto rows, output::cursorRows(*abstmp));
         output::ReportValues values;
-        values[QStringLiteral("school")] = settingText(settings, "s_ttle3c");
+        values[QStringLiteral("school")] = schoolName(settings);
         values[QStringLiteral("address")] = settingText(settings, "s_addc");
         values[QStringLiteral("tel")] = settingText(settings, "s_tel");
         values[QStringLiteral("periods")] = QString::number(periodsADay);
         values[QStringLiteral("start")] = *start ? text::dateDisplayText(**start) : QString();
         values[QStringLiteral("end")] = text::dateDisplayText(**end);
+        // The letter's date as a letter is dated: 115年11月14日.
+        values[QStringLiteral("dated")] = QStringLiteral("%1年%2月%3日")
+                                              .arg(text::rocYear((*end)->year()))
+                                              .arg((*end)->month())
+                                              .arg((*end)->day());
         values[QStringLiteral("office")] = o.office.trimmed();
         values[QStringLiteral("dismissal")] = dismissalWord(o.dismissal);
         values[QStringLiteral("postal")] = postalWord(o.postal);

@@ -1,5 +1,6 @@
 #include "attendreports/absstat.h"
 
+#include "attendreports/formparts.h"
 #include "basedata/clmarksel.h"
 #include "data/absreport.h"
 #include "data/awrec.h"
@@ -258,12 +259,12 @@ Status setCounts(engine::Record& rec, const Counts& c) {
     return Status();
 }
 
-// What the layouts print in their headings.
-output::ReportValues reportValues(const DetailOptions& o, int periodsADay) {
+}  // namespace
+
+output::ReportValues detailListValues(const DetailOptions& o, int periodsADay) {
     output::ReportValues v;
     Result<lib::Settings> s = lib::readSettings();
-    v[QStringLiteral("school")] =
-        s ? s->textOrDefault(QStringLiteral("s_ttle3c")).value_or(QString()).trimmed() : QString();
+    v[QStringLiteral("school")] = s ? schoolName(*s) : QString();
     const lib::TermKeys& term = lib::session().term;
     v[QStringLiteral("term")] =
         QStringLiteral("%1學年度第%2學期").arg(term.year).arg(term.semester);
@@ -291,8 +292,7 @@ output::ReportValues reportValues(const DetailOptions& o, int periodsADay) {
     return v;
 }
 
-// The student's name, as the lists print it beside the number, and the probation flag.
-void addNameFunction(engine::Workspace& ws, output::ReportFunctions& f) {
+void addDetailListFunctions(engine::Workspace& ws, output::ReportFunctions& f) {
     f[QStringLiteral("lsch")] = [](const QStringList& a) -> Result<QString> {
         return !a.isEmpty() && a[0].trimmed() == u"1" ? QStringLiteral("留校察看中") : QString();
     };
@@ -304,8 +304,6 @@ void addNameFunction(engine::Workspace& ws, output::ReportFunctions& f) {
         return text::decodeBig5(text::trimBlankBytes(name)).valueOr(QString());
     };
 }
-
-}  // namespace
 
 Result<DetailRun> Absstat::printStudents(const DetailOptions& o) {
     const std::optional<DateWindow> range = window(o);
@@ -385,9 +383,9 @@ Result<DetailRun> Absstat::printStudents(const DetailOptions& o) {
     LUMHOLD_TRY(shown->first());
     LUMHOLD_TRY_ASSIGN(auto rows, output::cursorRows(*shown));
     run.layout = studentListLayout(periodsADay, o.withDays, o.byClass, o.paper);
-    output::ReportValues values = reportValues(o, periodsADay);
+    output::ReportValues values = detailListValues(o, periodsADay);
     output::ReportFunctions functions = totalLineFunctions(std::move(totals));
-    addNameFunction(ws_, functions);
+    addDetailListFunctions(ws_, functions);
     lib::showReport({run.layout, rows, values, functions});
     finish();
     return run;
@@ -429,8 +427,8 @@ Result<DetailRun> Absstat::printClasses(const DetailOptions& o) {
     LUMHOLD_TRY_ASSIGN(auto rows, output::cursorRows(*tmp));
     run.layout = classTotalsLayout(periodsADay);
     output::ReportFunctions functions;
-    addNameFunction(ws_, functions);
-    lib::showReport({run.layout, rows, reportValues(o, periodsADay), functions});
+    addDetailListFunctions(ws_, functions);
+    lib::showReport({run.layout, rows, detailListValues(o, periodsADay), functions});
     finish();
     return run;
 }

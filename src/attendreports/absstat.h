@@ -82,6 +82,13 @@ QString abstat1Line(const Counts& c);
 // empty text for a student without counts.
 output::ReportFunctions totalLineFunctions(QHash<QByteArray, Counts> byStudent);
 
+// The named values the layouts print in their headings: school (s_ttle3c), term, dates,
+// weekday, periods, kind, limit and printed (today).
+output::ReportValues detailListValues(const DetailOptions& o, int periodsADay);
+// Adds the layouts' look-ups to `f`: pname(student number), the student's name, and
+// lsch(a_lsch), "留校察看中" for a flag of 1. `ws` must outlive the run.
+void addDetailListFunctions(engine::Workspace& ws, output::ReportFunctions& f);
+
 // The students on open probation: an `awrec` row of any term with their number,
 // `a_lsch` "1" and no reform date. One pass over the table.
 text::Result<QSet<QByteArray>> openProbation(engine::Workspace& ws);

@@ -230,6 +230,9 @@ void AbsenceBook::group() {
     });
     byNumber_.clear();
     byClassSeat_.clear();
+    // A term holds a few dozen records a student: room for every student at once.
+    byNumber_.reserve(static_cast<qsizetype>(days_.size() / 8 + 16));
+    byClassSeat_.reserve(static_cast<qsizetype>(days_.size() / 8 + 16));
     for (std::size_t i : order) {
         const AbsenceDay& d = days_[i];
         byNumber_[d.student].push_back(i);

@@ -1,6 +1,7 @@
 #include "attendreports/formparts.h"
 
 #include "lib/inputmask.h"
+#include "lib/settings.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -45,6 +46,14 @@ QLineEdit* shortBox(QWidget* parent, const QString& mask, int chars, const QStri
 
 QString continuousCaption() {
     return QStringLiteral("9x11\"(連續報表)");
+}
+
+QString schoolName(const lib::Settings& settings) {
+    const QString shortName =
+        settings.textOrDefault(QStringLiteral("s_ttle3c")).value_or(QString()).trimmed();
+    return shortName.isEmpty()
+               ? settings.textOrDefault(QStringLiteral("s_ttl")).value_or(QString()).trimmed()
+               : shortName;
 }
 
 int boxNumber(const QLineEdit* box, int otherwise) {

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace lumhold::lib {
+class Settings;
+}
+
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
@@ -26,6 +30,10 @@ QLineEdit* shortBox(QWidget* parent, const QString& mask, int chars, const QStri
 
 // The first option's caption of the continuous-form papers: 9x11" (連續報表).
 QString continuousCaption();
+
+// The school's short name (s_ttle3c), or its full title (s_ttl) where the settings hold
+// no short name, so a letterhead never goes without the school.
+QString schoolName(const lib::Settings& settings);
 
 // The number a box holds (its leading digits); `otherwise` when it holds none.
 int boxNumber(const QLineEdit* box, int otherwise = 0);

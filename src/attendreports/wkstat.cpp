@@ -1,5 +1,6 @@
 #include "attendreports/wkstat.h"
 
+#include "attendreports/formparts.h"
 #include "basedata/clmarksel.h"
 #include "data/absreport.h"
 #include "data/catalog.h"
@@ -205,8 +206,7 @@ Result<WeeklyRun> Wkstat::print(const WeeklyOptions& o) {
     LUMHOLD_TRY(tmp->first());
     LUMHOLD_TRY_ASSIGN(auto rows, output::cursorRows(*tmp));
     output::ReportValues values;
-    values[QStringLiteral("school")] =
-        settings.textOrDefault(QStringLiteral("s_ttle3c")).value_or(QString()).trimmed();
+    values[QStringLiteral("school")] = schoolName(settings);
     values[QStringLiteral("office")] = o.office.trimmed();
     values[QStringLiteral("printed")] = o.printDate.trimmed();
     values[QStringLiteral("w1")] = startWeek;
@@ -215,8 +215,7 @@ Result<WeeklyRun> Wkstat::print(const WeeklyOptions& o) {
     values[QStringLiteral("to")] = text::dateDisplayText(*saturday);
     values[QStringLiteral("t_no")] = QString::number(
         static_cast<int>(settings.numberOrDefault(QStringLiteral("s_year")).value_or(term.year)));
-    values[QStringLiteral("fifth")] =
-        o.official ? QStringLiteral("公") : QStringLiteral("升降");
+    values[QStringLiteral("fifth")] = o.official ? QStringLiteral("公") : QStringLiteral("升降");
     output::ReportFunctions functions;
     functions[QStringLiteral("pname")] = [this](const QStringList& a) -> Result<QString> {
         return a.isEmpty() ? QString()

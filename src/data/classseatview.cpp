@@ -43,8 +43,8 @@ Status addClassSeats(engine::Workspace& ws, const QString& seatTable, QByteArray
         }
         LUMHOLD_TRY_ASSIGN(const bool hasPerson, person.seek(s.field(stnoField)));
         if (hasPerson) {
-            LUMHOLD_TRY(row.setRaw(row.layout().indexOf(u"p_name"),
-                                   person.current().field(nameField)));
+            LUMHOLD_TRY(
+                row.setRaw(row.layout().indexOf(u"p_name"), person.current().field(nameField)));
         }
         LUMHOLD_TRY(rows.add(row, &seat, seat.recno()));
         LUMHOLD_TRY(seat.next());

@@ -28,8 +28,8 @@ engine::TableDef rostersTable() {
              FieldDef::text(QStringLiteral("sc_stno"), kStudentNumberWidth),
              FieldDef::text(QStringLiteral("sc_clno"), kSeatWidth)},
             {TagDef::on(QString::fromLatin1(kTagRoster),
-                        {QStringLiteral("cl_no"), QStringLiteral("cr_no"),
-                         QStringLiteral("ocl_no"), QStringLiteral("sc_clno")})}};
+                        {QStringLiteral("cl_no"), QStringLiteral("cr_no"), QStringLiteral("ocl_no"),
+                         QStringLiteral("sc_clno")})}};
 }
 
 QByteArray offeringKey(QByteArrayView clNo, QByteArrayView course) {

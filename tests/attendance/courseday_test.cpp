@@ -20,9 +20,9 @@
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
-#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 
@@ -100,8 +100,8 @@ class CourseDayTest : public testing::SchoolFixture {
     }
     // Class A's lessons of Tuesday in the work table (blank for a free period).
     void tuesday(const std::array<const char*, 8>& lessons) {
-        Result<engine::Cursor*> c = data::use(*ws_, QString::fromLatin1(data::timetable::kWorkTable),
-                                              data::timetable::kWorkTag);
+        Result<engine::Cursor*> c = data::use(
+            *ws_, QString::fromLatin1(data::timetable::kWorkTable), data::timetable::kWorkTag);
         ASSERT_TRUE(c.ok());
         Result<bool> found = (*c)->seek("15301111");
         ASSERT_TRUE(found.ok());
@@ -121,8 +121,8 @@ class CourseDayTest : public testing::SchoolFixture {
         ASSERT_TRUE((*c)->replace(*r).ok());
     }
     std::unique_ptr<CourseDay> openForm(engine::Workspace* ws = nullptr) {
-        auto f = CourseDay::open(ws != nullptr ? *ws : *ws_, ui_,
-                                 [this] { return Result<int>(pind_); });
+        auto f =
+            CourseDay::open(ws != nullptr ? *ws : *ws_, ui_, [this] { return Result<int>(pind_); });
         EXPECT_TRUE(f.ok()) << f.status().toString().toStdString();
         return f.ok() ? std::move(*f) : nullptr;
     }
@@ -154,8 +154,10 @@ TEST_F(CourseDayTest, TheWalkFindsTheCourseInEveryPeriodOfTheDay) {
         int periods;
     };
     const Case cases[] = {
-        {"seven lessons", {"CHIN1", "ENGL1", "MATH1", "MATH1", "PHYS1", "CHIN1", "ENGL1", ""},
-         {3, 4}, 7},
+        {"seven lessons",
+         {"CHIN1", "ENGL1", "MATH1", "MATH1", "PHYS1", "CHIN1", "ENGL1", ""},
+         {3, 4},
+         7},
         {"after a free period", {"CHIN1", "ENGL1", "CHIN1", "ENGL1", "", "MATH1", "", ""}, {6}, 6},
         {"twice a day", {"MATH1", "ENGL1", "", "CHIN1", "", "", "MATH1", ""}, {1, 7}, 7},
         {"eight lessons", {"MATH1", "", "", "", "", "", "", "MATH1"}, {1, 8}, 8},
@@ -223,7 +225,8 @@ TEST_F(CourseDayTest, ADayWithoutTheCourseIsRefusedAndEmptiesTheGrid) {
     tuesday({"CHIN1", "ENGL1", "CHIN1", "ENGL1", "", "", "", ""});
     ui_.calls.clear();
     ASSERT_TRUE(f->load().ok());
-    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("您一定搞錯了，今天沒有MATH1 數學課")});
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("您一定搞錯了，今天沒有MATH1 數學課")});
     EXPECT_TRUE(f->rows().empty());
     // Nothing of the dropped row is written by the next save.
     ASSERT_TRUE(f->exit().ok());
@@ -302,19 +305,30 @@ TEST_F(CourseDayTest, SaveCreatesRewritesAndDeletesEachStudentsDay) {
     const QString refusedX = QStringLiteral("<01 >??????    代碼：<XC>不正確");
     const Case cases[] = {
         {"create", {}, {{cell(DayCell::P1), "A"}}, {{"ab_seg1", "A "}, {"ab_seg2", "  "}}, {}},
-        {"rewrite", {{"ab_seg1", "A "}, {"ab_seg5", "AC"}}, {{cell(DayCell::P1), "B"}},
-         {{"ab_seg1", "B "}, {"ab_seg5", "AC"}}, {}},
+        {"rewrite",
+         {{"ab_seg1", "A "}, {"ab_seg5", "AC"}},
+         {{cell(DayCell::P1), "B"}},
+         {{"ab_seg1", "B "}, {"ab_seg5", "AC"}},
+         {}},
         {"delete", {{"ab_seg3", "A "}}, {{cell(DayCell::P3), ""}}, {}, {}},
-        {"period 9 kept", {{"ab_seg3", "A "}, {"ab_segb", "A "}, {"ab_seg9", "A "}},
+        {"period 9 kept",
+         {{"ab_seg3", "A "}, {"ab_segb", "A "}, {"ab_seg9", "A "}},
          {{cell(DayCell::P3), ""}, {cell(DayCell::FlagRaising), ""}},
-         {{"ab_seg3", "  "}, {"ab_segb", "  "}, {"ab_seg9", "A "}}, {}},
-        {"late on leave", {}, {{cell(DayCell::P3), "BC"}}, {{"ab_seg3", "BC"}},
+         {{"ab_seg3", "  "}, {"ab_segb", "  "}, {"ab_seg9", "A "}},
+         {}},
+        {"late on leave",
+         {},
+         {{cell(DayCell::P3), "BC"}},
+         {{"ab_seg3", "BC"}},
          {QStringLiteral("代碼有誤!無法辨識<BC>")}},
-        {"written in error refused", {{"ab_seg3", "A "}},
+        {"written in error refused",
+         {{"ab_seg3", "A "}},
          {{cell(DayCell::P3), "D "}, {cell(DayCell::P4), "A"}},
          {{"ab_seg3", "A "}, {"ab_seg4", "A "}},
          {QStringLiteral("代碼有誤!無法辨識<D>"), refusedD}},
-        {"no kind refused", {}, {{cell(DayCell::P3), "XC"}, {cell(DayCell::P1), "A"}},
+        {"no kind refused",
+         {},
+         {{cell(DayCell::P3), "XC"}, {cell(DayCell::P1), "A"}},
          {{"ab_seg1", "A "}, {"ab_seg3", "  "}},
          {QStringLiteral("代碼有誤!無法辨識<XC>"), refusedX}},
     };
@@ -352,12 +366,18 @@ TEST_F(CourseDayTest, ExtraSlotsFollowTheEarlyAndNoonBox) {
         std::map<QString, QByteArray> after;
     };
     const Case cases[] = {
-        {true, {}, {{cell(DayCell::EarlyStudy), "A"}, {cell(DayCell::P1), "A "}},
+        {true,
+         {},
+         {{cell(DayCell::EarlyStudy), "A"}, {cell(DayCell::P1), "A "}},
          {{"ab_sega", "  "}, {"ab_seg1", "A "}}},
-        {false, {}, {{cell(DayCell::EarlyStudy), "A"}, {cell(DayCell::P1), "A "}},
+        {false,
+         {},
+         {{cell(DayCell::EarlyStudy), "A"}, {cell(DayCell::P1), "A "}},
          {{"ab_sega", "A "}, {"ab_seg1", "A "}}},
         {true, {{"ab_segc", "AD"}}, {{cell(DayCell::NoonStudy), "AC"}}, {{"ab_segc", "AD"}}},
-        {true, {}, {{cell(DayCell::FlagLowering), "A"}, {cell(DayCell::P8), "B "}},
+        {true,
+         {},
+         {{cell(DayCell::FlagLowering), "A"}, {cell(DayCell::P8), "B "}},
          {{"ab_segd", "A "}, {"ab_seg8", "B "}}},
     };
     for (const Case& c : cases) {
@@ -401,12 +421,14 @@ TEST_F(CourseDayTest, ADateThatDoesNotExistIsNeitherLoadedNorWritten) {
     f->setCell(0, cell(DayCell::P3), QStringLiteral("A"));
     ui_.calls.clear();
     ASSERT_TRUE(f->changeDate(115, 9, 31).ok());
-    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("沒有 115/09/31 這一天，請重新選擇日期")});
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("沒有 115/09/31 這一天，請重新選擇日期")});
     EXPECT_TRUE(f->rows().empty());
     expectCodes(kTuesday, kClassA, "01 ", {{"ab_seg3", "A "}});  // saved under its own day
     ui_.calls.clear();
     ASSERT_TRUE(f->load().ok());
-    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("沒有 115/09/31 這一天，請重新選擇日期")});
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("沒有 115/09/31 這一天，請重新選擇日期")});
     ASSERT_TRUE(f->exit().ok());
     EXPECT_EQ(absenceRows().size(), 1u);
 }
@@ -482,7 +504,6 @@ TEST_F(CourseDayTest, TheToolsRunTheSharedCleanUpAndTimetablePieces) {
     ASSERT_TRUE(f->chooseCourse(0).ok());
     EXPECT_TRUE(f->periodLit(3));
 }
-
 
 TEST_F(CourseDayTest, TheWindowLightsTheCoursePeriodsAndSavesWhenItCloses) {
     auto f = openForm();

@@ -6,6 +6,7 @@
 // back with python3-dbfread.
 #include "attendance/studentday.h"
 #include "attendance/studentday_window.h"
+#include "basedata/classroster_form.h"
 
 #include "dbf_reader.h"
 #include "school_fixture.h"
@@ -53,7 +54,8 @@ class StudentDayTest : public testing::SchoolFixture {
     }
     AbsenceRow storedA(int seat, std::map<QString, QByteArray> codes,
                        const QByteArray& class5 = kClassA) {
-        return {kYesterday, class5, QStringLiteral("%1 ").arg(seat, 2, 10, QLatin1Char('0')).toLatin1(),
+        return {kYesterday, class5,
+                QStringLiteral("%1 ").arg(seat, 2, 10, QLatin1Char('0')).toLatin1(),
                 testing::studentOf(kClassA, seat).toLatin1(), std::move(codes)};
     }
     // The live records of seat 1 of class A, read by python3-dbfread.
@@ -77,14 +79,22 @@ TEST(StudentDayBoxes, EachBoxTakesOnlyItsCodes) {
         const char* stored;
     };
     const Case cases[] = {
-        {3, "BC", nullptr, "BC"},          {3, "A", nullptr, "A "},
-        {0, "B", nullptr, "B "},           {0, "", nullptr, "  "},
-        {0, " A", "首碼不可為空白", ""},     {0, "C", "首碼必需為A或B", ""},
-        {0, "CA", "首碼必需為A或B", ""},     {0, "AB", "末碼必需為C,D,E,F,G", ""},
-        {0, "AH", "末碼必需為C,D,E,F,G", ""}, {8, "AG", nullptr, "AG"},
-        {kSlot + 1, "BC", "首碼必需為A", ""}, {kSlot + 2, "A", nullptr, "A "},
-        {kSlot, "AF", nullptr, "AF"},      {kSlot + 3, "B", "首碼必需為A", ""},
-        {kSlot, " A", "首碼不可為空白", ""},  {kSlot, "AZ", "末碼必需為C,D,E,F,G", ""},
+        {3, "BC", nullptr, "BC"},
+        {3, "A", nullptr, "A "},
+        {0, "B", nullptr, "B "},
+        {0, "", nullptr, "  "},
+        {0, " A", "首碼不可為空白", ""},
+        {0, "C", "首碼必需為A或B", ""},
+        {0, "CA", "首碼必需為A或B", ""},
+        {0, "AB", "末碼必需為C,D,E,F,G", ""},
+        {0, "AH", "末碼必需為C,D,E,F,G", ""},
+        {8, "AG", nullptr, "AG"},
+        {kSlot + 1, "BC", "首碼必需為A", ""},
+        {kSlot + 2, "A", nullptr, "A "},
+        {kSlot, "AF", nullptr, "AF"},
+        {kSlot + 3, "B", "首碼必需為A", ""},
+        {kSlot, " A", "首碼不可為空白", ""},
+        {kSlot, "AZ", "末碼必需為C,D,E,F,G", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " [" + c.typed + "]");
@@ -167,8 +177,8 @@ TEST_F(StudentDayTest, WholeDayButtonsFollowThePeriodsADay) {
 }
 
 TEST_F(StudentDayTest, ClearKeepsPeriodNineAndTogglesFlipOneBox) {
-    addAbsence(storedA(1, {{"ab_seg1", "AC"}, {"ab_seg8", "B "}, {"ab_seg9", "A "},
-                           {"ab_segd", "A "}}));
+    addAbsence(
+        storedA(1, {{"ab_seg1", "AC"}, {"ab_seg8", "B "}, {"ab_seg9", "A "}, {"ab_segd", "A "}}));
     auto f = openOnA();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->clear().ok());
@@ -225,7 +235,8 @@ TEST_F(StudentDayTest, ADateThatDoesNotExistFindsAndMakesNothing) {
     ASSERT_TRUE(f->hasRecord());
     ui_.calls.clear();
     ASSERT_TRUE(f->changeDate(115, 2, 29).ok());  // 2026 is a common year
-    EXPECT_EQ(ui_.messageTexts(), QStringList{QStringLiteral("沒有 115/02/29 這一天，請重新選擇日期")});
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList{QStringLiteral("沒有 115/02/29 這一天，請重新選擇日期")});
     EXPECT_FALSE(f->hasRecord());
     EXPECT_TRUE(f->dateText().isEmpty());
     ASSERT_TRUE(f->add().ok());
@@ -275,10 +286,20 @@ TEST_F(StudentDayTest, TheOlderSelectorListsTheTermsMarkedClasses) {
         }
     }
     EXPECT_TRUE(pastTermMarked);
+    // "消記" under the ticked box empties the list; unticked, every class of the term shows.
+    ASSERT_TRUE(f->selector().clearMarks().ok());
+    ASSERT_TRUE(f->classChanged().ok());
+    EXPECT_TRUE(f->listedClass5().isEmpty());
+    EXPECT_TRUE(f->students().empty());
+    ASSERT_TRUE(f->selector().setTicked(false).ok());
+    ASSERT_TRUE(f->classChanged().ok());
+    EXPECT_EQ(f->listedClass5(), kClassA);
+    Result<std::vector<engine::RecNo>> listed = f->selector().rows();
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed->size(), 4u);  // the idle class too
     ASSERT_TRUE(f->exit().ok());
     EXPECT_FALSE(ws_->cursor(u"class")->hasFilter());
 }
-
 
 TEST_F(StudentDayTest, TheWindowTakesCodesFromTheKeyboardAndKeepsARefusedOneInItsBox) {
     addAbsence(storedA(2, {{"ab_seg9", "A "}}));
@@ -333,6 +354,13 @@ TEST_F(StudentDayTest, TheWindowTakesCodesFromTheKeyboardAndKeepsARefusedOneInIt
     EXPECT_EQ(w.codeBox(8)->text(), QStringLiteral("A"));
     w.clearButton()->click();
     EXPECT_EQ(code(kYesterday, kClassA, "02 ", "ab_seg9"), "A ");
+    // A double-click on a student opens the contact form on his number.
+    QStringList contacted;
+    basedata::setStudentFormOpener(
+        [&contacted](const QString& number, QWidget*) { contacted << number; });
+    emit w.students()->doubleClicked(w.students()->model()->index(1, 2));
+    basedata::setStudentFormOpener({});
+    EXPECT_EQ(contacted, QStringList{testing::studentOf(kClassA, 2)});
     w.exitButton()->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(ws_->cursor(u"class")->hasFilter());

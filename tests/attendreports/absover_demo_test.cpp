@@ -17,7 +17,7 @@
 #include "text/clock.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_codes.h"
-#include "tools/demo_courses.h"
+#include "tools/demo_offerings.h"
 #include "tools/demo_timetable.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ class AbsOverDemo : public ::testing::Test {
         ASSERT_TRUE(demo::makeDemoCodes(data_, 115, 1, demo::kDemoFirstMonday).ok());
         ASSERT_TRUE(demo::makeDemoAttendance(data_).ok());
         ASSERT_TRUE(demo::makeDemoTimetable(data_, 115, 1).ok());
-        ASSERT_TRUE(demo::makeDemoCourses(data_, 115, 1).ok());
+        ASSERT_TRUE(demo::makeDemoOfferings(data_, 115, 1).ok());
         lib::Session s;
         s.rootFolder = dir_.path();
         s.term = *lib::makeTermKeys(115, 1, 1);

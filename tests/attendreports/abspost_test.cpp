@@ -239,6 +239,7 @@ TEST_F(NoticePrint, LettersInClassAndNumberOrderWithTheMarksAfter) {
     EXPECT_EQ(field(letters, 1, "date1"), "");
     EXPECT_EQ(field(letters, 2, "p_psex"), "1");
     EXPECT_EQ(letters.values.value("end"), "115/10/10");
+    EXPECT_EQ(letters.values.value("dated"), u"115年10月10日"_s);
     EXPECT_EQ(letters.values.value("dismissal"), u"退學"_s);
     // The letters are laid out: one page each.
     EXPECT_EQ(letters.pages.size(), 3u);
@@ -408,6 +409,27 @@ TEST_F(NoticePrint, EveryLayoutPrintsToPdf) {
         }
     }
     EXPECT_TRUE(testsupport::pdfText(pdf.paths[0]).contains(u"印刷"_s));
+}
+
+}  // namespace
+}  // namespace lumhold::attendreports
+
+namespace lumhold::attendreports {
+namespace {
+
+TEST_F(NoticePrint, TheLetterheadTakesTheFullTitleWithoutAShortName) {
+    for (auto [shortName, expected] :
+         {std::pair{QString(), u"國立示範高級中學"_s}, {u"示範高中"_s, u"示範高中"_s}}) {
+        reports_->runs.clear();
+        writeSettings(
+            {{"s_pind", 8}},
+            {{"s_ttl", u"國立示範高級中學"_s}, {"s_ttle3c", shortName}, {"s_tel", "02-1234"}});
+        Abspost form(*ws_, ui_);
+        ASSERT_TRUE(form.print(options()).ok());
+        ASSERT_FALSE(reports_->runs.empty());
+        EXPECT_EQ(reports_->runs[0].values.value("school"), expected);
+        EXPECT_EQ(reports_->runs[0].values.value("tel"), "02-1234");
+    }
 }
 
 }  // namespace
