@@ -5,6 +5,7 @@
 #include "tools/demo_awards.h"
 #include "tools/demo_codes.h"
 #include "tools/demo_conduct.h"
+#include "tools/demo_conductprints.h"
 #include "tools/demo_gate.h"
 #include "tools/demo_attendance.h"
 #include "tools/demo_roster.h"
@@ -94,6 +95,11 @@ text::Result<DemoLogin> makeDemoSchool(const QString& root) {
     }
     if (text::Status filled =
             makeDemoConduct(QDir(root).filePath(QStringLiteral("data")), kDemoSemester);
+        !filled.ok()) {
+        return filled;
+    }
+    if (text::Status filled = makeDemoConductHistory(QDir(root).filePath(QStringLiteral("data")),
+                                                     kDemoYear, kDemoSemester);
         !filled.ok()) {
         return filled;
     }

@@ -30,6 +30,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::serviceTables());
         join(t, tables::absOverTables());
         join(t, tables::conductTables());
+        join(t, tables::conductPrintTables());
         return t;
     }();
     return all;
@@ -41,6 +42,7 @@ const std::vector<std::shared_ptr<const ViewDef>>& views() {
         join(v, tables::schoolViews());
         join(v, tables::clubViews());
         join(v, tables::conductViews());
+        join(v, tables::conductPrintViews());
         return v;
     }();
     return all;

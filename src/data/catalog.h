@@ -84,6 +84,9 @@ std::vector<TableDef> absOverTables();
 // score table `stusco`.
 std::vector<TableDef> conductTables();
 std::vector<std::shared_ptr<const ViewDef>> conductViews();
+// Conduct prints: the summary's work table `dprvtmp` and the group-score seat views.
+std::vector<TableDef> conductPrintTables();
+std::vector<std::shared_ptr<const ViewDef>> conductPrintViews();
 }  // namespace tables
 
 }  // namespace lumhold::data
