@@ -151,7 +151,7 @@ Result<CleanupCounts> run(Cursor& c) {
 
 }  // namespace
 
-Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui) {
+Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui, const QString& closing) {
     const lib::Message question{lib::kBoxTitle, lib::Icon::Information, lib::Buttons::YesNo,
                                 cleanupText::kQuestion};
     if (ui.message(question) != lib::Answer::Yes) {
@@ -184,7 +184,7 @@ Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui) {
         return counts;
     }
     ui.message({lib::kBoxTitle, lib::Icon::Question, lib::Buttons::Ok,
-                cleanupText::countReport(counts->duplicate)});
+                closing.isEmpty() ? cleanupText::countReport(counts->duplicate) : closing});
     return counts;
 }
 

@@ -44,7 +44,9 @@ struct CleanupCounts {
 
 // Runs the clean-up on the table `absence` of the workspace (opened by the catalog's
 // definition when it is not open). An engine error is shown in a stop box and returned;
-// what was written before it stays.
-text::Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui);
+// what was written before it stays. A form with a closing box of its own (the club
+// attendance form's "維護完畢") gives its text as `closing`; the count box otherwise.
+text::Result<CleanupCounts> cleanUpAbsence(engine::Workspace& ws, lib::Ui& ui,
+                                           const QString& closing = {});
 
 }  // namespace lumhold::attendance

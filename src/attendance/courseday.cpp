@@ -326,46 +326,18 @@ Status CourseDay::save() {
     if (!absence) {
         return lib::showFailure(ui_, absence.status());
     }
-    Status error;
-    // One lock for the day's records, let go while a message is shown.
-    std::optional<Result<engine::Table::BatchLock>> held;
+    std::vector<DayCells> days;
+    std::vector<QByteArray> names;
     for (const CourseRow& row : rows_) {
         if (text::trimBlankBytes(row.student).isEmpty()) {
             continue;
         }
-        if (!held) {
-            held.emplace((*absence)->source().lockBatch());
-            if (!*held) {
-                error = held->status();
-                break;
-            }
-        }
-        const DayCells day{loaded_,
-                           row.class5,
-                           row.seat,
-                           row.student,
-                           std::vector<QString>(row.cells.begin(), row.cells.end()),
-                           &eightPeriodDay()};
-        Result<DayWritten> written = writeDay(**absence, day, RecordMatch::StudentOfDay, abcd_);
-        if (!written) {
-            error = written.status();
-            break;
-        }
-        if (!written->refused.empty()) {
-            held.reset();
-        }
-        for (const auto& [cell, code] : written->refused) {
-            ui_.stop(lib::kBoxTitle,
-                     entryText::refusedCode(shownText(row.seat), shownText(row.name),
-                                            code.leftJustified(ab::kCodeWidth, u' ')));
-        }
+        days.push_back({loaded_, row.class5, row.seat, row.student,
+                        std::vector<QString>(row.cells.begin(), row.cells.end()),
+                        &eightPeriodDay()});
+        names.push_back(row.name);
     }
-    held.reset();
-    const Status flushed = ws_.flush();
-    if (error.ok()) {
-        error = flushed;
-    }
-    return lib::showFailure(ui_, error);
+    return writeDays(ws_, ui_, **absence, days, names, RecordMatch::StudentOfDay, abcd_);
 }
 
 Status CourseDay::autoSaveFirst() {

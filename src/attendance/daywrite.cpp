@@ -4,6 +4,8 @@
 #include "text/big5.h"
 #include "text/result.h"
 
+#include <optional>
+
 namespace lumhold::attendance {
 
 using engine::RecNo;
@@ -192,6 +194,45 @@ Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, Record
     }
     LUMHOLD_TRY(table.update(n, rec));
     return out;
+}
+
+Status writeDays(engine::Workspace& ws, lib::Ui& ui, engine::Cursor& absence,
+                 const std::vector<DayCells>& days, const std::vector<QByteArray>& names,
+                 RecordMatch match, bool autoAbcd) {
+    const auto shown = [](QByteArrayView bytes) {
+        return text::decodeBig5(bytes).valueOr(QString::fromLatin1(bytes));
+    };
+    Status error;
+    std::optional<Result<engine::Table::BatchLock>> held;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (!held) {
+            held.emplace(absence.source().lockBatch());
+            if (!*held) {
+                error = held->status();
+                break;
+            }
+        }
+        Result<DayWritten> written = writeDay(absence, days[i], match, autoAbcd);
+        if (!written) {
+            error = written.status();
+            break;
+        }
+        if (!written->refused.empty()) {
+            held.reset();  // never held across a message box
+        }
+        for (const auto& [cell, code] : written->refused) {
+            ui.stop(lib::kBoxTitle,
+                    entryText::refusedCode(shown(days[i].seat),
+                                           i < names.size() ? shown(names[i]) : QString(),
+                                           code.leftJustified(ab::kCodeWidth, u' ')));
+        }
+    }
+    held.reset();
+    const Status flushed = ws.flush();
+    if (error.ok()) {
+        error = flushed;
+    }
+    return lib::showFailure(ui, error);
 }
 
 }  // namespace lumhold::attendance

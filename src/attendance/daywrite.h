@@ -16,11 +16,14 @@
 //     "A" with the cell's own leave letter (a second character that is no leave letter is
 //     refused like a period's code and the slot keeps what it held).
 //
-// Each record is written at once; the caller flushes at the end of the action.
+// Each record is written at once; the caller flushes at the end of the action, or lets
+// writeDays() do the whole save of a grid form.
 #pragma once
 
 #include "attendance/entrycodes.h"
 #include "engine/cursor.h"
+#include "engine/workspace.h"
+#include "lib/ui.h"
 #include "text/result.h"
 
 #include <QByteArray>
@@ -64,6 +67,14 @@ bool dayIsEmpty(std::span<const QString> cells);
 // written, or where it was when nothing was written). Engine errors as they are.
 text::Result<DayWritten> writeDay(engine::Cursor& absence, const DayCells& day, RecordMatch match,
                                   bool autoAbcd);
+
+// A grid form's save: each day written through writeDay() under one lock for the action
+// (let go while a refusal is shown, taken again for the next day), each refused code shown
+// in the form's stop box naming the row's seat and `names[i]` (the ten bytes held), then
+// one flush of the workspace. A failure is shown and returned; what was written stays.
+text::Status writeDays(engine::Workspace& ws, lib::Ui& ui, engine::Cursor& absence,
+                       const std::vector<DayCells>& days, const std::vector<QByteArray>& names,
+                       RecordMatch match, bool autoAbcd);
 
 // The record of a day as writeDay() finds it; nothing when there is none.
 text::Result<std::optional<engine::RecNo>> findDayRecord(engine::Cursor& absence,

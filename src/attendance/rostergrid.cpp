@@ -350,38 +350,15 @@ Status RosterGrid::save() {
     if (!absence) {
         return lib::showFailure(ui_, absence.status());
     }
-    Status error;
-    // One lock for the class-day's records, let go while a message is shown.
-    std::optional<Result<engine::Table::BatchLock>> held;
+    std::vector<DayCells> days;
+    std::vector<QByteArray> names;
+    days.reserve(rows_.size());
+    names.reserve(rows_.size());
     for (const RosterRow& row : rows_) {
-        if (!held) {
-            held.emplace((*absence)->source().lockBatch());
-            if (!*held) {
-                error = held->status();
-                break;
-            }
-        }
-        const DayCells day{date_, k->class5, row.seat, row.student, row.cells, &layout_};
-        Result<DayWritten> written = writeDay(**absence, day, RecordMatch::FirstOfKey, abcd_);
-        if (!written) {
-            error = written.status();
-            break;
-        }
-        if (!written->refused.empty()) {
-            held.reset();
-        }
-        for (const auto& [cell, code] : written->refused) {
-            ui_.stop(lib::kBoxTitle,
-                     entryText::refusedCode(shownText(row.seat), shownText(row.name),
-                                            code.leftJustified(ab::kCodeWidth, u' ')));
-        }
+        days.push_back({date_, k->class5, row.seat, row.student, row.cells, &layout_});
+        names.push_back(row.name);
     }
-    held.reset();
-    const Status flushed = ws_.flush();
-    if (error.ok()) {
-        error = flushed;
-    }
-    return lib::showFailure(ui_, error);
+    return writeDays(ws_, ui_, **absence, days, names, RecordMatch::FirstOfKey, abcd_);
 }
 
 Status RosterGrid::autoSaveFirst() {

@@ -204,7 +204,7 @@ Result<std::vector<Absstat::Student>> Absstat::studentsOf(const QByteArray& clNo
     return out;
 }
 
-std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
+std::optional<DateWindow> detailWindow(const DetailOptions& o, lib::Ui& ui) {
     if (o.anyDate) {
         return DateWindow::always();
     }
@@ -217,7 +217,7 @@ std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
         }
         Result<QDate> d = text::parseDate(boxes[i]);
         if (!d || !d->isValid()) {
-            ui_.stop(lib::kBoxTitle, absstatText::badDate(i == 0, boxes[i].trimmed()));
+            ui.stop(lib::kBoxTitle, absstatText::badDate(i == 0, boxes[i].trimmed()));
             return std::nullopt;
         }
         ends[i] = *d;
@@ -226,6 +226,10 @@ std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
         return DateWindow::none();
     }
     return DateWindow::between(ends[0], ends[1]);
+}
+
+std::optional<DateWindow> Absstat::window(const DetailOptions& o) {
+    return detailWindow(o, ui_);
 }
 
 void Absstat::finish() {
@@ -239,8 +243,6 @@ void Absstat::finish() {
         progress_(absstatText::kDone);
     }
 }
-
-namespace {
 
 int periodsADaySetting() {
     Result<lib::Settings> s = lib::readSettings();
@@ -258,8 +260,6 @@ Status setCounts(engine::Record& rec, const Counts& c) {
     }
     return Status();
 }
-
-}  // namespace
 
 output::ReportValues detailListValues(const DetailOptions& o, int periodsADay) {
     output::ReportValues v;

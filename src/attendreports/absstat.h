@@ -89,6 +89,13 @@ output::ReportValues detailListValues(const DetailOptions& o, int periodsADay);
 // lsch(a_lsch), "留校察看中" for a flag of 1. `ws` must outlive the run.
 void addDetailListFunctions(engine::Workspace& ws, output::ReportFunctions& f);
 
+// The other pieces the club version of the student list (absstat1.h) builds its rows
+// with: `s_pind` from the settings (1 to 9), the date window of the boxes (nothing after
+// the refusal box) and a `tmp` row's ten counts.
+int periodsADaySetting();
+std::optional<DateWindow> detailWindow(const DetailOptions& o, lib::Ui& ui);
+text::Status setCounts(engine::Record& rec, const Counts& c);
+
 // The students on open probation: an `awrec` row of any term with their number,
 // `a_lsch` "1" and no reform date. One pass over the table.
 text::Result<QSet<QByteArray>> openProbation(engine::Workspace& ws);

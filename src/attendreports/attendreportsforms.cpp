@@ -4,6 +4,7 @@
 #include "attendreports/abs_over1_window.h"
 #include "attendreports/abs_over_window.h"
 #include "attendreports/abspost_window.h"
+#include "attendreports/absstat1_window.h"
 #include "attendreports/absstat_window.h"
 #include "attendreports/wkstat1_window.h"
 #include "attendreports/wkstat_window.h"
@@ -15,6 +16,8 @@ namespace lumhold::attendreports {
 void registerAttendReportForms(shell::FormRegistry& registry) {
     registry.registerForm(QStringLiteral("absstat"),
                           [] { return AbsstatWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("absstat1"),
+                          [] { return Absstat1Window::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("wkstat"),
                           [] { return WkstatWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("abspost"),

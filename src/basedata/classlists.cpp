@@ -220,7 +220,8 @@ lib::PrintEnd printNameStrips(engine::Workspace& ws, const StripOptions& options
         CellWriter w(xl);
         return fillClassSheets(
             ws, options.markBox, w, [&](const lists::ListClass& k, const QString& name) {
-                w.put(1, 1, title(QString()));
+                w.put(1, 1, title(options.wishSheet ? QStringLiteral("  班級選填社團志願表")
+                                                    : QString()));
                 w.put(2, 1, QStringLiteral("班級：<") + name + QStringLiteral(">"));
                 int row = kStripsFirstRow;
                 int boys = 0;
@@ -239,7 +240,7 @@ lib::PrintEnd printNameStrips(engine::Workspace& ws, const StripOptions& options
                         }
                         w.put(row, 3, text::decodeBig5(club + *found));
                     } else if (st.withdrawn) {
-                        w.put(row, 3, QStringLiteral("退學"));
+                        w.put(row, options.wishSheet ? 13 : 3, QStringLiteral("退學"));
                     }
                     if (!st.withdrawn && st.person) {
                         const int sex = lists::sexOf(*st.person);
@@ -253,10 +254,15 @@ lib::PrintEnd printNameStrips(engine::Workspace& ws, const StripOptions& options
                 w.put(kStripsTotalsRow, 1,
                       QStringLiteral("合計人數：") + lists::rightAligned(boys + girls, 2) +
                           QStringLiteral(" 男：") + lists::rightAligned(boys, 2) +
-                          QStringLiteral(" 女：") + lists::rightAligned(girls, 2));
+                          QStringLiteral(" 女：") + lists::rightAligned(girls, 2) +
+                          (options.wishSheet ? QStringLiteral(" 請依社團參加志願填入代碼")
+                                             : QString()));
             });
     };
-    return printAndLeave(ws, templateOf(classListFiles::kStrips, lib::TemplateLookup::DirectPath),
+    return printAndLeave(ws,
+                         options.wishSheet
+                             ? templateOf(classListFiles::kWishStrips, lib::TemplateLookup::Dialog)
+                             : templateOf(classListFiles::kStrips, lib::TemplateLookup::DirectPath),
                          fill);
 }
 

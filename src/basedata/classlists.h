@@ -72,6 +72,7 @@ namespace classListFiles {
 inline const QString kFordelay = QStringLiteral("fordelay.xltx");
 inline const QString kClstat = QStringLiteral("clstat.xltx");
 inline const QString kStrips = QStringLiteral("scoxlst.xltx");
+inline const QString kWishStrips = QStringLiteral("scoxlstP.xltx");
 inline const QString kEvening = QStringLiteral("empabs.xltx");
 inline const QString kDay = QStringLiteral("empabs8.xltx");
 inline const QString kContactPerClass = QStringLiteral("communi.xltx");
@@ -114,6 +115,11 @@ struct StripOptions {
     QString girlMark = QStringLiteral("*");  // put before every girl's name
     bool withClub = false;                   // column C: the club in place of 退學
     bool unplacedOnly = false;               // only students without a club place
+    // The club choice form's wish-collection sheet (scoxlstP.xltx, looked up with a file
+    // dialog when missing): the title ends in "班級選填社團志願表", the ten wish columns
+    // C to L are left for the students' hands, "退學" goes in column M and the totals line
+    // ends with "請依社團參加志願填入代碼".
+    bool wishSheet = false;
 };
 lib::PrintEnd printNameStrips(engine::Workspace& ws, const StripOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include "basedata/classroster_form.h"
 #include "basedata/clmarksel_widgets.h"
+#include "clubs/club_parts.h"
 #include "clubs/grpslt10.h"
 #include "data/catalog.h"
 #include "data/classcode.h"
@@ -35,17 +36,6 @@ QString decoded(QByteArrayView bytes) {
     return t ? *t : QString::fromLatin1(bytes);
 }
 
-// Upper-cases what is typed into a three-character code box.
-void makeCodeBox(QLineEdit* box) {
-    box->setMaxLength(3);
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-        const int at = box->cursorPosition();
-        box->setText(t.toUpper());
-        box->setCursorPosition(at);
-    });
-}
-
 struct ButtonText {
     const char* name;
     QString caption;
@@ -62,24 +52,6 @@ const ButtonText kButtons[] = {
     {"merge", QStringLiteral("社團拆併"), QString()},
     {"history", QStringLiteral("歷史轉入"), QStringLiteral("指定學年度學期的社團資料轉至目前編班")},
     {"exit", QStringLiteral("離開"), QStringLiteral("結束離開")},
-};
-
-// A right click on the button runs `action`.
-class RightClick : public QObject {
-  public:
-    RightClick(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            action_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> action_;
 };
 
 // While installed, notes a key pressed anywhere in the program: it cuts the pause
@@ -283,7 +255,7 @@ ClsltgrpWindow::ClsltgrpWindow(engine::Workspace& ws, lib::TermKeys term,
     connect(cadre_, &QComboBox::activated, this, &ClsltgrpWindow::pickCadre);
     connect(button("clearCadre"), &QPushButton::clicked, this, &ClsltgrpWindow::clearCadre);
     connect(button("wishes"), &QPushButton::clicked, this, &ClsltgrpWindow::enterWishes);
-    button("wishes")->installEventFilter(new RightClick(this, [this] { rebuildWishMarks(); }));
+    onRightClick(button("wishes"), [this] { rebuildWishMarks(); });
     connect(button("lottery"), &QPushButton::clicked, this,
             &ClsltgrpWindow::runLotteryAssignment);
     for (auto [name, form, caption] :
@@ -420,6 +392,16 @@ void ClsltgrpWindow::rebuildWishMarks() {
 }
 
 void ClsltgrpWindow::runLotteryAssignment() {
+    // Held from the question to the last progress line: a second workstation is refused.
+    text::Result<std::unique_ptr<AssignmentHold>> hold = AssignmentHold::take(ws_);
+    if (!hold) {
+        if (hold.status().kind() == text::Status::Kind::Busy) {
+            lib::ui().stop(lib::kBoxTitle, hold.status().message());
+        } else {
+            lib::showFailure(hold.status());
+        }
+        return;
+    }
     if (!lib::ui().askYesNo(lib::kBoxTitle, wishText::kAskAssign, lib::Icon::Question)) {
         return;
     }

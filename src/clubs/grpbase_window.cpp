@@ -2,6 +2,7 @@
 
 #include "clubs/grpbase.h"
 #include "data/grpbase.h"
+#include "lib/export_dialog.h"
 #include "lib/grid.h"
 #include "lib/ui.h"
 #include "lib/window_parts.h"
@@ -80,9 +81,7 @@ GrpbaseWindow::GrpbaseWindow(engine::Workspace& ws, lib::TermKeys term, QWidget*
     connect(button("add"), &QPushButton::clicked, this, &GrpbaseWindow::addClubAndEdit);
     connect(button("edit"), &QPushButton::clicked, this, &GrpbaseWindow::editCurrent);
     connect(button("delete"), &QPushButton::clicked, this, &GrpbaseWindow::deleteSelected);
-    connect(button("print"), &QPushButton::clicked, this, [this] {
-        lib::ui().stop(lib::kBoxTitle, QStringLiteral("資料匯出尚未提供"));
-    });
+    connect(button("print"), &QPushButton::clicked, this, &GrpbaseWindow::exportClubs);
     connect(button("exit"), &QPushButton::clicked, this, &QWidget::close);
     redraw();
     setMinimumSize(900, 480);
@@ -111,6 +110,19 @@ void GrpbaseWindow::redraw() {
 void GrpbaseWindow::stamp() {
     if (Cursor* c = clubsOf(ws_)) {
         lib::showFailure(stampMark(*c, grid_->selectedRecords(), mark_->text().trimmed()));
+    }
+    redraw();
+}
+
+void GrpbaseWindow::exportClubs() {
+    // The export dialog writes the current table under its filter: the term's clubs.
+    if (!lib::showFailure(ws_.select(QString::fromLatin1(data::grpbase::kTable))).ok()) {
+        return;
+    }
+    if (exportHook_) {
+        exportHook_(ws_);
+    } else {
+        lib::showExportDialog(ws_, lib::exportPlacesFor(lib::session().rootFolder), this);
     }
     redraw();
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -31,6 +32,9 @@ class GrpbaseWindow : public QWidget {
     QLineEdit* markBox() const { return mark_; }
     QPushButton* button(const char* name) const;
 
+    // "列印>P": the export dialog over the term's clubs; tests stand in for the dialog.
+    void exportClubs();
+    void setExportHook(std::function<void(engine::Workspace&)> hook) { exportHook_ = std::move(hook); }
     void stamp();
     void recountClubs();
     void copyPrevious();
@@ -45,6 +49,7 @@ class GrpbaseWindow : public QWidget {
     lib::TermKeys term_;
     lib::Grid* grid_ = nullptr;
     QLineEdit* mark_ = nullptr;
+    std::function<void(engine::Workspace&)> exportHook_;
 };
 
 // grpbedit: one club of the term edited in place, each box written when it is left.

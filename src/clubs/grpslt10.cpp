@@ -258,4 +258,32 @@ Result<LotteryOutcome> runAssignment(engine::Workspace& ws, const lib::TermKeys&
     return out;
 }
 
+namespace {
+// The assignment's byte of the wish table's file: apart from the bytes the table engine
+// locks (its open, header, whole-table and record locks).
+constexpr std::uint64_t kAssignmentLock = 0x4000000000000200ULL;
+}  // namespace
+
+Result<std::unique_ptr<AssignmentHold>> AssignmentHold::take(engine::Workspace& ws) {
+    Cursor* before = ws.current();
+    Result<Cursor*> wishes = openWishes(ws);
+    if (before != nullptr) {
+        (void)ws.select(before->alias());
+    }
+    LUMHOLD_TRY(wishes.status());
+    engine::Env* env = ws.env() != nullptr ? ws.env() : engine::Env::posix();
+    LUMHOLD_TRY_ASSIGN(std::unique_ptr<engine::File> file,
+                       env->open((*wishes)->table().path(), engine::OpenMode::ReadWrite));
+    const Status locked = file->lock(kAssignmentLock, 1, engine::LockKind::Exclusive, false);
+    if (locked.kind() == Status::Kind::Locked) {
+        return Status::busy(wishText::kAssignmentBusy);
+    }
+    LUMHOLD_TRY(locked);
+    return std::unique_ptr<AssignmentHold>(new AssignmentHold(std::move(file)));
+}
+
+AssignmentHold::~AssignmentHold() {
+    (void)file_->lock(kAssignmentLock, 1, engine::LockKind::Unlock, false);
+}
+
 }  // namespace lumhold::clubs

@@ -14,8 +14,12 @@
 #include "lib/session.h"
 #include "text/result.h"
 
+#include "engine/env.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 namespace lumhold::clubs {
 
@@ -25,6 +29,9 @@ inline const QString kWishLabel = QStringLiteral("第%1志願");
 inline const QString kExit = QStringLiteral("離開(X)");
 inline const QString kRebuilt = QStringLiteral("重整完畢!");
 inline const QString kAskAssign = QStringLiteral("您確定要進行電腦選社作業嗎?");
+// Another workstation's assignment is running.
+inline const QString kAssignmentBusy =
+    QStringLiteral("另一部電腦正在進行電腦選社作業，請等它完成後再開票!");
 }  // namespace wishText
 
 // The dialog's argument split: class code (1-8), student number (9-16), seat (17-19),
@@ -65,5 +72,24 @@ text::Result<int> rebuildMarks(engine::Workspace& ws, const lib::TermKeys& term)
 // `grpslt10` without filter in tag `grp` on its first row.
 text::Result<LotteryOutcome> runAssignment(engine::Workspace& ws, const lib::TermKeys& term,
                                            const Draw& draw);
+
+// Held by the one workstation whose "開票" runs, from the question to the last line of its
+// progress: a lock on the wish table's file (a byte range of its own, beside the table's
+// record locks), so a second workstation pressing "開票" meanwhile is told and refused
+// instead of assigning the same free places twice. The lock goes with the hold, or with
+// the program if it ends.
+class AssignmentHold {
+  public:
+    // Busy with wishText::kAssignmentBusy when another workstation holds it; the errors of
+    // opening the wish table otherwise.
+    static text::Result<std::unique_ptr<AssignmentHold>> take(engine::Workspace& ws);
+    ~AssignmentHold();
+    AssignmentHold(const AssignmentHold&) = delete;
+    AssignmentHold& operator=(const AssignmentHold&) = delete;
+
+  private:
+    explicit AssignmentHold(std::unique_ptr<engine::File> file) : file_(std::move(file)) {}
+    std::unique_ptr<engine::File> file_;
+};
 
 }  // namespace lumhold::clubs

@@ -204,5 +204,23 @@ TEST_F(ClubChoiceForm, WishesEnteredThenTheLotteryPlacesThem) {
         QStringLiteral("001")));
 }
 
+// Two workstations pressing "開票" at once both read the same free places and placed
+// students beyond a club's capacity; the second is now told and refused.
+TEST_F(ClubChoiceForm, LotteryRefusedWhileAnotherWorkstationRunsIt) {
+    ClsltgrpWindow& f = open();
+    chooseClass(kClass);
+    engine::Workspace other(dir_.path());
+    auto held = AssignmentHold::take(other);
+    ASSERT_TRUE(held.ok()) << held.status().toString().toStdString();
+    ui_.calls.clear();
+    f.runLotteryAssignment();
+    EXPECT_EQ(ui_.messageTexts(), QStringList{wishText::kAssignmentBusy});
+    EXPECT_TRUE(f.messageLine()->text().isEmpty());
+    held->reset();
+    ui_.answers = {lib::Answer::No};
+    f.runLotteryAssignment();
+    EXPECT_EQ(ui_.messageTexts().back(), wishText::kAskAssign);
+}
+
 }  // namespace
 }  // namespace lumhold::clubs

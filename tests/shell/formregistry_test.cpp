@@ -66,6 +66,12 @@ TEST(ProgramForms, RegisteredFormsOpenWithTheirCaptionsAndTheRestAreListed) {
         {QStringLiteral("clstat"), QStringLiteral("班級人數統計表列印視窗")},
         {QStringLiteral("scoxlst"), QStringLiteral("班級名條印視窗")},
         {QStringLiteral("scoxlsta"), QStringLiteral("空白班級點名條印視窗")},
+        // The club choice form's dialogs.
+        {QStringLiteral("scoxlstp"), QStringLiteral("班級選填社團名條")},
+        {QStringLiteral("grpmerge"), QStringLiteral("社團合併(分組)作業視窗")},
+        {QStringLiteral("grpyrul"), QStringLiteral("社團資料轉入作業視窗")},
+        // The club attendance form's "統計".
+        {QStringLiteral("absstat1"), QStringLiteral("學生(社團)缺曠明細表列印")},
     };
     for (const QString& name : registry.names()) {
         SCOPED_TRACE(name.toStdString());
