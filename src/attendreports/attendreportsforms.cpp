@@ -1,10 +1,14 @@
 // Registration of the attendance report forms, one call per form.
 #include "attendreports/attendreportsforms.h"
 
+#include "attendreports/abs_over1_window.h"
+#include "attendreports/abs_over_window.h"
 #include "attendreports/abspost_window.h"
 #include "attendreports/absstat1_window.h"
 #include "attendreports/absstat_window.h"
+#include "attendreports/wkstat1_window.h"
 #include "attendreports/wkstat_window.h"
+#include "attendreports/xabs_window.h"
 #include "lib/workspace.h"
 
 namespace lumhold::attendreports {
@@ -18,6 +22,14 @@ void registerAttendReportForms(shell::FormRegistry& registry) {
                           [] { return WkstatWindow::create(lib::workspace()); });
     registry.registerForm(QStringLiteral("abspost"),
                           [] { return AbspostWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("abs_over"),
+                          [] { return AbsOverWindow::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("abs_over1"),
+                          [] { return AbsOver1Window::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("wkstat1"),
+                          [] { return Wkstat1Window::create(lib::workspace()); });
+    registry.registerForm(QStringLiteral("xabs"),
+                          [] { return XabsWindow::create(lib::workspace()); });
 }
 
 }  // namespace lumhold::attendreports

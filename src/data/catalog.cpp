@@ -28,6 +28,7 @@ const std::vector<TableDef>& catalog() {
         join(t, tables::attendanceReportTables());
         join(t, tables::timetableTables());
         join(t, tables::serviceTables());
+        join(t, tables::absOverTables());
         join(t, tables::conductTables());
         join(t, tables::conductPrintTables());
         return t;

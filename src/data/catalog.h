@@ -77,6 +77,9 @@ std::vector<TableDef> timetableTables();
 // Student loans and gate control: the gate record `late`, the loan applications
 // `minbank`, their work table `minbanktmp` and the summary record `sumbank`.
 std::vector<TableDef> serviceTables();
+// Attendance reports: the work tables of the exam disqualification list `abs_over` and
+// of the semester absence totals `abs_over1`.
+std::vector<TableDef> absOverTables();
 // Conduct grades: the worksheets `dscou` and `dscol`, their views and the registrar's
 // score table `stusco`.
 std::vector<TableDef> conductTables();
