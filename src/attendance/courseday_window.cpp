@@ -1,6 +1,5 @@
 #include "attendance/courseday_window.h"
 
-#include "attendance/cleanup.h"
 #include "attendance/gridform_parts.h"
 #include "attendance/rostergrid.h"
 #include "data/courses.h"
@@ -118,20 +117,10 @@ void CourseDayWindow::build() {
     autoLoad_ =
         box(R::kAutoLoad, R::kAutoLoadTooltip, [this](bool on) { logic_->setAutoLoad(on); });
     options->addStretch();
-    auto tail = [&](const QString& caption, const QString& tip, auto action) {
-        auto* b = new QPushButton(caption);
-        b->setToolTip(tip);
-        connect(b, &QPushButton::clicked, this, action);
-        options->addWidget(b);
-        return b;
-    };
-    auto* cleanup =
-        tail(cleanupText::kButton, cleanupText::kTooltip, [this] { refresh(logic_->cleanUp()); });
-    cleanup->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    tail(timetableText::kRebuildButton, timetableText::kRebuildTooltip,
-         [this] { refresh(logic_->rebuildTimetable()); });
-    tail(timetableText::kCheckButton, timetableText::kCheckTooltip,
-         [this] { refresh(logic_->checkTimetable()); });
+    gridform::addToolButtons(options, this,
+                             {[this] { refresh(logic_->cleanUp()); },
+                              [this] { refresh(logic_->rebuildTimetable()); },
+                              [this] { refresh(logic_->checkTimetable()); }});
 
     auto* codes = new QHBoxLayout;
     codes->addWidget(new QLabel(entryText::kStampLabel));

@@ -1,12 +1,15 @@
 #include "attendance/gridform_parts.h"
 
+#include "attendance/cleanup.h"
 #include "attendance/daygrid_model.h"
+#include "attendance/timetable.h"
 #include "lib/window_parts.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace lumhold::attendance::gridform {
@@ -50,6 +53,21 @@ void addWholeDayButtons(QBoxLayout* row, QObject* context,
                          [pressed, action = b.action] { pressed(action); });
         row->addWidget(button);
     }
+}
+
+void addToolButtons(QBoxLayout* row, QWidget* context, const ToolActions& actions) {
+    const auto add = [&](const QString& caption, const QString& tip,
+                         const std::function<void()>& action) {
+        auto* b = new QPushButton(caption);
+        b->setToolTip(tip);
+        QObject::connect(b, &QPushButton::clicked, context, action);
+        row->addWidget(b);
+        return b;
+    };
+    add(cleanupText::kButton, cleanupText::kTooltip, actions.cleanUp)
+        ->setIcon(context->style()->standardIcon(QStyle::SP_TrashIcon));
+    add(timetableText::kRebuildButton, timetableText::kRebuildTooltip, actions.rebuildTimetable);
+    add(timetableText::kCheckButton, timetableText::kCheckTooltip, actions.checkTimetable);
 }
 
 void setUpCodeGrid(QTableView* grid, DayGridModel* model, QObject* context,

@@ -38,6 +38,14 @@ void addStampButtons(QBoxLayout* row, QObject* context,
                      const std::function<void(const QString& code)>& chosen);
 void addWholeDayButtons(QBoxLayout* row, QObject* context,
                         const std::function<void(WholeDay)>& pressed);
+// The roster forms' tools "維護" (the clean-up), "課" (the timetable rebuild) and "殺" (the
+// period check), with their tips, added to `row`.
+struct ToolActions {
+    std::function<void()> cleanUp;
+    std::function<void()> rebuildTimetable;
+    std::function<void()> checkTimetable;
+};
+void addToolButtons(QBoxLayout* row, QWidget* context, const ToolActions& actions);
 // The code grid's view on its model: the code cell delegate, one cell at a time, sized to
 // its contents; a right-click on a code cell and a change of row go to the callbacks
 // (the model is told its values changed after the right-click).
